@@ -1,0 +1,24 @@
+#include "app/prompt.h"
+
+#include <cstdio>
+
+namespace kelvra {
+
+namespace {
+Prompt *g_prompt = nullptr;
+}
+
+void SetPrompt(Prompt *prompt) { g_prompt = prompt; }
+
+Prompt *CurrentPrompt() { return g_prompt; }
+
+void ShowMessage(const QString &text)
+{
+    if (g_prompt) {
+        g_prompt->showMessage(text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace kelvra

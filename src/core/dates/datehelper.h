@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <compare>
+
+namespace kelvra {
+
+// A calendar date with a time of day, counted as wall-clock milliseconds from
+// 30 December 1899 00:00 (day 0). Adding days adds whole days and keeps the
+// time of day; calendar tests look at the day only. An integer count keeps
+// comparisons and sorting cheap and free of time-zone surprises.
+struct TDateTime
+{
+    static constexpr qint64 MsPerDay = 86400000;
+
+    qint64 msecs = 0;
+
+    static TDateTime fromDays(qint64 days) { return TDateTime{days * MsPerDay}; }
+    static TDateTime fromDate(QDate date, QTime time = QTime(0, 0));
+    static TDateTime fromQDateTime(const QDateTime &dt);
+
+    // Whole days since 30 December 1899 (rounded down, also before it).
+    qint64 day() const;
+    QDate date() const;
+    QTime time() const;
+    QDateTime toQDateTime() const;
+    TDateTime addDays(qint64 days) const { return TDateTime{msecs + days * MsPerDay}; }
+
+    auto operator<=>(const TDateTime &) const = default;
+};
+
+// The "no date" value: day -693594, the day before 1 January of year 1.
+inline constexpr TDateTime NoDate{-693594LL * TDateTime::MsPerDay};
+
+// The current moment from the program clock.
+TDateTime NowDateTime();
+
+// The short date pattern of the default locale with a four-digit year
+// ("dd/MM/yyyy" under it_IT, "M/d/yyyy" under en_US); "yyyy-MM-dd" where the
+// locale's pattern uses month names.
+QString ShortDatePattern();
+
+// Date text of a date (date only), in the pattern above.
+QString DateText(TDateTime date);
+QString DateText(QDate date);
+
+// Log date text: date and time, the time left out at exactly midnight.
+QString LogDateText(TDateTime date);
+
+// Strict parse of date text under the current pattern; one- or two-digit day
+// and month are accepted. False for anything else, empty text included.
+bool TryParseDate(QStringView text, QDate &date);
+
+// Strict parse of a date, optionally followed by a time of day (the locale's
+// date-and-time form); a date alone gives midnight.
+bool TryParseDateTime(QStringView text, TDateTime &value);
+
+// The date of the text, or the current date and time when it is not a date.
+TDateTime ParseDateOrNow(const QString &text);
+bool IsValidDate(const QString &text);
+
+// Date and time of the text (date alone: midnight), or now when it is none.
+TDateTime DateTimeOrNow(const QString &text);
+
+QDate EasterSunday(int year);
+bool IsHoliday(TDateTime date);
+TDateTime NextWorkingDay(TDateTime date);
+TDateTime PreviousWorkingDay(TDateTime date);
+TDateTime AddDaysAvoidingHolidays(int days, TDateTime base);
+
+} // namespace kelvra

@@ -1,0 +1,141 @@
+#include "lang/langhelper.h"
+
+#include <QLocale>
+
+namespace kelvra {
+
+QString msgEnterTitle;
+QString msgChangeTitle;
+QString msgAddTask;
+QString msgAddTaskFromWizard;
+QString msgErrorNetLoad;
+QString msgErrorNetSave;
+QString msgPostpone;
+QString msgPostponeAmountPrompt;
+QString msgPostponeUnitPrompt;
+QString msgRecurringTask;
+QString msgRecurrenceAmountPrompt;
+QString msgRecurrenceUnitPrompt;
+QString msgDownloadNewVersion;
+QString msgUnableToOpenFile;
+QString msgErrorSavingFile;
+QString msgUndoSnapshotAdded;
+QString msgNextWorkingDay;
+QString msgPreviousWorkingDay;
+QString msgAppVersion;
+QString msgSiteVersion;
+QString msgBackupError;
+QString msgSettingsLoadError;
+QString msgSettingsLoaded;
+QString msgSettingsSaveError;
+QString msgSettingsSaved;
+QString msgWizardRowSkipped;
+QString msgMissingMemoryStream;
+QString msgMissingFtpCredentials;
+QString msgNetLoaded;
+QString msgNetLoadingSize;
+QString msgNetSaved;
+QString msgWizardLoadError;
+QString msgStartup;
+QString msgStartupSettings;
+QString msgStartupTasks;
+QString msgStartupSorting;
+QString msgStartupEnd;
+QString msgNotificationError;
+QString msgSyncCalendar;
+QString msgUpdates;
+QString msgCalendarSyncError;
+
+void LoadItalianMessages()
+{
+    msgEnterTitle = QStringLiteral("Inserisci titolo  ");
+    msgChangeTitle = QStringLiteral("Cambia titolo  ");
+    msgAddTask = QStringLiteral("Aggiungi scadenza  ");
+    msgAddTaskFromWizard = QStringLiteral("Aggiungi scadenza da wizard  ");
+    msgErrorNetLoad = QStringLiteral("Errore nel caricamento dati dalla rete  ");
+    msgErrorNetSave = QStringLiteral("Errore nel salvataggio dati in rete  ");
+    msgPostpone = QStringLiteral("Popsponi ");
+    msgPostponeAmountPrompt = QStringLiteral("Un numero (negativo per anticipare)");
+    msgPostponeUnitPrompt = QStringLiteral("Tipo (d/g: giorni; w/s: settimane; m: mesi; y/a: anni");
+    msgRecurringTask = QStringLiteral("Scadenza ricorrente ");
+    msgRecurrenceAmountPrompt = QStringLiteral("Un numero positivo (0 elimina la ricorrenza)");
+    msgRecurrenceUnitPrompt = QStringLiteral("Tipo (d/g: giorni; w/s: settimane; m: mesi; y/a: anni");
+    msgDownloadNewVersion = QStringLiteral("Vuoi scaricare la nuova versione disponibile sul sito");
+    msgUnableToOpenFile = QStringLiteral("Impossibile aprire il file ");
+    msgErrorSavingFile = QStringLiteral("Errore nel salvataggio del file ");
+    msgUndoSnapshotAdded = QStringLiteral("Aggiungo un undo snapshot");
+    msgNextWorkingDay = QStringLiteral(" : il primo giorno successivo non festivo è ");
+    msgPreviousWorkingDay = QStringLiteral(" :\til primo giorno precedente non festivo è ");
+    msgAppVersion = QStringLiteral("Versione app: ");
+    msgSiteVersion = QStringLiteral("Versione trovata sul sito: ");
+    msgBackupError = QStringLiteral("ERROR nel backup del file ");
+    msgSettingsLoadError = QStringLiteral("Errore nel caricamento delle impostazioni: ");
+    msgSettingsLoaded = QStringLiteral("Impostazioni caricate dal file: ");
+    msgSettingsSaveError = QStringLiteral("Errore nel salvataggio delle impostazioni: ");
+    msgSettingsSaved = QStringLiteral("Impostazioni salvate nel file: ");
+    msgWizardRowSkipped = QStringLiteral(" non mostrato perché non contine >= 3 substring");
+    msgMissingMemoryStream = QStringLiteral("Errore memorystream mancante ");
+    msgMissingFtpCredentials = QStringLiteral("Mancano FTP host, user e/o pass");
+    msgNetLoaded = QStringLiteral("Dati caricati dalla rete");
+    msgNetLoadingSize = QStringLiteral("Caricamento file stream con dimensione = ");
+    msgNetSaved = QStringLiteral("Dati salvati nella rete");
+    msgWizardLoadError = QStringLiteral("Errore nel caricamento da wizard: ");
+    msgStartup = QStringLiteral("Avvio...");
+    msgStartupSettings = QStringLiteral("...caricamento impostazioni");
+    msgStartupTasks = QStringLiteral("...caricamento tasks");
+    msgStartupSorting = QStringLiteral("...ordinamento");
+    msgStartupEnd = QStringLiteral("...fine avvio");
+    msgNotificationError = QStringLiteral("Errore nella creazione delle notifiche, occorre impostare l'autorizzazione");
+    msgSyncCalendar = QStringLiteral("Sincronizza calendario di sistema");
+    msgUpdates = QStringLiteral("Aggiornamenti");
+    msgCalendarSyncError = QStringLiteral("Errore nella sincronizzazione del calendario: ");
+}
+
+void LoadEnglishMessages()
+{
+    msgEnterTitle = QStringLiteral("Enter title  ");
+    msgChangeTitle = QStringLiteral("Change title  ");
+    msgAddTask = QStringLiteral("Add task  ");
+    msgAddTaskFromWizard = QStringLiteral("Add task from wizard  ");
+    msgErrorNetLoad = QStringLiteral("Error loading data from net  ");
+    msgErrorNetSave = QStringLiteral("Error saving data to net  ");
+    msgPostpone = QStringLiteral("Postpone ");
+    msgPostponeAmountPrompt = QStringLiteral("A number (negative to anticipate)");
+    msgPostponeUnitPrompt = QStringLiteral("Type (d/g: days; w/s: weeks; m: months; y/a: years)");
+    msgRecurringTask = QStringLiteral("Recurring task ");
+    msgRecurrenceAmountPrompt = QStringLiteral("A positive number (0 removes the recurrence)");
+    msgRecurrenceUnitPrompt = QStringLiteral("Type (d/g: days; w/s: weeks; m: months; y/a: years)");
+    msgDownloadNewVersion = QStringLiteral("Do you want to download new version on site");
+    msgUnableToOpenFile = QStringLiteral("Unable to open file ");
+    msgErrorSavingFile = QStringLiteral("Error saving file ");
+    msgUndoSnapshotAdded = QStringLiteral("Added an undo snapshot");
+    msgNextWorkingDay = QStringLiteral(" : first next day not-holiday is ");
+    msgPreviousWorkingDay = QStringLiteral(" : first previous day not-holiday is ");
+    msgAppVersion = QStringLiteral("App version: ");
+    msgSiteVersion = QStringLiteral("Version found on site: ");
+    msgBackupError = QStringLiteral("ERROR backuping file ");
+    msgSettingsLoadError = QStringLiteral("Error loading settings: ");
+    msgSettingsLoaded = QStringLiteral("Settings loaded from file: ");
+    msgSettingsSaveError = QStringLiteral("Error saving settings: ");
+    msgSettingsSaved = QStringLiteral("Settings saved on file: ");
+    msgWizardRowSkipped = QStringLiteral(" not showed cause not contains >= 3 substring");
+    msgMissingMemoryStream = QStringLiteral("Error missing memorystream ");
+    msgMissingFtpCredentials = QStringLiteral("Error missing FTP host, user or pass");
+    msgNetLoaded = QStringLiteral("Data loaded from net");
+    msgNetLoadingSize = QStringLiteral("Loading file stream with size = ");
+    msgNetSaved = QStringLiteral("Data net-saved");
+    msgWizardLoadError = QStringLiteral("Error loading from wizard: ");
+    msgStartup = QStringLiteral("Startup...");
+    msgStartupSettings = QStringLiteral("...load settings");
+    msgStartupTasks = QStringLiteral("...loading tasks");
+    msgStartupSorting = QStringLiteral("...sorting");
+    msgStartupEnd = QStringLiteral("...startup end");
+    msgNotificationError = QStringLiteral("Error creating notifications, need to grant authorization");
+    msgSyncCalendar = QStringLiteral("Sync system calendar");
+    msgUpdates = QStringLiteral("Updates");
+    msgCalendarSyncError = QStringLiteral("Error syncing calendar: ");
+}
+
+QString CurrentLanguageId() { return QLocale::system().name(); }
+
+} // namespace kelvra

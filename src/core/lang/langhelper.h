@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvra {
+
+// The program-wide messages, set wholesale to one language. Empty until the
+// first language switch.
+extern QString msgEnterTitle;
+extern QString msgChangeTitle;
+extern QString msgAddTask;
+extern QString msgAddTaskFromWizard;
+extern QString msgErrorNetLoad;
+extern QString msgErrorNetSave;
+extern QString msgPostpone;
+extern QString msgPostponeAmountPrompt;
+extern QString msgPostponeUnitPrompt;
+extern QString msgRecurringTask;
+extern QString msgRecurrenceAmountPrompt;
+extern QString msgRecurrenceUnitPrompt;
+extern QString msgDownloadNewVersion;
+extern QString msgUnableToOpenFile;
+extern QString msgErrorSavingFile;
+extern QString msgUndoSnapshotAdded;
+extern QString msgNextWorkingDay;
+extern QString msgPreviousWorkingDay;
+extern QString msgAppVersion;
+extern QString msgSiteVersion;
+extern QString msgBackupError;
+extern QString msgSettingsLoadError;
+extern QString msgSettingsLoaded;
+extern QString msgSettingsSaveError;
+extern QString msgSettingsSaved;
+extern QString msgWizardRowSkipped;
+extern QString msgMissingMemoryStream;
+extern QString msgMissingFtpCredentials;
+extern QString msgNetLoaded;
+extern QString msgNetLoadingSize;
+extern QString msgNetSaved;
+extern QString msgWizardLoadError;
+extern QString msgStartup;
+extern QString msgStartupSettings;
+extern QString msgStartupTasks;
+extern QString msgStartupSorting;
+extern QString msgStartupEnd;
+extern QString msgNotificationError;
+extern QString msgSyncCalendar;
+extern QString msgUpdates;
+extern QString msgCalendarSyncError;
+
+// Set every message to its Italian or its English text.
+void LoadItalianMessages();
+void LoadEnglishMessages();
+
+// The platform language identifier, e.g. "it_IT"; empty when there is none.
+QString CurrentLanguageId();
+
+} // namespace kelvra

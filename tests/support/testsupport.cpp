@@ -1,0 +1,71 @@
+#include "testsupport.h"
+
+#include "app/filehelper.h"
+#include "app/loghelper.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kelvra::test {
+
+namespace {
+const char *const kVars[5] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                              "XDG_RUNTIME_DIR"};
+}
+
+TempHome::TempHome()
+{
+    for (int i = 0; i < 5; ++i)
+        m_saved[i] = qgetenv(kVars[i]);
+    const QString home = m_dir.path();
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toLocal8Bit());
+    const QString runtime = home + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    QDir().mkpath(documents());
+    ResetLogPathForTests();
+}
+
+TempHome::~TempHome()
+{
+    for (int i = 0; i < 5; ++i) {
+        if (m_saved[i].isNull())
+            qunsetenv(kVars[i]);
+        else
+            qputenv(kVars[i], m_saved[i]);
+    }
+    ResetLogPathForTests();
+}
+
+PromptRecorder::PromptRecorder() : m_previous(kelvra::CurrentPrompt()) { kelvra::SetPrompt(this); }
+
+PromptRecorder::~PromptRecorder() { kelvra::SetPrompt(m_previous); }
+
+QStringList LogLines()
+{
+    const QString text = QString::fromUtf8(ReadAll(LogFilePath()));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace kelvra::test

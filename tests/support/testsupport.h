@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/prompt.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace kelvra::test {
+
+// Points HOME and the XDG folders at a fresh temporary folder for its
+// lifetime, so a test never touches the real user's files. The storage folder
+// is then documents()/kelvra.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome &) = delete;
+    TempHome &operator=(const TempHome &) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString documents() const { return m_dir.path() + QStringLiteral("/Documents"); }
+    QString storage() const { return documents() + QStringLiteral("/kelvra"); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved[5];
+};
+
+// Records every message core wants to show, installed for its lifetime.
+class PromptRecorder : public kelvra::Prompt
+{
+public:
+    PromptRecorder();
+    ~PromptRecorder() override;
+    void showMessage(const QString &text) override { messages << text; }
+
+    QStringList messages;
+
+private:
+    kelvra::Prompt *m_previous;
+};
+
+// The lines of kelvra.log in the current storage folder, without line ends.
+QStringList LogLines();
+
+// The bytes of a file, or an empty array when it cannot be read.
+QByteArray ReadAll(const QString &path);
+bool WriteAll(const QString &path, const QByteArray &bytes);
+
+} // namespace kelvra::test
