@@ -15,8 +15,10 @@ void TestLangHelper::switchesEveryMessage()
 {
     LoadItalianMessages();
     QCOMPARE(msgPostpone, QStringLiteral("Popsponi "));
-    QCOMPARE(msgPreviousWorkingDay, QStringLiteral(" :\til primo giorno precedente non festivo è "));
-    QCOMPARE(msgWizardRowSkipped, QStringLiteral(" non mostrato perché non contine >= 3 substring"));
+    QCOMPARE(msgPreviousWorkingDay,
+             QStringLiteral(" :\til primo giorno precedente non festivo è "));
+    QCOMPARE(msgWizardRowSkipped,
+             QStringLiteral(" non mostrato perché non contine >= 3 substring"));
     const QString italianStartup = msgStartup;
     LoadEnglishMessages();
     QCOMPARE(msgPostpone, QStringLiteral("Postpone "));

@@ -41,9 +41,15 @@ TempHome::~TempHome()
     ResetLogPathForTests();
 }
 
-PromptRecorder::PromptRecorder() : m_previous(kelvra::CurrentPrompt()) { kelvra::SetPrompt(this); }
+PromptRecorder::PromptRecorder() : m_previous(kelvra::CurrentPrompt())
+{
+    kelvra::SetPrompt(this);
+}
 
-PromptRecorder::~PromptRecorder() { kelvra::SetPrompt(m_previous); }
+PromptRecorder::~PromptRecorder()
+{
+    kelvra::SetPrompt(m_previous);
+}
 
 QStringList LogLines()
 {
@@ -65,7 +71,8 @@ QByteArray ReadAll(const QString &path)
 bool WriteAll(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 } // namespace kelvra::test

@@ -16,8 +16,14 @@ QDateTime Now()
     return fn ? fn() : QDateTime::currentDateTime();
 }
 
-QDate Today() { return Now().date(); }
+QDate Today()
+{
+    return Now().date();
+}
 
-void SetClockForTests(std::function<QDateTime()> clock) { clockOverride() = std::move(clock); }
+void SetClockForTests(std::function<QDateTime()> clock)
+{
+    clockOverride() = std::move(clock);
+}
 
 } // namespace kelvra

@@ -15,11 +15,26 @@ QString StorageFolder()
     return folder;
 }
 
-QString StorageFilePath(const QString &name) { return StorageFolder() + u'/' + name; }
+QString StorageFilePath(const QString &name)
+{
+    return StorageFolder() + u'/' + name;
+}
 
-QString SettingsFilePath() { return StorageFilePath(QStringLiteral("kelvra.ini")); }
-QString TaskFilePath() { return StorageFilePath(QStringLiteral("tasks.tsv")); }
-QString WizardFilePath() { return StorageFilePath(QStringLiteral("wizard.csv")); }
-QString ManualFilePath() { return StorageFilePath(QStringLiteral("kelvra.pdf")); }
+QString SettingsFilePath()
+{
+    return StorageFilePath(QStringLiteral("kelvra.ini"));
+}
+QString TaskFilePath()
+{
+    return StorageFilePath(QStringLiteral("tasks.tsv"));
+}
+QString WizardFilePath()
+{
+    return StorageFilePath(QStringLiteral("wizard.csv"));
+}
+QString ManualFilePath()
+{
+    return StorageFilePath(QStringLiteral("kelvra.pdf"));
+}
 
 } // namespace kelvra

@@ -9,7 +9,14 @@ class QObject;
 
 namespace kelvra {
 
-enum class TLogLevel : std::uint8_t { TRACE = 0, DEBUG = 1, INFO = 2, WARNING = 3, ERROR = 4, FATAL = 5 };
+enum class TLogLevel : std::uint8_t {
+    TRACE = 0,
+    DEBUG = 1,
+    INFO = 2,
+    WARNING = 3,
+    ERROR = 4,
+    FATAL = 5
+};
 
 // The name a level shows in a log line; any value outside the table is INFO.
 QString LogLevelName(TLogLevel level);

@@ -8,9 +8,15 @@ namespace {
 Prompt *g_prompt = nullptr;
 }
 
-void SetPrompt(Prompt *prompt) { g_prompt = prompt; }
+void SetPrompt(Prompt *prompt)
+{
+    g_prompt = prompt;
+}
 
-Prompt *CurrentPrompt() { return g_prompt; }
+Prompt *CurrentPrompt()
+{
+    return g_prompt;
+}
 
 void ShowMessage(const QString &text)
 {

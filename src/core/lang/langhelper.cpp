@@ -59,7 +59,8 @@ void LoadItalianMessages()
     msgPostponeUnitPrompt = QStringLiteral("Tipo (d/g: giorni; w/s: settimane; m: mesi; y/a: anni");
     msgRecurringTask = QStringLiteral("Scadenza ricorrente ");
     msgRecurrenceAmountPrompt = QStringLiteral("Un numero positivo (0 elimina la ricorrenza)");
-    msgRecurrenceUnitPrompt = QStringLiteral("Tipo (d/g: giorni; w/s: settimane; m: mesi; y/a: anni");
+    msgRecurrenceUnitPrompt =
+        QStringLiteral("Tipo (d/g: giorni; w/s: settimane; m: mesi; y/a: anni");
     msgDownloadNewVersion = QStringLiteral("Vuoi scaricare la nuova versione disponibile sul sito");
     msgUnableToOpenFile = QStringLiteral("Impossibile aprire il file ");
     msgErrorSavingFile = QStringLiteral("Errore nel salvataggio del file ");
@@ -85,7 +86,8 @@ void LoadItalianMessages()
     msgStartupTasks = QStringLiteral("...caricamento tasks");
     msgStartupSorting = QStringLiteral("...ordinamento");
     msgStartupEnd = QStringLiteral("...fine avvio");
-    msgNotificationError = QStringLiteral("Errore nella creazione delle notifiche, occorre impostare l'autorizzazione");
+    msgNotificationError = QStringLiteral(
+        "Errore nella creazione delle notifiche, occorre impostare l'autorizzazione");
     msgSyncCalendar = QStringLiteral("Sincronizza calendario di sistema");
     msgUpdates = QStringLiteral("Aggiornamenti");
     msgCalendarSyncError = QStringLiteral("Errore nella sincronizzazione del calendario: ");
@@ -130,12 +132,16 @@ void LoadEnglishMessages()
     msgStartupTasks = QStringLiteral("...loading tasks");
     msgStartupSorting = QStringLiteral("...sorting");
     msgStartupEnd = QStringLiteral("...startup end");
-    msgNotificationError = QStringLiteral("Error creating notifications, need to grant authorization");
+    msgNotificationError =
+        QStringLiteral("Error creating notifications, need to grant authorization");
     msgSyncCalendar = QStringLiteral("Sync system calendar");
     msgUpdates = QStringLiteral("Updates");
     msgCalendarSyncError = QStringLiteral("Error syncing calendar: ");
 }
 
-QString CurrentLanguageId() { return QLocale::system().name(); }
+QString CurrentLanguageId()
+{
+    return QLocale::system().name();
+}
 
 } // namespace kelvra
