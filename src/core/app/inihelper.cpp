@@ -207,11 +207,6 @@ qsizetype IniFile::findKey(const QString &section, const QString &key) const
     return header < 0 ? -1 : findKey(header, key);
 }
 
-bool IniFile::hasKey(const QString &section, const QString &key) const
-{
-    return findKey(section, key) >= 0;
-}
-
 QString IniFile::readString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {

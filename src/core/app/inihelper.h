@@ -34,7 +34,6 @@ public:
     // file stays whole. False with a reason when that fails.
     bool save(const QString &path, QString *error) const;
 
-    bool hasKey(const QString &section, const QString &key) const;
     QString readString(const QString &section, const QString &key,
                        const QString &defaultValue) const;
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
