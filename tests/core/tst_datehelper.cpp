@@ -19,6 +19,15 @@ void setLocale(const QString &name)
 
 const QDateTime kNow(QDate(2026, 3, 17), QTime(9, 41, 27));
 
+// The messages of the log lines, without time stamp and level.
+QStringList logMessages()
+{
+    QStringList messages;
+    for (const QString &line : LogLines())
+        messages << line.mid(line.indexOf(QStringLiteral("] ")) + 2);
+    return messages;
+}
+
 } // namespace
 
 class TestDateHelper : public QObject
@@ -37,6 +46,9 @@ private Q_SLOTS:
     void parseDateTime();
     void fallbackIsNow();
     void logDateText();
+    void calendar_data();
+    void calendar();
+    void easterIsASpringSunday();
 };
 
 void TestDateHelper::init()
@@ -272,6 +284,141 @@ void TestDateHelper::logDateText()
     QCOMPARE(back, afternoon);
     setLocale(QStringLiteral("en_US"));
     QCOMPARE(LogDateText(afternoon), QStringLiteral("10/15/2026 14:30:00"));
+}
+
+void TestDateHelper::calendar_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QDateTime>("base");
+    QTest::addColumn<int>("n"); // the year of "easter", the days of "add"
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QStringList>("log");
+
+    const auto at = [](int y, int m, int d, QTime t = QTime(0, 0)) {
+        return QDateTime(QDate(y, m, d), t);
+    };
+    const QDateTime none;
+    const QString next = QStringLiteral(" : first next day not-holiday is ");
+    const QString prev = QStringLiteral(" : first previous day not-holiday is ");
+
+    struct TEaster
+    {
+        int year;
+        QDate date;
+    };
+    for (const TEaster &e : {TEaster{2025, QDate(2025, 4, 20)}, TEaster{2026, QDate(2026, 4, 5)},
+                             TEaster{2027, QDate(2027, 3, 28)}, TEaster{1954, QDate(1954, 4, 18)},
+                             TEaster{1981, QDate(1981, 4, 19)}, TEaster{2038, QDate(2038, 4, 25)},
+                             TEaster{2285, QDate(2285, 3, 22)}}) {
+        QTest::addRow("Easter %d", e.year)
+            << "easter" << none << e.year << QVariant(e.date) << QStringList();
+    }
+
+    QTest::newRow("Easter Monday 2026") << "holiday" << at(2026, 4, 6) << 0 << QVariant(true)
+                                        << QStringList{"06/04/2026 is holiday"};
+    QTest::newRow("Good Friday 2026")
+        << "holiday" << at(2026, 4, 3) << 0 << QVariant(false) << QStringList();
+    QTest::newRow("Tuesday after Easter")
+        << "holiday" << at(2026, 4, 7) << 0 << QVariant(false) << QStringList();
+    QTest::newRow("25 April 2025, Friday")
+        << "holiday" << at(2025, 4, 25) << 0 << QVariant(false) << QStringList();
+    QTest::newRow("15 August 2025, Friday")
+        << "holiday" << at(2025, 8, 15) << 0 << QVariant(false) << QStringList();
+    QTest::newRow("Sunday with time")
+        << "holiday" << at(2026, 7, 19, QTime(8, 5)) << 0 << QVariant(true)
+        << QStringList{"19/07/2026 08:05:00 is holiday"};
+    for (const QDateTime &feast : {at(2026, 1, 1), at(2026, 1, 6), at(2026, 5, 1), at(2026, 6, 2),
+                                   at(2027, 11, 1), at(2026, 12, 8), at(2025, 12, 26)}) {
+        QTest::addRow("feast %s", qPrintable(feast.date().toString(Qt::ISODate)))
+            << "holiday" << feast << 0 << QVariant(true)
+            << QStringList{feast.date().toString(QStringLiteral("dd/MM/yyyy")) + " is holiday"};
+    }
+
+    QTest::newRow("next over Easter")
+        << "next" << at(2026, 4, 4) << 0 << QVariant(at(2026, 4, 7))
+        << QStringList{"04/04/2026 is holiday", "05/04/2026 is holiday", "06/04/2026 is holiday",
+                       "04/04/2026" + next + "07/04/2026"};
+    QTest::newRow("next after Christmas")
+        << "next" << at(2026, 12, 25) << 0 << QVariant(at(2026, 12, 28))
+        << QStringList{"25/12/2026 is holiday", "26/12/2026 is holiday", "27/12/2026 is holiday",
+                       "25/12/2026" + next + "28/12/2026"};
+    QTest::newRow("next of a working day")
+        << "next" << at(2026, 4, 7) << 0 << QVariant(at(2026, 4, 7))
+        << QStringList{"07/04/2026" + next + "07/04/2026"};
+    QTest::newRow("previous over Easter")
+        << "previous" << at(2026, 4, 6, QTime(9, 30)) << 0 << QVariant(at(2026, 4, 3, QTime(9, 30)))
+        << QStringList{"06/04/2026 09:30:00 is holiday", "05/04/2026 09:30:00 is holiday",
+                       "04/04/2026 09:30:00 is holiday",
+                       "06/04/2026 09:30:00" + prev + "03/04/2026 09:30:00"};
+
+    QTest::newRow("+20 into August")
+        << "add" << at(2026, 7, 20) << 20 << QVariant(at(2026, 9, 9))
+        << QStringList{"20/07/2026 + 20 = 09/09/2026", "09/09/2026" + next + "09/09/2026"};
+    QTest::newRow("+31 to 31 August")
+        << "add" << at(2026, 7, 31) << 31 << QVariant(at(2026, 10, 1))
+        << QStringList{"31/07/2026 + 31 = 01/10/2026", "01/10/2026" + next + "01/10/2026"};
+    QTest::newRow("-30 into August")
+        << "add" << at(2026, 9, 20) << -30 << QVariant(at(2026, 7, 21))
+        << QStringList{"20/09/2026 - -30 = 21/07/2026", "21/07/2026" + prev + "21/07/2026"};
+    QTest::newRow("-31 to 1 August")
+        << "add" << at(2026, 9, 1) << -31 << QVariant(at(2026, 7, 1))
+        << QStringList{"01/09/2026 - -31 = 01/07/2026", "01/07/2026" + prev + "01/07/2026"};
+    QTest::newRow("+12 to New Year")
+        << "add" << at(2026, 12, 20) << 12 << QVariant(at(2027, 1, 4))
+        << QStringList{"20/12/2026 + 12 = 01/01/2027", "01/01/2027 is holiday",
+                       "02/01/2027 is holiday", "03/01/2027 is holiday",
+                       "01/01/2027" + next + "04/01/2027"};
+    QTest::newRow("-4 to Epiphany")
+        << "add" << at(2027, 1, 10) << -4 << QVariant(at(2027, 1, 5))
+        << QStringList{"10/01/2027 - -4 = 06/01/2027", "06/01/2027 is holiday",
+                       "06/01/2027" + prev + "05/01/2027"};
+    QTest::newRow("+45 across August")
+        << "add" << at(2026, 7, 20) << 45 << QVariant(at(2026, 9, 3))
+        << QStringList{"20/07/2026 + 45 = 03/09/2026", "03/09/2026" + next + "03/09/2026"};
+    QTest::newRow("0 on a Sunday") << "add" << at(2026, 7, 19, QTime(10, 0)) << 0
+                                   << QVariant(at(2026, 7, 19, QTime(10, 0))) << QStringList();
+    QTest::newRow("keeps the time")
+        << "add" << at(2026, 7, 20, QTime(10, 15)) << 20 << QVariant(at(2026, 9, 9, QTime(10, 15)))
+        << QStringList{"20/07/2026 10:15:00 + 20 = 09/09/2026 10:15:00",
+                       "09/09/2026 10:15:00" + next + "09/09/2026 10:15:00"};
+}
+
+void TestDateHelper::calendar()
+{
+    QFETCH(QString, op);
+    QFETCH(QDateTime, base);
+    QFETCH(int, n);
+    QFETCH(QVariant, expected);
+    QFETCH(QStringList, log);
+    TempHome home;
+    LoadEnglishMessages();
+    // The log rotates when the program clock's day differs from the file's
+    // last write, so a pinned clock would leave only the last line.
+    SetClockForTests({});
+
+    const TDateTime b = TDateTime::fromQDateTime(base);
+    if (op == QStringLiteral("easter"))
+        QCOMPARE(EasterSunday(n), expected.toDate());
+    else if (op == QStringLiteral("holiday"))
+        QCOMPARE(IsHoliday(b), expected.toBool());
+    else if (op == QStringLiteral("next"))
+        QCOMPARE(NextWorkingDay(b).toQDateTime(), expected.toDateTime());
+    else if (op == QStringLiteral("previous"))
+        QCOMPARE(PreviousWorkingDay(b).toQDateTime(), expected.toDateTime());
+    else
+        QCOMPARE(AddDaysAvoidingHolidays(n, b).toQDateTime(), expected.toDateTime());
+    QCOMPARE(logMessages(), log);
+}
+
+void TestDateHelper::easterIsASpringSunday()
+{
+    // Every Gregorian Easter falls on a Sunday from 22 March to 25 April.
+    for (int year = 1583; year <= 4099; ++year) {
+        const QDate easter = EasterSunday(year);
+        QVERIFY2(easter.dayOfWeek() == 7 && easter >= QDate(year, 3, 22) &&
+                     easter <= QDate(year, 4, 25),
+                 qPrintable(easter.toString(Qt::ISODate)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDateHelper)
