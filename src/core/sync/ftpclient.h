@@ -15,7 +15,7 @@ enum class TFtpFailure : std::uint8_t {
     HostNotFound,
     NotReachable,  // refused or unreachable
     TimedOut,      // no answer or no progress for the time-out
-    TlsNotTrusted, // the certificate failed verification; no login sent
+    TlsNotTrusted, // the certificate or its name failed verification
     TlsFailed,     // the encrypted connection could not be set up
     LoginDenied,   // error replies of the server ...
     DirectoryNotFound,
