@@ -112,6 +112,12 @@ void RetranslateDesignCaptions(QWidget *root)
     }
 }
 
+QString WindowLanguageCode(const QString &languageId)
+{
+    return languageId.startsWith(QStringLiteral("it")) ? QStringLiteral("it")
+                                                       : QStringLiteral("en");
+}
+
 QString ItalianHelpText()
 {
     return JoinLines({"## HELP",

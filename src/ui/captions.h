@@ -42,6 +42,10 @@ void AddDesignItem(QComboBox *combo, const QString &caption);
 // translators: translated where a pair exists, as designed otherwise.
 void RetranslateDesignCaptions(QWidget *root);
 
+// The window's language for a platform language identifier: "it" when it
+// begins with "it" (case matters: "IT" does not count), else "en".
+QString WindowLanguageCode(const QString &languageId);
+
 // The help text of the Info page as the form defines it (Italian), lines
 // joined by "\n".
 QString ItalianHelpText();

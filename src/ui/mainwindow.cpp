@@ -48,7 +48,7 @@ TForm1::TForm1(QWidget *parent)
     FHelpText = Memo1->toPlainText();
 
     // The language follows the desktop at every start; it is not a setting.
-    cmbLang->setCurrentIndex(CurrentLanguageId().startsWith(QStringLiteral("it")) ? 0 : 1);
+    cmbLang->setCurrentText(WindowLanguageCode(CurrentLanguageId()));
     cmbLangChange();
     connect(cmbLang, &QComboBox::currentIndexChanged, this, &TForm1::cmbLangChange);
 
