@@ -36,12 +36,12 @@ QVariant fieldOf(const TSettings &s, const QString &name)
     return {};
 }
 
-// The stored password differs at every write; this hides it for comparisons.
+// A stored password differs at every write; this hides it for comparisons.
 QByteArray maskPassword(QByteArray bytes)
 {
-    static const QRegularExpression stored(QStringLiteral("FTPPassword=enc1:[A-Za-z0-9+/=]+"));
+    static const QRegularExpression stored(QStringLiteral("Password=enc1:[A-Za-z0-9+/=]+"));
     return QString::fromUtf8(bytes)
-        .replace(stored, QStringLiteral("FTPPassword=<protected>"))
+        .replace(stored, QStringLiteral("Password=<protected>"))
         .toUtf8();
 }
 
@@ -56,6 +56,9 @@ TSettings sampleSettings()
     s.FTPAutoLoad = true;
     s.Timeout = 1000;
     s.CalendarSync = true;
+    s.CalendarURL = QStringLiteral("https://dav.studio.example/avv/calendar/");
+    s.CalendarUser = QStringLiteral("avv.rossi");
+    s.CalendarPassword = QStringLiteral("Cal#4ndar!Kelvra");
     return s;
 }
 
@@ -215,7 +218,10 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
                         "Timeout=1000\r\n"
                         "FTPAutoLoad=1\r\n"
                         "CalendarSync=1\r\n"
-                        "DontShowTutorial=0\r\n"));
+                        "DontShowTutorial=0\r\n"
+                        "CalendarURL=https://dav.studio.example/avv/calendar/\r\n"
+                        "CalendarUser=avv.rossi\r\n"
+                        "CalendarPassword=<protected>\r\n"));
     QCOMPARE(LogLines().constLast().section(u' ', 2),
              QStringLiteral("[INFO] Settings saved on file: ") + SettingsFilePath());
 
@@ -231,6 +237,12 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
     QCOMPARE(read.FTPAutoLoad, written.FTPAutoLoad);
     QCOMPARE(read.CalendarSync, written.CalendarSync);
     QCOMPARE(read.DontShowTutorial, written.DontShowTutorial);
+    QCOMPARE(read.CalendarURL, written.CalendarURL);
+    QCOMPARE(read.CalendarUser, written.CalendarUser);
+    QCOMPARE(read.CalendarPassword, written.CalendarPassword);
+    const QString log = LogLines().join(u'\n');
+    QVERIFY(!log.contains(written.FTPPassword));
+    QVERIFY(!log.contains(written.CalendarPassword));
 }
 
 void TestSettings::rewriteKeepsWhatItDoesNotKnow()
@@ -251,6 +263,7 @@ void TestSettings::rewriteKeepsWhatItDoesNotKnow()
              "A=\"1\"\n");
     TSettings s = sampleSettings();
     s.FTPPassword.clear();
+    s.CalendarPassword.clear();
     // A line break would let the rest of a value pass for a key of its own.
     s.FTPDir = QStringLiteral("/a\r\nDontShowTutorial=1");
     QVERIFY(WriteSettingsFile(s));
@@ -271,6 +284,10 @@ void TestSettings::rewriteKeepsWhatItDoesNotKnow()
                                                      "FTPAutoLoad=1\r\n"
                                                      "CalendarSync=1\r\n"
                                                      "DontShowTutorial=0\r\n"
+                                                     "CalendarURL=https://dav.studio.example/"
+                                                     "avv/calendar/\r\n"
+                                                     "CalendarUser=avv.rossi\r\n"
+                                                     "CalendarPassword=\r\n"
                                                      "\r\n"
                                                      "[Extra]\r\n"
                                                      "A=\"1\"\r\n"));
@@ -293,6 +310,7 @@ void TestSettings::tutorialFlag()
     QVERIFY(!s.DontShowTutorial);
     QCOMPARE(s.FTPServer, sampleSettings().FTPServer);
     QCOMPARE(s.FTPPassword, sampleSettings().FTPPassword);
+    QCOMPARE(s.CalendarPassword, sampleSettings().CalendarPassword);
     QCOMPARE(s.Timeout, 1000);
     QVERIFY(s.CalendarSync);
 }
@@ -335,6 +353,7 @@ void TestSettings::failedSaveKeepsOldFile()
     QVERIFY(LogLines().constLast().section(u' ', 2).startsWith(
         QStringLiteral("[ERROR] Error saving settings: ")));
     QVERIFY(!LogLines().join(u'\n').contains(s.FTPPassword));
+    QVERIFY(!LogLines().join(u'\n').contains(s.CalendarPassword));
     // No temporary file is left beside kelvra.ini.
     QCOMPARE(QDir(StorageFolder()).entryList({QStringLiteral("kelvra.ini*")}, QDir::AllEntries),
              QStringList{QStringLiteral("kelvra.ini")});

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace kelvra {
@@ -59,6 +63,26 @@ bool CreateFileAtomically(const QString &path, const QByteArray &bytes, QString 
                                QStringLiteral(" to ") + path + QStringLiteral(": ") + reason);
     }
     return true;
+}
+
+bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    // QSaveFile::commit() renames even when its own last flush fails (a full
+    // disk cuts the file short), so flush and sync here and commit only when
+    // every byte is on disk.
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                    file.flush() && ::fsync(file.handle()) == 0 && file.commit();
+    if (!ok) {
+        if (error) {
+            const QString reason = file.error() == QFileDevice::NoError
+                                       ? QString::fromLocal8Bit(std::strerror(errno))
+                                       : file.errorString();
+            *error = path + QStringLiteral(": ") + reason;
+        }
+        file.cancelWriting();
+    }
+    return ok;
 }
 
 } // namespace kelvra

@@ -13,4 +13,11 @@ namespace kelvra {
 // `error` (when given) says why.
 bool CreateFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// Replaces (or creates) the file `path` with `bytes` in the same way: a
+// temporary file in the same folder is written, flushed to the disk and
+// renamed over `path`, so the path names either the old file whole or the new
+// one whole. On failure the old file is untouched and `error` (when given)
+// says why, as "path: reason".
+bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
 } // namespace kelvra

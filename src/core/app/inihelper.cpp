@@ -1,12 +1,9 @@
 #include "app/inihelper.h"
 
+#include "app/atomicfile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace kelvra {
 
@@ -162,23 +159,7 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = toBytes();
-    // QSaveFile::commit() renames even when its own last flush fails (a full
-    // disk cuts the file short), so flush and sync here and commit only when
-    // every byte is on disk.
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                    file.flush() && ::fsync(file.handle()) == 0 && file.commit();
-    if (!ok) {
-        if (error) {
-            const QString reason = file.error() == QFileDevice::NoError
-                                       ? QString::fromLocal8Bit(std::strerror(errno))
-                                       : file.errorString();
-            *error = path + QStringLiteral(": ") + reason;
-        }
-        file.cancelWriting();
-    }
-    return ok;
+    return ReplaceFileAtomically(path, toBytes(), error);
 }
 
 qsizetype IniFile::findSection(const QString &section) const

@@ -5,7 +5,7 @@
 
 namespace kelvra {
 
-// Secrets kept in kelvra.ini (the FTP password) are stored protected with a
+// Secrets kept in kelvra.ini (the FTP and calendar passwords) are stored protected with a
 // per-user key, so the settings file alone, or a copy of the synced documents
 // folder, does not give them away. The key is 32 random bytes in
 // $XDG_DATA_HOME/kelvra/secret.key, readable by the user only, created on the

@@ -38,6 +38,9 @@ const SettingKey Keys[] = {
     {"FTPAutoLoad", &TSettings::FTPAutoLoad},
     {"CalendarSync", &TSettings::CalendarSync},
     {"DontShowTutorial", &TSettings::DontShowTutorial},
+    {"CalendarURL", &TSettings::CalendarURL},
+    {"CalendarUser", &TSettings::CalendarUser},
+    {"CalendarPassword", &TSettings::CalendarPassword, 0, true},
 };
 
 // A stored secret that does not unprotect is the plain text an older version

@@ -17,7 +17,12 @@ struct TSettings
     int Timeout = 0; // milliseconds; 1500 when the file lacks the key
     bool CalendarSync = false;
     bool DontShowTutorial = false;
-    bool IsValid = false; // read from an existing file without error; not stored
+    // The CalDAV calendar the mirror writes to; an empty address means the
+    // calendar file in the storage folder.
+    QString CalendarURL;
+    QString CalendarUser;
+    QString CalendarPassword; // plain in memory, stored protected
+    bool IsValid = false;     // read from an existing file without error; not stored
 };
 
 // Reads kelvra.ini. A missing or unreadable file gives an all-empty record
