@@ -6,9 +6,6 @@
 #include "wizard/wizardtemplates.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <memory>
 
@@ -17,37 +14,19 @@ using namespace kelvra::test;
 
 namespace {
 
-quint16 freePort()
+// Python's http.server serving `folder`; it logs each request on stderr.
+std::unique_ptr<LocalServer> httpServer(const QString &folder)
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
+    return LocalServer::start({QStringLiteral("-m"), QStringLiteral("http.server"),
+                               QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                               QStringLiteral("{port}"), QStringLiteral("--directory"), folder});
 }
 
-// A server process on 127.0.0.1, stopped when the object goes.
-class LocalServer
+// Accepts connections and reads the request. "silent" never answers;
+// "trickle" starts a long answer and sends one byte every 100 ms.
+std::unique_ptr<LocalServer> stallingServer(const QString &mode)
 {
-public:
-    // Python's http.server serving `folder`; it logs each request on stderr.
-    static std::unique_ptr<LocalServer> http(const QString &folder)
-    {
-        return start([&](quint16 port) {
-            return QStringList{QStringLiteral("-m"),
-                               QStringLiteral("http.server"),
-                               QStringLiteral("--bind"),
-                               QStringLiteral("127.0.0.1"),
-                               QString::number(port),
-                               QStringLiteral("--directory"),
-                               folder};
-        });
-    }
-
-    // Accepts connections and reads the request. "silent" never answers;
-    // "trickle" starts a long answer and sends one byte every 100 ms.
-    static std::unique_ptr<LocalServer> stalling(const QString &mode)
-    {
-        static const QString script = QStringLiteral(R"(
+    static const QString script = QStringLiteral(R"(
 import socket, sys, threading, time
 def serve(conn):
     conn.recv(65536)
@@ -65,61 +44,13 @@ while True:
     c, _ = s.accept()
     threading.Thread(target=serve, args=(c,), daemon=True).start()
 )");
-        return start([&](quint16 port) {
-            return QStringList{QStringLiteral("-c"), script, QString::number(port), mode};
-        });
-    }
+    return LocalServer::start({QStringLiteral("-c"), script, QStringLiteral("{port}"), mode});
+}
 
-    ~LocalServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    QString url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path);
-    }
-
-    // What the server logged up to its log line for a GET of `path`; the line
-    // is written before the answer, but may reach us after it.
-    QString requestsUpTo(const QString &path)
-    {
-        const QString request = QStringLiteral("\"GET /") + path;
-        m_process.setReadChannel(QProcess::StandardError);
-        for (int attempt = 0; attempt < 50 && !m_log.contains(request); ++attempt) {
-            m_process.waitForReadyRead(100);
-            m_log += QString::fromUtf8(m_process.readAllStandardError());
-        }
-        return m_log;
-    }
-
-private:
-    template <typename Arguments> static std::unique_ptr<LocalServer> start(Arguments arguments)
-    {
-        auto server = std::unique_ptr<LocalServer>(new LocalServer);
-        server->m_port = freePort();
-        server->m_process.setStandardOutputFile(QProcess::nullDevice());
-        server->m_process.start(QStringLiteral("/usr/bin/python3"), arguments(server->m_port));
-        if (!server->m_process.waitForStarted(5000))
-            return nullptr;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, server->m_port);
-            if (probe.waitForConnected(200))
-                return server;
-            QTest::qWait(100);
-        }
-        return nullptr;
-    }
-
-    LocalServer() = default;
-    QProcess m_process;
-    quint16 m_port = 0;
-    QString m_log;
-};
+QString urlOf(const LocalServer &server, const QString &path)
+{
+    return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.port()).arg(path);
+}
 
 QByteArray fixture(const QString &name)
 {
@@ -294,10 +225,10 @@ void TestWizardTemplates::storesServedFileByteForByte()
     QVERIFY(WriteAll(served.filePath(QStringLiteral("templates.csv")), bytes));
     QVERIFY(QDir(served.path()).mkdir(QStringLiteral("folder")));
     QVERIFY(WriteAll(served.filePath(QStringLiteral("folder/index.html")), bytes));
-    const auto server = LocalServer::http(served.path());
+    const auto server = httpServer(served.path());
     QVERIFY(server);
 
-    EnsureWizardFile(server->url(path));
+    EnsureWizardFile(urlOf(*server, path));
 
     QCOMPARE(ReadAll(WizardFilePath()), bytes);
     QCOMPARE(downloadErrorLines(), 0);
@@ -331,17 +262,17 @@ void TestWizardTemplates::failedDownloadWritesBuiltIn()
     std::unique_ptr<LocalServer> running;
     QString url;
     if (server == QLatin1String("404")) {
-        running = LocalServer::http(served.path());
+        running = httpServer(served.path());
         QVERIFY(running);
-        url = running->url(QStringLiteral("wizard.csv"));
+        url = urlOf(*running, QStringLiteral("wizard.csv"));
     } else if (server == QLatin1String("refused")) {
-        url = QStringLiteral("http://127.0.0.1:%1/wizard.csv").arg(freePort());
+        url = QStringLiteral("http://127.0.0.1:%1/wizard.csv").arg(FreePort());
     } else if (server == QLatin1String("ftp")) {
         url = QStringLiteral("ftp://127.0.0.1/wizard.csv");
     } else {
-        running = LocalServer::stalling(server);
+        running = stallingServer(server);
         QVERIFY(running);
-        url = running->url(QStringLiteral("wizard.csv"));
+        url = urlOf(*running, QStringLiteral("wizard.csv"));
     }
 
     EnsureWizardFile(url);
@@ -361,33 +292,33 @@ void TestWizardTemplates::existingFileIsNeverDownloaded()
     QTemporaryDir served;
     QVERIFY(WriteAll(served.filePath(QStringLiteral("wizard.csv")), "Nuovo;Atto;1"));
     QVERIFY(WriteAll(served.filePath(QStringLiteral("marker")), "m"));
-    const auto server = LocalServer::http(served.path());
+    const auto server = httpServer(served.path());
     QVERIFY(server);
     const QByteArray mine("Mio;Atto;-3\r\n");
     QVERIFY(WriteAll(WizardFilePath(), mine));
 
-    EnsureWizardFile(server->url(QStringLiteral("wizard.csv")));
+    EnsureWizardFile(urlOf(*server, QStringLiteral("wizard.csv")));
     const std::optional<QStringList> lines =
-        PrepareStorageFiles(server->url(QStringLiteral("wizard.csv")));
+        PrepareStorageFiles(urlOf(*server, QStringLiteral("wizard.csv")));
 
     QCOMPARE(ReadAll(WizardFilePath()), mine);
     QCOMPARE(lines, QStringList{QStringLiteral("Mio;Atto;-3")});
     // A request made now is the first the server sees.
-    QVERIFY(DownloadToMemory(server->url(QStringLiteral("marker"))));
-    const QString requests = server->requestsUpTo(QStringLiteral("marker"));
+    QVERIFY(DownloadToMemory(urlOf(*server, QStringLiteral("marker"))));
+    const QString requests = server->errorOutputUntil(QStringLiteral("\"GET /marker"));
     QVERIFY2(requests.contains(QStringLiteral("\"GET /marker")), qPrintable(requests));
     QVERIFY2(!requests.contains(QStringLiteral("wizard.csv")), qPrintable(requests));
 
     // Once the file is deleted, the next start fetches it again.
     QVERIFY(QFile::remove(WizardFilePath()));
-    QCOMPARE(PrepareStorageFiles(server->url(QStringLiteral("wizard.csv"))),
+    QCOMPARE(PrepareStorageFiles(urlOf(*server, QStringLiteral("wizard.csv"))),
              QStringList{QStringLiteral("Nuovo;Atto;1")});
 }
 
 void TestWizardTemplates::prepareStorageFilesListsTheLines()
 {
     TempHome home;
-    const QString offline = QStringLiteral("http://127.0.0.1:%1/wizard.csv").arg(freePort());
+    const QString offline = QStringLiteral("http://127.0.0.1:%1/wizard.csv").arg(FreePort());
 
     const std::optional<QStringList> lines = PrepareStorageFiles(offline);
 
