@@ -27,7 +27,7 @@ bool OpenWithXdgOpen(const QUrl &url)
 
 void OpenURL(const QString &url)
 {
-    const QUrl address(url.trimmed(), QUrl::StrictMode);
+    const QUrl address(url.trimmed());
     // A relative text would reach xdg-open as a file name or an option.
     if (!address.isValid() || address.isRelative())
         return;
