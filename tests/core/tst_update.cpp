@@ -43,7 +43,8 @@ private Q_SLOTS:
     void certificate();
     void errorStatusAsksNothing();
     void redirectIsFollowed();
-    void silentServerIsGivenUp();
+    void stallingServerIsGivenUp_data();
+    void stallingServerIsGivenUp();
     void newerVersionQuestion_data();
     void newerVersionQuestion();
     void startCheckRunsOneTimeInNine_data();
@@ -421,18 +422,36 @@ void TestUpdate::redirectIsFollowed()
                 .contains(QStringLiteral("\"GET /moved/kelvra.latest")));
 }
 
-void TestUpdate::silentServerIsGivenUp()
+void TestUpdate::stallingServerIsGivenUp_data()
 {
-    const auto server = serve(QStringLiteral("version"), QString(), QStringLiteral("silent"));
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("never answers") << "silent"
+                                   << "versions"
+                                   << "no answer from the server within 300 ms";
+    QTest::newRow("dribbles for ever") << "serve"
+                                       << "trickle"
+                                       << "the answer took longer than 900 ms";
+}
+
+void TestUpdate::stallingServerIsGivenUp()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, path);
+    QFETCH(QString, error);
+
+    const auto server = serve(QStringLiteral("version"), QString(), mode);
     QVERIFY(server);
-    useVersionUrl(QStringLiteral("https://%1:%2/versions/").arg(kVersionHost).arg(server->port()));
+    useVersionUrl(
+        QStringLiteral("https://%1:%2/%3/").arg(kVersionHost).arg(server->port()).arg(path));
     SetNetworkTimeoutMsForTests(300);
     runCheck(true);
     SetNetworkTimeoutMsForTests(2000);
 
     QCOMPARE(LogMessages(QStringLiteral("ERROR")),
-             QStringList{QStringLiteral("UpdateHelper: HTTP error: no answer from the server "
-                                        "within 300 ms")});
+             QStringList{QStringLiteral("UpdateHelper: HTTP error: ") + error});
     QVERIFY(
         LogMessages(QStringLiteral("INFO")).contains(QStringLiteral("Version found on site: ")));
     QCOMPARE(m_prompt->questions, QStringList());

@@ -19,6 +19,7 @@
 #include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWaitCondition>
 #include <array>
@@ -48,7 +49,7 @@ std::array<int, 3> versionParts(const QString &text)
     return numbers;
 }
 
-QNetworkRequest versionRequest(const QString &url)
+QNetworkRequest versionRequest(const QString &url, int timeout)
 {
     QUrl address(url);
     QNetworkRequest request;
@@ -69,7 +70,7 @@ QNetworkRequest versionRequest(const QString &url)
     request.setUrl(address);
     // One time-out covers connecting, sending and every wait for data: the
     // transfer is given up when nothing moves for that long.
-    request.setTransferTimeout(HttpTimeoutMs());
+    request.setTransferTimeout(timeout);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     return request;
@@ -82,32 +83,45 @@ QString fetchText(const QString &url)
     // Declared before the manager so that it outlives the reply.
     const TVornCertificateValidator validator(url);
     QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(versionRequest(url)); // the manager frees it
+    const int timeout = HttpTimeoutMs();
+    QNetworkReply *reply = manager.get(versionRequest(url, timeout)); // the manager frees it
     validator.attach(reply);
-    bool timedOut = false;
+    // Qt's transfer time-out gives up when nothing moves for `timeout`; a
+    // server that dribbles out bytes would hold the check for ever, so the
+    // whole answer gets the time of connecting, sending and receiving.
+    const int totalTimeout = 3 * timeout;
+    bool stalled = false;
+    bool tooLong = false;
     QObject::connect(reply, &QNetworkReply::errorOccurred, reply,
-                     [&timedOut](QNetworkReply::NetworkError error) {
-                         timedOut = timedOut || error == QNetworkReply::OperationCanceledError;
+                     [&stalled](QNetworkReply::NetworkError error) {
+                         stalled = stalled || error == QNetworkReply::OperationCanceledError;
                      });
+    QTimer total;
+    total.setSingleShot(true);
+    QObject::connect(&total, &QTimer::timeout, reply, [&tooLong, reply] {
+        tooLong = true;
+        reply->abort();
+    });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    total.start(totalTimeout);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    total.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        WriteLog(QString::asprintf("UpdateHelper: HTTP status %d %s", status.toInt(),
-                                   reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
-                                       .toString()
-                                       .toUtf8()
-                                       .constData()),
+        WriteLog(QStringLiteral("UpdateHelper: HTTP status %1 %2")
+                     .arg(status.toInt())
+                     .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()),
                  TLogLevel::ERROR);
         return {};
     }
     if (reply->error() != QNetworkReply::NoError || !status.isValid()) {
-        // Nothing here aborts the reply, so a cancelled one ran out of time.
+        // Only the time-outs cancel a reply.
         const QString reason =
-            timedOut ? QStringLiteral("no answer from the server within %1 ms").arg(HttpTimeoutMs())
+            tooLong   ? QStringLiteral("the answer took longer than %1 ms").arg(totalTimeout)
+            : stalled ? QStringLiteral("no answer from the server within %1 ms").arg(timeout)
             : reply->error() != QNetworkReply::NoError ? reply->errorString()
                                                        : QStringLiteral("not an HTTP answer");
         WriteLog(QStringLiteral("UpdateHelper: HTTP error: ") + reason, TLogLevel::ERROR);
