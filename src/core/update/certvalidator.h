@@ -36,7 +36,8 @@ QString SecureFailureReasonsText(TSecureFailureReasons reasons);
 
 // The certificate's own name: its first common name, trimmed.
 QString CertificateName(const QSslCertificate &certificate);
-// Its subject as "O=…, CN=…"; a comma inside a value is escaped as "\,".
+// Its subject as "CN=…, O=…", in Qt's order of attributes; a comma inside a
+// value is escaped as "\,".
 QString CertificateSubjectText(const QSslCertificate &certificate);
 
 // Whether the certificate was issued for exactly `domain`: its name or one of
