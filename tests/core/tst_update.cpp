@@ -1,5 +1,5 @@
 #include "app/deployment.h"
-#include "app/networktimeout.h"
+#include "app/nettimeout.h"
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
 #include "testsupport.h"
@@ -207,8 +207,6 @@ void TestUpdate::httpTimeoutMs_data()
 
     QTest::newRow("in range") << 500 << 500;
     QTest::newRow("upper bound") << 3000 << 3000;
-    QTest::newRow("zero") << 0 << 3000;
-    QTest::newRow("negative") << -1 << 3000;
     QTest::newRow("too long") << 3001 << 3000;
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/deployment.h"
 #include "app/loghelper.h"
-#include "app/networktimeout.h"
+#include "app/nettimeout.h"
 #include "app/prompt.h"
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
