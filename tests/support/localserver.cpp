@@ -35,6 +35,16 @@ LocalServer::start(const QString &program, const std::function<QStringList(quint
     return nullptr;
 }
 
+std::unique_ptr<LocalServer> LocalServer::start(const QStringList &arguments)
+{
+    return start(QStringLiteral("/usr/bin/python3"), [&arguments](quint16 port) {
+        QStringList withPort;
+        for (const QString &argument : arguments)
+            withPort << QString(argument).replace(QStringLiteral("{port}"), QString::number(port));
+        return withPort;
+    });
+}
+
 LocalServer::~LocalServer()
 {
     m_process.terminate();
@@ -46,6 +56,12 @@ LocalServer::~LocalServer()
 QString LocalServer::url(const QString &path) const
 {
     return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path);
+}
+
+QString LocalServer::errorOutput()
+{
+    m_errorOutput += QString::fromUtf8(m_process.readAllStandardError());
+    return m_errorOutput;
 }
 
 QString LocalServer::errorOutputUpTo(const QString &marker)

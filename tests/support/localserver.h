@@ -20,6 +20,9 @@ public:
     // does not start or never listens.
     static std::unique_ptr<LocalServer> start(const QString &program,
                                               const std::function<QStringList(quint16)> &arguments);
+    // Runs /usr/bin/python3 with `arguments`, in which "{port}" stands for
+    // the free port.
+    static std::unique_ptr<LocalServer> start(const QStringList &arguments);
     ~LocalServer();
     LocalServer(const LocalServer &) = delete;
     LocalServer &operator=(const LocalServer &) = delete;
@@ -31,6 +34,8 @@ public:
     // What the server wrote on its standard error so far, waiting up to five
     // seconds for `marker` to appear in it.
     QString errorOutputUpTo(const QString &marker);
+    // What the server wrote on its standard error so far, without waiting.
+    QString errorOutput();
 
 private:
     LocalServer() = default;

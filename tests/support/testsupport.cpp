@@ -3,8 +3,12 @@
 #include "app/filehelper.h"
 #include "app/loghelper.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 namespace kelvra::test {
 
@@ -51,6 +55,16 @@ PromptRecorder::~PromptRecorder()
     kelvra::SetPrompt(m_previous);
 }
 
+kelvra::TPromptAnswer PromptRecorder::askYesNoCancel(const QString &text,
+                                                     kelvra::TPromptAnswer defaultAnswer)
+{
+    questions << text;
+    questionDefaults << defaultAnswer;
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        questionsOnMainThread = false;
+    return answer;
+}
+
 QStringList LogLines()
 {
     const QString text = QString::fromUtf8(ReadAll(LogFilePath()));
@@ -58,6 +72,18 @@ QStringList LogLines()
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QStringList LogMessages(const QString &level)
+{
+    const QString marker = QStringLiteral(" [") + level + QStringLiteral("] ");
+    QStringList messages;
+    for (const QString &line : LogLines()) {
+        const qsizetype at = line.indexOf(marker);
+        if (at >= 0)
+            messages << line.mid(at + marker.size());
+    }
+    return messages;
 }
 
 QByteArray ReadAll(const QString &path)
@@ -73,6 +99,11 @@ bool WriteAll(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
+}
+
+QString FixturePath(const QString &name)
+{
+    return qEnvironmentVariable("KELVRA_TEST_FIXTURES") + u'/' + name;
 }
 
 } // namespace kelvra::test

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "app/prompt.h"
+#include "localserver.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace kelvra::test {
 
@@ -36,8 +39,16 @@ public:
     PromptRecorder();
     ~PromptRecorder() override;
     void showMessage(const QString &text) override { messages << text; }
+    // Records the question, whether it came on the application's thread and
+    // its default, and gives `answer`.
+    kelvra::TPromptAnswer askYesNoCancel(const QString &text,
+                                         kelvra::TPromptAnswer defaultAnswer) override;
 
     QStringList messages;
+    QStringList questions;
+    QList<kelvra::TPromptAnswer> questionDefaults;
+    bool questionsOnMainThread = true;
+    kelvra::TPromptAnswer answer = kelvra::TPromptAnswer::No;
 
 private:
     kelvra::Prompt *m_previous;
@@ -46,8 +57,15 @@ private:
 // The lines of kelvra.log in the current storage folder, without line ends.
 QStringList LogLines();
 
+// The messages of the log lines written at `level` ("INFO", "ERROR" …), in
+// order, without time stamp and level.
+QStringList LogMessages(const QString &level);
+
 // The bytes of a file, or an empty array when it cannot be read.
 QByteArray ReadAll(const QString &path);
 bool WriteAll(const QString &path, const QByteArray &bytes);
+
+// The path of a file under tests/fixtures.
+QString FixturePath(const QString &name);
 
 } // namespace kelvra::test

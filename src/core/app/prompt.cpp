@@ -27,4 +27,12 @@ void ShowMessage(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+TPromptAnswer AskYesNoCancel(const QString &text, TPromptAnswer defaultAnswer)
+{
+    if (g_prompt)
+        return g_prompt->askYesNoCancel(text, defaultAnswer);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    return defaultAnswer;
+}
+
 } // namespace kelvra

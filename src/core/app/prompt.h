@@ -7,12 +7,21 @@ namespace kelvra {
 // Core never shows anything itself. Where a routine has to tell the user
 // something, it goes through the prompt the window installs; tests install a
 // recorder instead.
+enum class TPromptAnswer { Yes, No, Cancel };
+
 class Prompt
 {
 public:
     virtual ~Prompt() = default;
     // A modal message box with the given text and an OK button.
     virtual void showMessage(const QString &text) = 0;
+    // A modal confirmation with Yes, No and Cancel buttons, `defaultAnswer`
+    // being the default button. A prompt that cannot ask gives the default.
+    virtual TPromptAnswer askYesNoCancel(const QString &text, TPromptAnswer defaultAnswer)
+    {
+        Q_UNUSED(text);
+        return defaultAnswer;
+    }
 };
 
 // Installs the prompt (not owned); nullptr removes it.
@@ -22,5 +31,9 @@ Prompt *CurrentPrompt();
 // Shows a message through the installed prompt. Without one (very early or
 // very late in a run) the text goes to standard error so it is not lost.
 void ShowMessage(const QString &text);
+
+// Asks through the installed prompt. Without one the text goes to standard
+// error and the answer is the default: nobody was there to choose.
+TPromptAnswer AskYesNoCancel(const QString &text, TPromptAnswer defaultAnswer);
 
 } // namespace kelvra
