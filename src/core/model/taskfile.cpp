@@ -1,0 +1,234 @@
+#include "model/taskfile.h"
+
+#include "app/filehelper.h"
+#include "app/loghelper.h"
+#include "app/prompt.h"
+#include "lang/langhelper.h"
+#include "model/backuphelper.h"
+#include "model/textencoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace kelvra {
+
+namespace {
+
+// Calls f with every line of the text. A line ends at CR LF, LF or CR; the
+// end of the text after a final line end starts no further line.
+template <typename F> void forEachLine(QStringView text, F &&f)
+{
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    const char16_t *lineStart = begin;
+    for (const char16_t *p = begin; p != end; ++p) {
+        if (*p != u'\n' && *p != u'\r')
+            continue;
+        f(QStringView(lineStart, p));
+        if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
+            ++p;
+        lineStart = p + 1;
+    }
+    if (lineStart != end)
+        f(QStringView(lineStart, end));
+}
+
+// The decoded text of a task file; logs and throws when it cannot be read.
+QString readTaskFileText(const QString &path)
+{
+    QFile file(path);
+    QByteArray bytes;
+    bool ok = file.open(QIODevice::ReadOnly);
+    if (ok) {
+        bytes = file.readAll();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok) {
+        WriteLog(QStringLiteral("Error loading ") + path.right(30), TLogLevel::ERROR);
+        throw std::runtime_error("cannot read " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+    }
+    return DecodeForeignText(bytes);
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A new file that takes the place of `target` only when it is complete and on
+// disk. Until then it is a temporary file beside the target, removed again
+// when anything fails.
+class TReplacementFile
+{
+public:
+    explicit TReplacementFile(QString target) : m_target(std::move(target)) {}
+    ~TReplacementFile()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+    TReplacementFile(const TReplacementFile &) = delete;
+    TReplacementFile &operator=(const TReplacementFile &) = delete;
+
+    // Writes and syncs the whole content into the temporary file.
+    bool write(const QByteArray &bytes, QString &error)
+    {
+        QFile file;
+        for (int attempt = 0; attempt < 16 && !file.isOpen(); ++attempt) {
+            const QString candidate = m_target + QStringLiteral(".tmp") +
+                                      QString::number(QRandomGenerator::global()->generate(), 36);
+            file.setFileName(candidate);
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                m_path = candidate;
+            else if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(candidate))
+                break;
+        }
+        if (!file.isOpen()) {
+            error = file.errorString();
+            return false;
+        }
+        if (QFileInfo::exists(m_target))
+            file.setPermissions(QFile::permissions(m_target));
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            error = file.errorString();
+            return false;
+        }
+        if (::fsync(file.handle()) != 0) {
+            error = systemError();
+            return false;
+        }
+        file.close();
+        if (file.error() != QFileDevice::NoError) {
+            error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    // Puts the written file in the target's place in one step.
+    bool replaceTarget(QString &error)
+    {
+        if (::rename(QFile::encodeName(m_path).constData(),
+                     QFile::encodeName(m_target).constData()) != 0) {
+            error = systemError();
+            return false;
+        }
+        m_path.clear();
+        syncFolder();
+        return true;
+    }
+
+private:
+    // Makes the rename itself durable; a failure here loses nothing.
+    void syncFolder() const
+    {
+        const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+
+    QString m_target;
+    QString m_path;
+};
+
+void reportSaveError(const QString &path, const QString &reason)
+{
+    const QString text = msgErrorSavingFile + path;
+    ShowMessage(text);
+    WriteLog(text, TLogLevel::ERROR);
+    WriteLog(path + QStringLiteral(": ") + reason, TLogLevel::INFO);
+}
+
+} // namespace
+
+QStringList ReadTaskFileLines(const QString &path)
+{
+    const QString text = readTaskFileText(path);
+    QStringList lines;
+    forEachLine(text, [&lines](QStringView line) { lines.append(line.toString()); });
+    return lines;
+}
+
+bool LoadTasksFromFile(const QString &path, TTaskList &list, TTaskListHistory &history)
+{
+    try {
+        const QString text = readTaskFileText(path);
+        TTaskList loaded;
+        forEachLine(text, [&loaded](QStringView line) {
+            TTaskItem item = TaskItemFromLine(line);
+            if (IsTaskItemValid(item))
+                loaded.append(std::move(item));
+        });
+        if (!list.isEmpty())
+            TakeUndoSnapshot(list, history);
+        list = std::move(loaded);
+        return true;
+    } catch (const std::exception &) {
+        ShowMessage(QStringLiteral("Error loading from ") + path);
+        WriteLog(QStringLiteral("Error loading from ") + path +
+                     QStringLiteral(" - previous list kept"),
+                 TLogLevel::ERROR);
+        return false;
+    }
+}
+
+bool LoadTasks(TTaskList &list, TTaskListHistory &history)
+{
+    const QString path = TaskFilePath();
+    if (LoadTasksFromFile(path, list, history))
+        return true;
+    WriteLog(msgUnableToOpenFile + path, TLogLevel::ERROR);
+    return false;
+}
+
+QByteArray TaskFileBytes(const TTaskList &list)
+{
+    QByteArray bytes;
+    bytes.reserve(list.count() * 48);
+    for (const TTaskItem &item : list) {
+        AppendAsAscii(bytes, TaskItemToLine(item));
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool SaveTasksToFile(const QString &path, const TTaskList &list)
+{
+    TReplacementFile file(path);
+    QString error;
+    if (!file.write(TaskFileBytes(list), error)) {
+        reportSaveError(path, error);
+        return false;
+    }
+    if (QFileInfo::exists(path))
+        CreateBackup(path, StorageFolder());
+    if (!file.replaceTarget(error)) {
+        reportSaveError(path, error);
+        return false;
+    }
+    return true;
+}
+
+bool SaveTasks(const TTaskList &list)
+{
+    const QString path = TaskFilePath();
+    try {
+        return SaveTasksToFile(path, list);
+    } catch (const std::exception &) {
+        WriteLog(msgErrorSavingFile + path, TLogLevel::INFO);
+        return false;
+    }
+}
+
+} // namespace kelvra
