@@ -47,15 +47,23 @@ QString ShortDatePattern();
 QString DateText(TDateTime date);
 QString DateText(QDate date);
 
-// Log date text: date and time, the time left out at exactly midnight.
+// Log date text: date and 24-hour time with seconds ("15/10/2026 14:30:00",
+// the locale's time separator), the time left out at exactly midnight.
 QString LogDateText(TDateTime date);
 
 // Strict parse of date text under the current pattern; one- or two-digit day
-// and month are accepted. False for anything else, empty text included.
+// and month are accepted, the year must have four digits (a two-digit year is
+// rejected rather than guessed into a century). False for anything else,
+// empty text, surrounding blanks and impossible dates (31/02) included.
 bool TryParseDate(QStringView text, QDate &date);
 
-// Strict parse of a date, optionally followed by a time of day (the locale's
-// date-and-time form); a date alone gives midnight.
+// The same parse giving the day count since 30 December 1899; the fast path
+// for code that parses many texts (sorting, loading).
+bool ParseDateDays(QStringView text, qint64 &days);
+
+// Strict parse of a date, optionally followed by one space and a 24-hour time
+// of day H:mm or H:mm:ss with the locale's time separator (the form that
+// LogDateText writes); a date alone gives midnight.
 bool TryParseDateTime(QStringView text, TDateTime &value);
 
 // The date of the text, or the current date and time when it is not a date.
@@ -65,6 +73,8 @@ bool IsValidDate(const QString &text);
 // Date and time of the text (date alone: midnight), or now when it is none.
 TDateTime DateTimeOrNow(const QString &text);
 
+// Easter Sunday of the Gregorian calendar (invalid for year 0, which the
+// calendar lacks).
 QDate EasterSunday(int year);
 bool IsHoliday(TDateTime date);
 TDateTime NextWorkingDay(TDateTime date);

@@ -1,0 +1,392 @@
+#include "dates/datehelper.h"
+
+#include "app/clock.h"
+
+#include <QLocale>
+#include <QTime>
+#include <vector>
+
+namespace kelvra {
+
+namespace {
+
+// Julian day of 30 December 1899, day 0 of TDateTime.
+constexpr qint64 kJulianDayZero = 2415019;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The short date pattern compiled into its fields and literal separators, so
+// that parsing and formatting walk a few parts instead of interpreting the
+// pattern text on every call.
+struct TDatePattern
+{
+    enum class TKind : quint8 { Day, Month, Year, Literal };
+    struct TPart
+    {
+        TKind kind = TKind::Literal;
+        bool padded = false; // "dd"/"MM": two digits when formatting
+        bool fixed = false;  // followed directly by another number: exactly two digits
+        QString text;        // the literal text
+    };
+
+    QString pattern; // with the year widened to four digits
+    std::vector<TPart> parts;
+    QString timeSep;
+};
+
+// Splits a Qt date pattern; false when it holds anything besides one day,
+// one month and one year as numbers (month or weekday names, time fields).
+bool compilePattern(const QString &source, TDatePattern &out)
+{
+    using TKind = TDatePattern::TKind;
+    out.pattern.clear();
+    out.parts.clear();
+    int days = 0, months = 0, years = 0;
+    QString literal;
+    auto flushLiteral = [&] {
+        if (!literal.isEmpty())
+            out.parts.push_back({TKind::Literal, false, false, literal});
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < source.size();) {
+        const QChar c = source.at(i);
+        if (c == u'\'') {
+            // Quoted literal; two quotes stand for one quote character.
+            qsizetype j = i + 1;
+            if (j < source.size() && source.at(j) == u'\'') {
+                literal += u'\'';
+                out.pattern += QStringLiteral("''");
+                i = j + 1;
+                continue;
+            }
+            while (j < source.size()) {
+                if (source.at(j) == u'\'') {
+                    if (j + 1 < source.size() && source.at(j + 1) == u'\'') {
+                        literal += u'\'';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                literal += source.at(j);
+                ++j;
+            }
+            out.pattern += source.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        const bool asciiLetter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!asciiLetter) {
+            literal += c;
+            out.pattern += c;
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < source.size() && source.at(j) == c)
+            ++j;
+        const qsizetype run = j - i;
+        flushLiteral();
+        if (c == u'y') {
+            out.parts.push_back({TKind::Year, true, false, {}});
+            out.pattern += QStringLiteral("yyyy");
+            ++years;
+        } else if ((c == u'd' || c == u'M') && run <= 2) {
+            out.parts.push_back({c == u'd' ? TKind::Day : TKind::Month, run == 2, false, {}});
+            out.pattern += source.mid(i, run);
+            ++(c == u'd' ? days : months);
+        } else {
+            return false;
+        }
+        i = j;
+    }
+    flushLiteral();
+    if (days != 1 || months != 1 || years != 1)
+        return false;
+    for (size_t k = 0; k + 1 < out.parts.size(); ++k) {
+        if (out.parts[k].kind != TKind::Literal && out.parts[k + 1].kind != TKind::Literal)
+            out.parts[k].fixed = true;
+    }
+    return true;
+}
+
+// The separator between hours and minutes of the locale's short time format.
+QString timeSeparator(const QString &timeFormat)
+{
+    for (const QChar c : timeFormat) {
+        if (!c.isLetter() && !c.isSpace() && c != u'\'')
+            return QString(c);
+    }
+    return QStringLiteral(":");
+}
+
+// The compiled pattern of the default locale. The locale check is cheap; the
+// pattern is recompiled only when the pattern text itself changes (a test
+// switching locales). One cache per thread, so no lock is needed.
+const TDatePattern &currentPattern()
+{
+    struct TCache
+    {
+        bool valid = false;
+        QLocale locale;
+        QString key;
+        TDatePattern compiled;
+    };
+    thread_local TCache cache;
+    const QLocale locale;
+    if (cache.valid && locale == cache.locale)
+        return cache.compiled;
+    const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+    const QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    const QString key = dateFormat + u'\n' + timeFormat;
+    cache.locale = locale;
+    if (cache.valid && key == cache.key)
+        return cache.compiled;
+    if (!compilePattern(dateFormat, cache.compiled))
+        compilePattern(QStringLiteral("yyyy-MM-dd"), cache.compiled);
+    cache.compiled.timeSep = timeSeparator(timeFormat);
+    cache.key = key;
+    cache.valid = true;
+    return cache.compiled;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Reads `min` to `max` ASCII digits at pos.
+bool readNumber(QStringView text, qsizetype &pos, int min, int max, int &value)
+{
+    value = 0;
+    int count = 0;
+    while (count < max && pos < text.size() && isDigit(text[pos])) {
+        value = value * 10 + (text[pos].unicode() - u'0');
+        ++pos;
+        ++count;
+    }
+    return count >= min;
+}
+
+// Parses the date at the start of text; pos is left after it.
+bool parseDatePrefix(const TDatePattern &pattern, QStringView text, qsizetype &pos, qint64 &days)
+{
+    using TKind = TDatePattern::TKind;
+    int day = 0, month = 0, year = 0;
+    pos = 0;
+    for (const auto &part : pattern.parts) {
+        switch (part.kind) {
+        case TKind::Literal:
+            if (!text.mid(pos).startsWith(part.text))
+                return false;
+            pos += part.text.size();
+            break;
+        case TKind::Day:
+            if (!readNumber(text, pos, part.fixed ? 2 : 1, 2, day))
+                return false;
+            break;
+        case TKind::Month:
+            if (!readNumber(text, pos, part.fixed ? 2 : 1, 2, month))
+                return false;
+            break;
+        case TKind::Year:
+            if (!readNumber(text, pos, 4, 4, year))
+                return false;
+            break;
+        }
+    }
+    // A fifth digit of the year (or a third of day/month at the end) is junk.
+    if (pos < text.size() && isDigit(text[pos]))
+        return false;
+    if (!QDate::isValid(year, month, day))
+        return false;
+    days = QDate(year, month, day).toJulianDay() - kJulianDayZero;
+    return true;
+}
+
+void appendNumber(QString &out, qint64 value, int width)
+{
+    if (value < 0) {
+        out += u'-';
+        value = -value;
+    }
+    QChar digits[24];
+    int n = 0;
+    do {
+        digits[n++] = QChar(u'0' + int(value % 10));
+        value /= 10;
+    } while (value > 0);
+    for (int k = n; k < width; ++k)
+        out += u'0';
+    while (n > 0)
+        out += digits[--n];
+}
+
+QString formatDate(const TDatePattern &pattern, QDate date)
+{
+    using TKind = TDatePattern::TKind;
+    QString out;
+    out.reserve(16);
+    for (const auto &part : pattern.parts) {
+        switch (part.kind) {
+        case TKind::Literal:
+            out += part.text;
+            break;
+        case TKind::Day:
+            appendNumber(out, date.day(), part.padded ? 2 : 1);
+            break;
+        case TKind::Month:
+            appendNumber(out, date.month(), part.padded ? 2 : 1);
+            break;
+        case TKind::Year:
+            appendNumber(out, date.year(), 4);
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TDateTime TDateTime::fromDate(QDate date, QTime time)
+{
+    if (!date.isValid())
+        return NoDate;
+    const qint64 ms = time.isValid() ? time.msecsSinceStartOfDay() : 0;
+    return TDateTime{(date.toJulianDay() - kJulianDayZero) * MsPerDay + ms};
+}
+
+TDateTime TDateTime::fromQDateTime(const QDateTime &dt)
+{
+    return dt.isValid() ? fromDate(dt.date(), dt.time()) : NoDate;
+}
+
+qint64 TDateTime::day() const
+{
+    return floorDiv(msecs, MsPerDay);
+}
+
+QDate TDateTime::date() const
+{
+    return QDate::fromJulianDay(day() + kJulianDayZero);
+}
+
+QTime TDateTime::time() const
+{
+    return QTime::fromMSecsSinceStartOfDay(int(msecs - day() * MsPerDay));
+}
+
+QDateTime TDateTime::toQDateTime() const
+{
+    return QDateTime(date(), time());
+}
+
+TDateTime NowDateTime()
+{
+    return TDateTime::fromQDateTime(Now());
+}
+
+QString ShortDatePattern()
+{
+    return currentPattern().pattern;
+}
+
+QString DateText(TDateTime date)
+{
+    return formatDate(currentPattern(), date.date());
+}
+
+QString DateText(QDate date)
+{
+    return date.isValid() ? formatDate(currentPattern(), date) : QString();
+}
+
+QString LogDateText(TDateTime date)
+{
+    const TDatePattern &pattern = currentPattern();
+    QString text = formatDate(pattern, date.date());
+    const int ms = int(date.msecs - date.day() * TDateTime::MsPerDay);
+    if (ms == 0)
+        return text;
+    const int seconds = ms / 1000;
+    text += u' ';
+    appendNumber(text, seconds / 3600, 2);
+    text += pattern.timeSep;
+    appendNumber(text, seconds / 60 % 60, 2);
+    text += pattern.timeSep;
+    appendNumber(text, seconds % 60, 2);
+    return text;
+}
+
+bool ParseDateDays(QStringView text, qint64 &days)
+{
+    qsizetype pos = 0;
+    return parseDatePrefix(currentPattern(), text, pos, days) && pos == text.size();
+}
+
+bool TryParseDate(QStringView text, QDate &date)
+{
+    qint64 days = 0;
+    if (!ParseDateDays(text, days))
+        return false;
+    date = QDate::fromJulianDay(days + kJulianDayZero);
+    return true;
+}
+
+bool TryParseDateTime(QStringView text, TDateTime &value)
+{
+    const TDatePattern &pattern = currentPattern();
+    qsizetype pos = 0;
+    qint64 days = 0;
+    if (!parseDatePrefix(pattern, text, pos, days))
+        return false;
+    int hours = 0, minutes = 0, seconds = 0;
+    if (pos < text.size()) {
+        // " H:mm" or " H:mm:ss"
+        if (text[pos] != u' ')
+            return false;
+        ++pos;
+        const QStringView sep = pattern.timeSep;
+        if (!readNumber(text, pos, 1, 2, hours) || !text.mid(pos).startsWith(sep))
+            return false;
+        pos += sep.size();
+        if (!readNumber(text, pos, 2, 2, minutes))
+            return false;
+        if (pos < text.size()) {
+            if (!text.mid(pos).startsWith(sep))
+                return false;
+            pos += sep.size();
+            if (!readNumber(text, pos, 2, 2, seconds))
+                return false;
+        }
+        if (pos != text.size() || hours > 23 || minutes > 59 || seconds > 59)
+            return false;
+    }
+    value = TDateTime{days * TDateTime::MsPerDay +
+                      ((hours * 60 + minutes) * 60 + seconds) * qint64(1000)};
+    return true;
+}
+
+TDateTime ParseDateOrNow(const QString &text)
+{
+    qint64 days = 0;
+    return ParseDateDays(text, days) ? TDateTime::fromDays(days) : NowDateTime();
+}
+
+bool IsValidDate(const QString &text)
+{
+    qint64 days = 0;
+    return ParseDateDays(text, days);
+}
+
+TDateTime DateTimeOrNow(const QString &text)
+{
+    TDateTime value;
+    return TryParseDateTime(text, value) ? value : NowDateTime();
+}
+
+} // namespace kelvra
