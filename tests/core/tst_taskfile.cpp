@@ -126,6 +126,17 @@ void TestTaskFile::saveConvertsToAscii_data()
     QTest::newRow("typographic marks") << QStringLiteral("l’atto “x” «y» a–b\u00a0c…")
                                        << QByteArray("l'atto \"x\" \"y\" a-b c...");
     QTest::newRow("Greek and Cyrillic") << QStringLiteral("αЖ") << QByteArray("??");
+    QTest::newRow("line breaks inside a title")
+        << QStringLiteral("Prima riga\r\nseconda\triga, piuttosto lunga\nfine")
+        << QByteArray("Prima riga  seconda riga, piuttosto lunga fine");
+    QTest::newRow("other controls kept") << QString(QChar(0)) + QStringLiteral("a\x01"
+                                                                               "b")
+                                         << QByteArray("\0a\x01"
+                                                       "b",
+                                                       4);
+    QTest::newRow("long text with one accent at the end")
+        << QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJà")
+        << QByteArray("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJa");
 }
 
 void TestTaskFile::saveConvertsToAscii()

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <sys/sendfile.h>
 
 namespace kelvra {
 
@@ -72,6 +75,57 @@ QStringList backupsOldestFirst(const QString &folder)
     return sorted;
 }
 
+// Copies the bytes of `from` to `to` (created or truncated) inside the
+// kernel where it can. The copy is not synced: the file it copies is already
+// on disk, and the save that follows syncs only what it writes itself.
+bool copyFile(const QString &from, const QString &to, QString &error)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = from + QStringLiteral(": ") + source.errorString();
+        return false;
+    }
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = to + QStringLiteral(": ") + target.errorString();
+        return false;
+    }
+    bool ok = true;
+    for (;;) {
+        const ssize_t sent = ::sendfile(target.handle(), source.handle(), nullptr, 1 << 30);
+        if (sent > 0)
+            continue;
+        if (sent == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS) {
+            error = to + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            ok = false;
+            break;
+        }
+        // No in-kernel copy between these two files: copy through a buffer.
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (qint64 n; ok && (n = source.read(buffer.data(), buffer.size())) != 0;) {
+            ok = n > 0 && target.write(buffer.constData(), n) == n;
+            if (!ok)
+                error = to + QStringLiteral(": ") +
+                        (n < 0 ? source.errorString() : target.errorString());
+        }
+        break;
+    }
+    if (ok && !target.flush()) {
+        error = to + QStringLiteral(": ") + target.errorString();
+        ok = false;
+    }
+    target.close();
+    if (ok)
+        target.setPermissions(source.permissions());
+    else
+        target.remove();
+    return ok;
+}
+
 } // namespace
 
 QString BackupFileName(const QDateTime &when)
@@ -85,13 +139,9 @@ bool CreateBackup(const QString &file, const QString &folder)
     if (backups.size() >= MaxBackups)
         QFile::remove(folder + u'/' + backups.first());
 
-    const QString target = folder + u'/' + BackupFileName(Now());
-    if (QFileInfo(target).isFile())
-        QFile::remove(target);
-    QFile source(file);
-    if (!source.copy(target)) {
-        WriteLog(msgBackupError + file + QStringLiteral(": ") + source.errorString(),
-                 TLogLevel::INFO);
+    QString error;
+    if (!copyFile(file, folder + u'/' + BackupFileName(Now()), error)) {
+        WriteLog(msgBackupError + error, TLogLevel::INFO);
         return false;
     }
     return true;

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -122,22 +121,10 @@ public:
             return false;
         }
         m_path.clear();
-        syncFolder();
         return true;
     }
 
 private:
-    // Makes the rename itself durable; a failure here loses nothing.
-    void syncFolder() const
-    {
-        const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
-        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-    }
-
     QString m_target;
     QString m_path;
 };
@@ -194,13 +181,21 @@ bool LoadTasks(TTaskList &list, TTaskListHistory &history)
 
 QByteArray TaskFileBytes(const TTaskList &list)
 {
-    QByteArray bytes;
-    bytes.reserve(list.count() * 48);
+    qsizetype expected = 0;
+    for (const TTaskItem &item : list)
+        expected += item.Title.size() + item.DueDate.size() + item.StartDate.size() +
+                    item.Recurring.size() + 8;
+    TAsciiWriter writer(expected);
     for (const TTaskItem &item : list) {
-        AppendAsAscii(bytes, TaskItemToLine(item));
-        bytes += "\r\n";
+        ForEachLineField(item, [&writer](QStringView field, bool first) {
+            if (!first)
+                writer.put('\t');
+            writer.append(field, TAsciiWriter::TLineBreaks::AsSpaces);
+        });
+        writer.put('\r');
+        writer.put('\n');
     }
-    return bytes;
+    return writer.take();
 }
 
 bool SaveTasksToFile(const QString &path, const TTaskList &list)

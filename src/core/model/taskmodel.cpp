@@ -1,28 +1,10 @@
 #include "model/taskmodel.h"
 
-#include <QStringBuilder>
-
 namespace kelvra {
 
 namespace {
 
 qint64 g_nextTaskID = 1;
-
-// A tab or a line break inside a field would split the line on the next load
-// and the task would be lost, so they are written as spaces.
-bool isLineBreaker(QChar c)
-{
-    return c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-QString fieldText(const QString &text)
-{
-    if (std::none_of(text.cbegin(), text.cend(), isLineBreaker))
-        return text;
-    QString clean = text;
-    std::replace_if(clean.begin(), clean.end(), isLineBreaker, QChar(u' '));
-    return clean;
-}
 
 } // namespace
 
@@ -65,10 +47,18 @@ TTaskItem NewTaskItem(qint32 status, const QString &title, const QString &recurr
 
 QString TaskItemToLine(const TTaskItem &item)
 {
-    const QChar tab(u'\t');
-    return QString::number(item.ImageIndex) % tab % fieldText(item.Title) % tab %
-           fieldText(item.DueDate) % tab % fieldText(item.StartDate) % tab %
-           fieldText(item.Recurring);
+    QString line;
+    ForEachLineField(item, [&line](QStringView field, bool first) {
+        if (!first)
+            line += u'\t';
+        const qsizetype start = line.size();
+        line += field;
+        for (auto c = line.begin() + start; c != line.end(); ++c) {
+            if (*c == u'\t' || *c == u'\r' || *c == u'\n')
+                *c = u' ';
+        }
+    });
+    return line;
 }
 
 TTaskItem TaskItemFromLine(QStringView line)

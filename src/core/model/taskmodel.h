@@ -141,6 +141,24 @@ TTaskItem NewTaskItem(qint32 status, const QString &title, const QString &recurr
 // fields (status, title, due date, start date, recurrence).
 QString TaskItemToLine(const TTaskItem &item);
 
+// Calls field(text, first) with the five fields of the task's line in order,
+// for writers that build many lines at once. The texts are given as they are:
+// the writer turns a tab, CR or LF inside a field into a space, or the field
+// would split the line and the task would be lost on the next load.
+template <typename F> void ForEachLineField(const TTaskItem &item, F &&field)
+{
+    if (item.ImageIndex >= 0 && item.ImageIndex <= 9) {
+        const char16_t digit = char16_t(u'0' + item.ImageIndex);
+        field(QStringView(&digit, 1), true);
+    } else {
+        field(QStringView(QString::number(item.ImageIndex)), true);
+    }
+    field(QStringView(item.Title), false);
+    field(QStringView(item.DueDate), false);
+    field(QStringView(item.StartDate), false);
+    field(QStringView(item.Recurring), false);
+}
+
 // The task a line describes, with a fresh identity. Never fails: a line that
 // describes no task gives an invalid task.
 TTaskItem TaskItemFromLine(QStringView line);

@@ -2,6 +2,11 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kelvra {
 
@@ -109,19 +114,62 @@ QByteArray asciiFor(char16_t c)
     return ascii.isEmpty() ? QByteArray("?") : ascii;
 }
 
-// The Latin ranges come up all the time in Italian text; their forms are
-// worked out once.
-constexpr char16_t kTableEnd = 0x0250;
-
-const std::array<QByteArray, kTableEnd> &latinTable()
+// The forms of the characters that come up all the time in Italian text
+// (Latin letters, typographic punctuation, currency signs) are worked out once.
+struct TSpellingRange
 {
-    static const std::array<QByteArray, kTableEnd> table = [] {
-        std::array<QByteArray, kTableEnd> t;
-        for (char16_t c = 0x80; c < kTableEnd; ++c)
-            t[c] = asciiFor(c);
-        return t;
+    char16_t first;
+    char16_t end;
+    std::vector<QByteArray> spellings;
+};
+
+const QByteArray *cachedSpelling(char16_t c)
+{
+    static const std::array<TSpellingRange, 2> ranges = [] {
+        std::array<TSpellingRange, 2> r{{{0x0080, 0x0250, {}}, {0x2000, 0x20D0, {}}}};
+        for (TSpellingRange &range : r) {
+            for (char16_t x = range.first; x < range.end; ++x)
+                range.spellings.push_back(asciiFor(x));
+        }
+        return r;
     }();
-    return table;
+    for (const TSpellingRange &range : ranges) {
+        if (c >= range.first && c < range.end)
+            return &range.spellings[c - range.first];
+    }
+    return nullptr;
+}
+
+// Plain printable ASCII, the usual case, goes a block at a time; any other
+// block goes character by character. False when the next block holds
+// anything else, or is shorter than a block. Control characters only stop
+// the block when they are to be replaced.
+constexpr qsizetype kBlock = 8;
+
+bool copyAsciiBlock(const char16_t *&src, const char16_t *end, char *&dst, bool controlsStop)
+{
+    if (end - src < kBlock)
+        return false;
+#ifdef __SSE2__
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+    // Saturating subtraction leaves zero exactly where a character is in range.
+    __m128i outside = _mm_subs_epu16(chars, _mm_set1_epi16(0x7F));
+    if (controlsStop)
+        outside = _mm_or_si128(outside, _mm_subs_epu16(_mm_set1_epi16(0x20), chars));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_packus_epi16(chars, chars));
+#else
+    for (qsizetype k = 0; k < kBlock; ++k) {
+        if (src[k] >= 0x80 || (controlsStop && src[k] < 0x20))
+            return false;
+    }
+    for (qsizetype k = 0; k < kBlock; ++k)
+        dst[k] = char(src[k]);
+#endif
+    src += kBlock;
+    dst += kBlock;
+    return true;
 }
 
 } // namespace
@@ -135,38 +183,83 @@ QString DecodeForeignText(QByteArrayView bytes)
     return decodeWindows1252(bytes);
 }
 
-void AppendAsAscii(QByteArray &out, QStringView text)
+TAsciiWriter::TAsciiWriter(qsizetype expectedSize, QByteArray start) : m_bytes(std::move(start))
 {
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char *dst = out.data() + start;
+    const qsizetype used = m_bytes.size();
+    m_bytes.resize(used + std::max<qsizetype>(expectedSize, 16));
+    m_pos = m_bytes.data() + used;
+    m_limit = m_bytes.data() + m_bytes.size();
+}
+
+void TAsciiWriter::grow(qsizetype n)
+{
+    const qsizetype used = m_pos - m_bytes.constData();
+    m_bytes.resize(std::max(used + n, m_bytes.size() * 2));
+    m_pos = m_bytes.data() + used;
+    m_limit = m_bytes.data() + m_bytes.size();
+}
+
+QByteArray TAsciiWriter::take()
+{
+    m_bytes.truncate(m_pos - m_bytes.constData());
+    m_pos = m_limit = nullptr;
+    return std::move(m_bytes);
+}
+
+char *TAsciiWriter::append(QStringView text, TLineBreaks lineBreaks)
+{
+    // Most characters give one byte; room for longer spellings is made as
+    // they come. The cursor lives in a local while copying, as a store
+    // through a char pointer could otherwise change it on every byte.
+    makeRoom(text.size());
+    const qsizetype start = m_pos - m_bytes.constData();
+    const bool asSpaces = lineBreaks == TLineBreaks::AsSpaces;
     const char16_t *src = text.utf16();
-    const char16_t *end = src + text.size();
-    // Plain ASCII, the usual case, is copied without a second look.
-    while (src != end && *src < 0x80)
-        *dst++ = char(*src++);
-    if (src == end)
-        return;
-    out.truncate(dst - out.constData());
-    const auto &table = latinTable();
-    for (; src != end; ++src) {
-        const char16_t c = *src;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < kTableEnd) {
-            out += table[c];
-        } else if (QChar::isHighSurrogate(c)) {
-            // One character outside the Basic Multilingual Plane (an emoji)
-            // is one "?", not two.
-            if (src + 1 != end && QChar::isLowSurrogate(src[1]))
-                ++src;
-            out += '?';
-        } else if (QChar::isLowSurrogate(c)) {
-            out += '?';
-        } else {
-            out += asciiFor(c);
+    const char16_t *const end = src + text.size();
+    char *dst = m_pos;
+    while (src != end) {
+        if (copyAsciiBlock(src, end, dst, asSpaces))
+            continue;
+        const char16_t *const stop = src + std::min(kBlock, qsizetype(end - src));
+        while (src < stop) {
+            const char16_t c = *src++;
+            if (c >= 0x20 && c < 0x80) {
+                *dst++ = char(c);
+                continue;
+            }
+            if (c < 0x20) {
+                const bool breaks = c == u'\t' || c == u'\r' || c == u'\n';
+                *dst++ = asSpaces && breaks ? ' ' : char(c);
+                continue;
+            }
+            QByteArray computed;
+            QByteArrayView spelling;
+            if (const QByteArray *cached = cachedSpelling(c)) {
+                spelling = *cached;
+            } else if (QChar::isSurrogate(c)) {
+                // One character outside the Basic Multilingual Plane (an
+                // emoji) is one "?", not two.
+                if (QChar::isHighSurrogate(c) && src != end && QChar::isLowSurrogate(*src))
+                    ++src;
+                spelling = "?";
+            } else {
+                computed = asciiFor(c);
+                spelling = computed;
+            }
+            m_pos = dst;
+            makeRoom(spelling.size() + (end - src));
+            dst = std::copy(spelling.begin(), spelling.end(), m_pos);
         }
     }
+    m_pos = dst;
+    return m_bytes.data() + start;
+}
+
+void AppendAsAscii(QByteArray &out, QStringView text)
+{
+    TAsciiWriter writer(text.size(), std::move(out));
+    writer.append(text);
+    out = writer.take();
 }
 
 QByteArray ToAscii(QStringView text)
