@@ -36,6 +36,7 @@ private Q_SLOTS:
     void saveBacksUpTheOldFile();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void saveWithoutStorageFolderWritesNothing();
     void badInputLoadsWhatItCan();
 
 private:
@@ -313,6 +314,19 @@ void TestTaskFile::failedSaveKeepsTheOldFile()
     // No temporary file is left behind.
     for (const QString &entry : folderEntries())
         QVERIFY2(!entry.contains(QStringLiteral(".tmp")), qPrintable(entry));
+}
+
+void TestTaskFile::saveWithoutStorageFolderWritesNothing()
+{
+    // A file where the storage folder should be: the folder cannot be made.
+    QDir(m_home->storage()).removeRecursively();
+    QVERIFY(WriteAll(m_home->storage(), "not a folder"));
+    QVERIFY(StorageFolder().isEmpty());
+    const bool rootHadTaskFile = QFile::exists(QStringLiteral("/tasks.tsv"));
+    QVERIFY(!SaveTasks(MakeList({"a"})));
+    QCOMPARE(QFile::exists(QStringLiteral("/tasks.tsv")), rootHadTaskFile);
+    QVERIFY(m_prompt->messages.isEmpty());
+    QCOMPARE(ReadAll(m_home->storage()), QByteArray("not a folder"));
 }
 
 void TestTaskFile::badInputLoadsWhatItCan()

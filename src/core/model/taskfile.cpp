@@ -181,11 +181,17 @@ bool LoadTasks(TTaskList &list, TTaskListHistory &history)
 
 QByteArray TaskFileBytes(const TTaskList &list)
 {
-    qsizetype expected = 0;
-    for (const TTaskItem &item : list)
-        expected += item.Title.size() + item.DueDate.size() + item.StartDate.size() +
-                    item.Recurring.size() + 8;
-    TAsciiWriter writer(expected);
+    // The size from a sample of the tasks, with some room to spare: a pass over
+    // every task only to count would cost as much as a good part of the writing.
+    const qsizetype step = std::max<qsizetype>(1, list.count() / 256);
+    qsizetype sampled = 0;
+    qsizetype sampleSize = 0;
+    for (qsizetype i = 0; i < list.count(); i += step, ++sampled) {
+        const TTaskItem &item = list.ref(i);
+        sampleSize += item.Title.size() + item.DueDate.size() + item.StartDate.size() +
+                      item.Recurring.size() + 8;
+    }
+    TAsciiWriter writer(sampled ? sampleSize * list.count() / sampled * 9 / 8 : 0);
     for (const TTaskItem &item : list) {
         ForEachLineField(item, [&writer](QStringView field, bool first) {
             if (!first)
@@ -200,6 +206,11 @@ QByteArray TaskFileBytes(const TTaskList &list)
 
 bool SaveTasksToFile(const QString &path, const TTaskList &list)
 {
+    // Without a storage folder there is nowhere to keep the backup, and the
+    // task file's own path would point at the root folder.
+    const QString backupFolder = StorageFolder();
+    if (backupFolder.isEmpty())
+        throw std::runtime_error("no storage folder");
     TReplacementFile file(path);
     QString error;
     if (!file.write(TaskFileBytes(list), error)) {
@@ -207,7 +218,7 @@ bool SaveTasksToFile(const QString &path, const TTaskList &list)
         return false;
     }
     if (QFileInfo::exists(path))
-        CreateBackup(path, StorageFolder());
+        CreateBackup(path, backupFolder);
     if (!file.replaceTarget(error)) {
         reportSaveError(path, error);
         return false;

@@ -31,8 +31,8 @@ QByteArray TaskFileBytes(const TTaskList &list);
 // Writes the list to the path. The new content goes to a temporary file in
 // the same folder, which is synced; the old file is then backed up and the
 // new one renamed over it, so the old file is replaced whole or not at all.
-// A failed write tells the user and returns false. Throws when the backups
-// cannot be listed (nothing is written then).
+// A failed write tells the user and returns false. Throws when there is no
+// storage folder or its backups cannot be listed (nothing is written then).
 bool SaveTasksToFile(const QString &path, const TTaskList &list);
 
 // SaveTasksToFile on tasks.tsv; a failure that escapes it is logged at INFO.
