@@ -137,6 +137,16 @@ void TestDateHelper::parseDate_data()
                               << "15/1/2026" << QDate(2026, 1, 15);
     QTest::newRow("it leap day") << "it_IT"
                                  << "29/02/2024" << QDate(2024, 2, 29);
+    QTest::newRow("it year 1") << "it_IT"
+                               << "01/01/0001" << QDate(1, 1, 1);
+    QTest::newRow("it year 9999") << "it_IT"
+                                  << "31/12/9999" << QDate(9999, 12, 31);
+    QTest::newRow("it year 0") << "it_IT"
+                               << "01/01/0000" << none;
+    QTest::newRow("it 1900 not leap") << "it_IT"
+                                      << "29/02/1900" << none;
+    QTest::newRow("it 2000 leap") << "it_IT"
+                                  << "29/02/2000" << QDate(2000, 2, 29);
     QTest::newRow("it 31 February") << "it_IT"
                                     << "31/02/2026" << none;
     QTest::newRow("it 29 February 2025") << "it_IT"

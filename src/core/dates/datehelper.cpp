@@ -172,6 +172,40 @@ bool readNumber(QStringView text, qsizetype &pos, int min, int max, int &value)
     return count >= min;
 }
 
+// Advances pos over the literal when the text continues with it.
+bool matchLiteral(QStringView text, qsizetype &pos, const QString &literal)
+{
+    // Nearly every separator is one character; skip the general compare.
+    if (literal.size() == 1) {
+        if (pos >= text.size() || text[pos] != literal.front())
+            return false;
+    } else if (!text.mid(pos).startsWith(literal)) {
+        return false;
+    }
+    pos += literal.size();
+    return true;
+}
+
+int monthLength(int year, int month)
+{
+    static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : kLengths[month - 1];
+}
+
+// Days from 30 December 1899 to a proleptic Gregorian date of year 1 or later,
+// by plain arithmetic (cheaper than building a QDate on the parsing path).
+qint64 daysFromCivil(int year, int month, int day)
+{
+    const qint64 y = year - (month <= 2 ? 1 : 0);
+    const qint64 era = y / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    // 1 March of year 0 is day -693899 counted from 30 December 1899.
+    return era * 146097 + dayOfEra - 693899;
+}
+
 // Parses the date at the start of text; pos is left after it.
 bool parseDatePrefix(const TDatePattern &pattern, QStringView text, qsizetype &pos, qint64 &days)
 {
@@ -181,9 +215,8 @@ bool parseDatePrefix(const TDatePattern &pattern, QStringView text, qsizetype &p
     for (const auto &part : pattern.parts) {
         switch (part.kind) {
         case TKind::Literal:
-            if (!text.mid(pos).startsWith(part.text))
+            if (!matchLiteral(text, pos, part.text))
                 return false;
-            pos += part.text.size();
             break;
         case TKind::Day:
             if (!readNumber(text, pos, part.fixed ? 2 : 1, 2, day))
@@ -202,9 +235,9 @@ bool parseDatePrefix(const TDatePattern &pattern, QStringView text, qsizetype &p
     // A fifth digit of the year (or a third of day/month at the end) is junk.
     if (pos < text.size() && isDigit(text[pos]))
         return false;
-    if (!QDate::isValid(year, month, day))
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > monthLength(year, month))
         return false;
-    days = QDate(year, month, day).toJulianDay() - kJulianDayZero;
+    days = daysFromCivil(year, month, day);
     return true;
 }
 
