@@ -1,20 +1,188 @@
 #include "mainwindow.h"
 
 #include "app/loghelper.h"
+#include "appstyle.h"
+#include "captions.h"
+#include "colorfilterrect.h"
+#include "drawer.h"
+#include "icons.h"
 #include "lang/langhelper.h"
+#include "popupeditor.h"
+#include "waitindicator.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace kelvra {
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+const QString TForm1::EyeSymbol = QString::fromUcs4(U"\U0001F441");
+const QString TForm1::LockSymbol = QString::fromUcs4(U"\U0001F512");
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent), FCaptionTranslator(new TCaptionTranslator(this))
+{
+    InitUiResources();
+    BuildForm();
+    ConnectHandlers();
+
+    // What follows runs once, as the window is created, in this order.
+    TabControl1->setCurrentIndex(0);
+    Popup1->hide();
+
+    btnShowPass->setText(EyeSymbol);
+
+    AttachLogPane(this, [this](const QString &line) { MemoLog->appendPlainText(line); });
+    StartLogging();
+
+    Memo1->setVisible(true);
+    FHelpText = Memo1->toPlainText();
+
+    // The language follows the desktop at every start; it is not a setting.
+    cmbLang->setCurrentText(WindowLanguageCode(CurrentLanguageId()));
+    cmbLangChange();
+    connect(cmbLang, &QComboBox::currentIndexChanged, this, &TForm1::cmbLangChange);
+
+    btnHamburger->setFocus();
+}
+
+TForm1::~TForm1()
+{
+    AttachLogPane(nullptr, {});
+    if (FCaptionTranslatorInstalled)
+        QCoreApplication::removeTranslator(FCaptionTranslator);
+}
+
+void TForm1::BuildForm()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kelvra..."));
+    setWindowIcon(QIcon(KelvraLogo(128)));
     resize(392, 512);
-    if (CurrentLanguageId().startsWith(QStringLiteral("it")))
-        LoadItalianMessages();
-    else
-        LoadEnglishMessages();
-    StartLogging();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    layMain = new QWidget(this);
+    layMain->setObjectName(QStringLiteral("layMain"));
+    setCentralWidget(layMain);
+    auto *mainLayout = new QVBoxLayout(layMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+
+    TabControl1 = new QTabWidget(layMain);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setTabPosition(QTabWidget::South);
+    TabControl1->setDocumentMode(true);
+    // The tabs share the whole width of the window.
+    TabControl1->tabBar()->setExpanding(true);
+    TabControl1->setIconSize(QSize(22, 22));
+    mainLayout->addWidget(TabControl1);
+
+    const TImageLists &images = TImageLists::instance();
+    const char *const names[3] = {"TabItem1", "TabItem2", "TabItem3"};
+    const char *const captions[3] = {"Scadenze", "Opzioni", "Info"};
+    QWidget **pages[3] = {&TabItem1, &TabItem2, &TabItem3};
+    for (int i = 0; i < 3; ++i) {
+        *pages[i] = new QWidget;
+        (*pages[i])->setObjectName(QString::fromLatin1(names[i]));
+        TabControl1->addTab(*pages[i], images.imglstTab.value(i), QString());
+        SetDesignTabCaption(TabControl1, i, QString::fromUtf8(captions[i]));
+    }
+    BuildTaskPage();
+    BuildOptionsPage();
+    BuildInfoPage();
+
+    // The drawer's master button floats over the top left corner of every
+    // page; the pages leave room for it.
+    btnHamburger = new QToolButton(layMain);
+    btnHamburger->setObjectName(QStringLiteral("btnHamburger"));
+    btnHamburger->setGeometry(1, 0, 48, 48);
+    btnHamburger->setToolTip(QStringLiteral("mnu"));
+    btnHamburger->setIcon(ThemedIcon(QStringLiteral("open-menu"), QStringLiteral("menu")));
+    btnHamburger->setIconSize(QSize(24, 24));
+    btnHamburger->setAutoRaise(true);
+    btnHamburger->raise();
+
+    MultiView1 = new TDrawer(this, 190);
+    MultiView1->setObjectName(QStringLiteral("MultiView1"));
+    BuildDrawer();
+
+    Popup1 = new TPopup1(this);
+
+    AniIndicator1 = new TWaitIndicator(this);
+    AniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));
+    AniIndicator1->setEnabled(false);
+    AniIndicator1->hide();
+
+    TabItem1->installEventFilter(this);
+    PlaceOverlays();
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(btnShowPass, &QToolButton::clicked, this, &TForm1::btnShowPassClick);
+    connect(chkShowLog, &QCheckBox::toggled, this, &TForm1::chkShowLogChange);
+    connect(btnHamburger, &QToolButton::clicked, this, &TForm1::OpenDrawer);
+}
+
+void TForm1::PlaceOverlays()
+{
+    AniIndicator1->move((width() - AniIndicator1->width()) / 2,
+                        (height() - AniIndicator1->height()) / 2);
+    AniIndicator1->raise();
+    FColorFilterRect->move(TabItem1->width() - 8 - FColorFilterRect->width(),
+                           TabItem1->height() - 16 - FColorFilterRect->height());
+    FColorFilterRect->raise();
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    PlaceOverlays();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TabItem1 && event->type() == QEvent::Resize)
+        PlaceOverlays();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::ShowWaitAnimation()
+{
+    AniIndicator1->setEnabled(true);
+    AniIndicator1->show();
+    AniIndicator1->raise();
+    QCoreApplication::processEvents();
+}
+
+void TForm1::HideWaitAnimation()
+{
+    AniIndicator1->setEnabled(false);
+    AniIndicator1->hide();
+    QCoreApplication::processEvents();
+}
+
+void TForm1::btnShowPassClick()
+{
+    const bool masked = edtFTPPass->echoMode() == QLineEdit::Password;
+    edtFTPPass->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
+    btnShowPass->setText(masked ? LockSymbol : EyeSymbol);
+}
+
+void TForm1::chkShowLogChange()
+{
+    const bool showLog = chkShowLog->isChecked();
+    MemoLog->setVisible(showLog);
+    Memo1->setVisible(!showLog);
 }
 
 } // namespace kelvra

@@ -1,15 +1,186 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMainWindow>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
 
 namespace kelvra {
 
-// The program's one window.
+class TCaptionTranslator;
+class TColorFilterRect;
+class TDrawer;
+class TPopup1;
+class TWaitIndicator;
+
+// The program's one window: the task page, the options page, the Info page,
+// the drawer of less frequent commands, the edit popup and the wait
+// indicator. Controls carry their form names as members and objectName.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The eye shows while the password is masked, the lock while it is clear.
+    static const QString EyeSymbol;  // U+1F441
+    static const QString LockSymbol; // U+1F512
+
+    // --- the form ------------------------------------------------------
+    QWidget *layMain = nullptr;
+    QTabWidget *TabControl1 = nullptr;
+    QWidget *TabItem1 = nullptr;
+    QWidget *TabItem2 = nullptr;
+    QWidget *TabItem3 = nullptr;
+    QToolButton *btnHamburger = nullptr;
+    TDrawer *MultiView1 = nullptr;
+    TPopup1 *Popup1 = nullptr;
+    TWaitIndicator *AniIndicator1 = nullptr;
+
+    // Task page
+    QWidget *Panel1 = nullptr;
+    QComboBox *cmbWizard = nullptr;
+    QDateEdit *DateEdit1 = nullptr;
+    QToolButton *btnToday = nullptr;
+    QWidget *Panel2 = nullptr;
+    QToolButton *btnAdd = nullptr;
+    QToolButton *btnHideShowCompleted = nullptr;
+    QPushButton *btnTasks = nullptr;
+    QPushButton *btnDue = nullptr;
+    QPushButton *btnStart = nullptr;
+    QToolButton *btnUndo = nullptr;
+    QLineEdit *edtSearch = nullptr;
+    QListView *ListView1 = nullptr;
+
+    // Options page
+    QLabel *Label7 = nullptr;
+    QComboBox *cmbLang = nullptr;
+    QCheckBox *chkShowNotStarted = nullptr;
+    QCheckBox *chkShowCompleted = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *edtFTPServr = nullptr;
+    QLabel *Label5 = nullptr;
+    QLineEdit *edtFTPDir = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *edtFTPUser = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *edtFTPPass = nullptr;
+    QToolButton *btnShowPass = nullptr;
+    QCheckBox *chkAutoNetLoadSave = nullptr;
+    QLabel *Label13 = nullptr;
+    QSpinBox *edtTimeout = nullptr;
+    QCheckBox *chkCalendarSync = nullptr;
+
+    // Info page
+    QLabel *ImageControl1 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *lblVersionInfo = nullptr;
+    QWidget *FlowLayout1 = nullptr;
+    QCheckBox *chkShowLog = nullptr;
+    QToolButton *btnCheckUpdate = nullptr;
+    QToolButton *btnSiteLink = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *MemoLog = nullptr;
+
+    // Drawer
+    QLabel *lblTitleDrawer = nullptr;
+    QToolButton *btnCloseDrawer = nullptr;
+    QPushButton *btnHelp = nullptr;
+    QPushButton *btnRefresh = nullptr;
+    QPushButton *btnSave = nullptr;
+    QPushButton *btnNetLoadDrawer = nullptr;
+    QPushButton *btnNetSaveDrawer = nullptr;
+    QPushButton *btnHideCompletedDrawer = nullptr;
+    QPushButton *btnDeleteCompletedDrawer = nullptr;
+    QPushButton *btnShowTutorial = nullptr;
+    QPushButton *btnQuit = nullptr;
+
+    // The colour-filter square on the task page.
+    TColorFilterRect *FColorFilterRect = nullptr;
+
+    // --- operations ----------------------------------------------------
+    // Show or hide the spinning indicator and let pending events run, so it
+    // appears or goes at once (other handlers may run inside these calls).
+    void ShowWaitAnimation();
+    void HideWaitAnimation();
+
+    void OpenDrawer();
+    void CloseDrawer();
+    bool IsDrawerOpen() const;
+
+    // The help text saved when the window was created (the Italian one).
+    const QString &HelpText() const { return FHelpText; }
+
+public slots:
+    void btnShowPassClick();
+    void chkShowLogChange();
+    void cmbLangChange();
+
+    // Drawer commands. Each announces its action through the signal below
+    // and then closes the drawer, except help and quit, which leave it.
+    void btnCloseDrawerClick();
+    void btnHelpClick();
+    void btnRefreshClick();
+    void btnSaveClick();
+    void btnNetLoadDrawerClick();
+    void btnNetSaveDrawerClick();
+    void btnHideCompletedDrawerClick();
+    void btnDeleteCompletedDrawerClick();
+    void btnShowTutorialClick();
+    void btnQuitClick();
+
+signals:
+    void helpRequested();
+    void refreshRequested();
+    void saveRequested();
+    void netLoadRequested();
+    void netSaveRequested();
+    void hideCompletedRequested();
+    void deleteCompletedRequested();
+    // After the switch: the messages, captions and help text are in place.
+    void languageChanged(const QString &code);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildForm();
+    void BuildTaskPage();
+    void BuildOptionsPage();
+    void BuildInfoPage();
+    void BuildDrawer();
+    void ConnectHandlers();
+    void PlaceOverlays();
+    void ApplyCodeCaptions();
+
+    // Window state, kept here for the commands that use it.
+    bool FIsNewTask = false;
+    QString FOldTaskTitle;
+    QString FOldTaskDueDate;
+    int FEditingTaskIndex = -1;
+    QString FWizardSelectedText;
+    bool FIgnoreNextListClick = false;
+    QDateTime FIgnoreListReturnUntil;
+    int FSortColumn = 0;
+    bool FSortAscending = true;
+
+    QString FHelpText;
+    TCaptionTranslator *FCaptionTranslator = nullptr;
+    bool FCaptionTranslatorInstalled = false;
 };
 
 } // namespace kelvra

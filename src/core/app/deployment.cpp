@@ -1,5 +1,7 @@
 #include "app/deployment.h"
 
+#include "app/filehelper.h"
+#include "app/inihelper.h"
 #include "deploymentdefaults.h"
 
 namespace kelvra {
@@ -14,10 +16,28 @@ DeploymentSettings DefaultDeployment()
                               QStringLiteral(KELVRA_DEFAULT_WIZARD_URL)};
 }
 
-// The [Deployment] override is read by the settings module once it exists.
 DeploymentSettings Deployment()
 {
-    return DefaultDeployment();
+    DeploymentSettings result = DefaultDeployment();
+    IniFile ini;
+    // An unreadable kelvra.ini is reported by the settings reader; here it
+    // simply leaves the defaults.
+    if (!ini.load(SettingsFilePath(), nullptr))
+        return result;
+    const QString section = QStringLiteral("Deployment");
+    // An empty value is no address at all, so it keeps the default.
+    const auto apply = [&](const char *key, QString &field) {
+        const QString value = ini.readString(section, QString::fromLatin1(key), QString());
+        if (!value.isEmpty())
+            field = value;
+    };
+    apply("VersionUrl", result.versionUrl);
+    apply("VersionHost", result.versionHost);
+    apply("VersionParentDomain", result.versionParentDomain);
+    apply("DownloadSite", result.downloadSite);
+    apply("ProgramSite", result.programSite);
+    apply("WizardUrl", result.wizardUrl);
+    return result;
 }
 
 } // namespace kelvra

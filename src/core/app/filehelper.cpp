@@ -1,9 +1,36 @@
 #include "app/filehelper.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <mutex>
+#include <stdexcept>
+#include <unistd.h>
+
+// The manual lives in a static library; its resource has to be registered
+// by hand before the first read, and from the global namespace.
+static void initManualResource()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { Q_INIT_RESOURCE(kelvra_manual); });
+}
 
 namespace kelvra {
+
+namespace {
+
+const QString EmbeddedManual = QStringLiteral(":/manual/kelvra.pdf");
+
+[[noreturn]] void failManual(const QString &path, const QString &why)
+{
+    throw std::runtime_error(
+        (QStringLiteral("Cannot write the user manual ") + path + QStringLiteral(": ") + why)
+            .toStdString());
+}
+
+} // namespace
 
 QString StorageFolder()
 {
@@ -17,7 +44,13 @@ QString StorageFolder()
 
 QString StorageFilePath(const QString &name)
 {
-    return StorageFolder() + u'/' + name;
+    // Without a storage folder there is no sensible place for the file: the
+    // root of the file system is not the user's, so callers get an empty path
+    // and report their usual open failure.
+    const QString folder = StorageFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + u'/' + name;
 }
 
 QString SettingsFilePath()
@@ -35,6 +68,37 @@ QString WizardFilePath()
 QString ManualFilePath()
 {
     return StorageFilePath(QStringLiteral("kelvra.pdf"));
+}
+
+void ExtractManual()
+{
+    initManualResource();
+    const QString path = ManualFilePath();
+    if (path.isEmpty())
+        failManual(QStringLiteral("kelvra.pdf"),
+                   QStringLiteral("the storage folder cannot be created"));
+    if (QFileInfo(path).exists())
+        return;
+
+    QFile embedded(EmbeddedManual);
+    if (!embedded.open(QIODevice::ReadOnly))
+        failManual(path, QStringLiteral("the embedded copy is missing"));
+    const QByteArray bytes = embedded.readAll();
+
+    // Written beside the target and renamed into place only when complete,
+    // so a full disk never leaves a truncated manual behind.
+    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        failManual(path, temp.errorString());
+    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
+        failManual(path, temp.errorString());
+    // rename never replaces an existing file: one that appeared meanwhile stays.
+    if (temp.rename(path)) {
+        temp.setAutoRemove(false);
+        return;
+    }
+    if (!QFileInfo(path).exists())
+        failManual(path, temp.errorString());
 }
 
 } // namespace kelvra

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 
 namespace kelvra {
 
@@ -54,7 +55,8 @@ QString generationPath(const QString &logPath, int n)
     return base + u'.' + QString::number(n) + QStringLiteral(".log");
 }
 
-// Runs under the log lock. Returns false with a reason when a step failed.
+// Runs under the log lock. Returns false with a reason when a step failed;
+// the caller appends all the same, so a stuck generation never costs a line.
 bool rotateIfNeeded(const QString &path, QString &error)
 {
     const QFileInfo info(path);
@@ -90,11 +92,52 @@ bool appendLine(const QString &path, const QString &line, QString &error)
         return false;
     }
     const QByteArray bytes = line.toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
         error = path + QStringLiteral(": ") + file.errorString();
         return false;
     }
     return true;
+}
+
+void writeLineToFile(const QString &line)
+{
+    const QString path = LogFilePath();
+    if (path.isEmpty())
+        return; // no storage folder: the pane is all there is
+    // The folder may have been deleted while the program runs.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString rotateError;
+    QString appendError;
+    {
+        QMutexLocker guard(&logLock());
+        rotateIfNeeded(path, rotateError);
+        appendLine(path, line, appendError);
+    }
+    if (!appendError.isEmpty())
+        reportFailureOnce(appendError);
+    else if (!rotateError.isEmpty())
+        reportFailureOnce(rotateError);
+}
+
+// The pane callback belongs to the window; whatever it does wrong must not
+// reach the code that logged.
+void callPane(const std::function<void(const QString &)> &append, const QString &text)
+{
+    try {
+        append(text);
+    } catch (...) {
+    }
+}
+
+// The pane attached right now, if it is still `context`'s.
+std::function<void(const QString &)> currentPaneOf(const QObject *context)
+{
+    QMutexLocker guard(&stateLock());
+    if (g_paneContext.data() != context)
+        return nullptr;
+    return g_paneAppend;
 }
 
 } // namespace
@@ -122,10 +165,11 @@ QString FormatLogLine(const QDateTime &when, TLogLevel level, const QString &mes
 {
     // The colons are the locale's time separator; Qt has no direct query for
     // it, so take the character after the hours of the short time format.
+    // Quoted literals (as in "HH 'h' mm") are not separators.
     static const QString timeSep = [] {
         const QString fmt = QLocale().timeFormat(QLocale::ShortFormat);
         for (const QChar c : fmt) {
-            if (!c.isLetter() && !c.isSpace())
+            if (!c.isLetter() && !c.isSpace() && c != u'\'')
                 return QString(c);
         }
         return QStringLiteral(":");
@@ -161,20 +205,13 @@ void WriteLog(const QString &message, TLogLevel level)
         text = QStringLiteral("ERROR no message to log");
         level = TLogLevel::ERROR;
     }
-    const QString line = FormatLogLine(Now(), level, text);
-
-    QString path = LogFilePath();
-    if (!path.isEmpty()) {
-        // The folder may have been deleted while the program runs.
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QString error;
-        {
-            QMutexLocker guard(&logLock());
-            if (rotateIfNeeded(path, error))
-                appendLine(path, line, error);
-        }
-        if (!error.isEmpty())
-            reportFailureOnce(error);
+    // A log that cannot be written must never break the operation that logged.
+    try {
+        writeLineToFile(FormatLogLine(Now(), level, text));
+    } catch (const std::exception &e) {
+        reportFailureOnce(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        reportFailureOnce(QStringLiteral("unknown failure"));
     }
     QueueMemoAppend(text);
 }
@@ -206,14 +243,16 @@ void QueueMemoAppend(const QString &text)
     if (!context || !append)
         return;
     if (QThread::currentThread() == context->thread()) {
-        append(text);
+        callPane(append, text);
         return;
     }
+    // Looked up again when the queue runs: a pane detached meanwhile gets
+    // nothing, as the lines queued after it is gone go to the file only.
     QMetaObject::invokeMethod(
         context.data(),
-        [context, append, text] {
-            if (context)
-                append(text);
+        [context, text] {
+            if (const auto paneNow = currentPaneOf(context.data()))
+                callPane(paneNow, text);
         },
         Qt::QueuedConnection);
 }

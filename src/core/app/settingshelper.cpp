@@ -1,0 +1,148 @@
+#include "app/settingshelper.h"
+
+#include "app/filehelper.h"
+#include "app/inihelper.h"
+#include "app/loghelper.h"
+#include "app/secretstore.h"
+#include "lang/langhelper.h"
+
+#include <QFileInfo>
+#include <variant>
+
+namespace kelvra {
+
+namespace {
+
+const QString Section = QStringLiteral("Settings");
+
+using Field = std::variant<bool TSettings::*, int TSettings::*, QString TSettings::*>;
+
+struct SettingKey
+{
+    const char *name;
+    Field field;
+    int defaultValue = 0; // for integers; Booleans default to false, strings to empty
+    bool secret = false;  // stored protected
+};
+
+// The keys in the order a new file lists them (Timeout comes before
+// FTPAutoLoad, unlike the record). A new key is one more row here.
+const SettingKey Keys[] = {
+    {"ShowNotStarted", &TSettings::ShowNotStarted},
+    {"ShowNotCompleted", &TSettings::ShowNotCompleted},
+    {"FTPServer", &TSettings::FTPServer},
+    {"FTPDir", &TSettings::FTPDir},
+    {"FTPUser", &TSettings::FTPUser},
+    {"FTPPassword", &TSettings::FTPPassword, 0, true},
+    {"Timeout", &TSettings::Timeout, 1500},
+    {"FTPAutoLoad", &TSettings::FTPAutoLoad},
+    {"CalendarSync", &TSettings::CalendarSync},
+    {"DontShowTutorial", &TSettings::DontShowTutorial},
+    {"CalendarURL", &TSettings::CalendarURL},
+    {"CalendarUser", &TSettings::CalendarUser},
+    {"CalendarPassword", &TSettings::CalendarPassword, 0, true},
+};
+
+// A stored secret that does not unprotect is the plain text an older version
+// wrote; it is used as it is and protected by the next save.
+QString revealSecret(const QString &key, const QString &stored)
+{
+    if (stored.isEmpty())
+        return stored;
+    if (const std::optional<QString> plain = UnprotectSecret(stored))
+        return *plain;
+    WriteLog(QStringLiteral("INIHelper: ") + key +
+                 QStringLiteral(" is not protected; it is taken as plain text and will be "
+                                "stored protected at the next save"),
+             TLogLevel::WARNING);
+    return stored;
+}
+
+// Puts every key of the record into `ini`; false with a reason when a secret
+// cannot be protected, in which case nothing should be saved.
+bool putKeys(IniFile &ini, const TSettings &settings, QString *error)
+{
+    for (const SettingKey &key : Keys) {
+        const QString name = QString::fromLatin1(key.name);
+        if (const auto *flag = std::get_if<bool TSettings::*>(&key.field)) {
+            ini.writeBool(Section, name, settings.*(*flag));
+        } else if (const auto *number = std::get_if<int TSettings::*>(&key.field)) {
+            ini.writeInteger(Section, name, settings.*(*number));
+        } else if (const auto *text = std::get_if<QString TSettings::*>(&key.field)) {
+            QString value = settings.*(*text);
+            if (key.secret && !ProtectSecret(settings.*(*text), &value, error)) {
+                *error = name + QStringLiteral(": ") + *error;
+                return false;
+            }
+            ini.writeString(Section, name, value);
+        }
+    }
+    return true;
+}
+
+void takeKeys(const IniFile &ini, TSettings &settings)
+{
+    for (const SettingKey &key : Keys) {
+        const QString name = QString::fromLatin1(key.name);
+        if (const auto *flag = std::get_if<bool TSettings::*>(&key.field)) {
+            settings.*(*flag) = ini.readBool(Section, name, false);
+        } else if (const auto *number = std::get_if<int TSettings::*>(&key.field)) {
+            settings.*(*number) = ini.readInteger(Section, name, key.defaultValue);
+        } else if (const auto *text = std::get_if<QString TSettings::*>(&key.field)) {
+            const QString value = ini.readString(Section, name, QString());
+            settings.*(*text) = key.secret ? revealSecret(name, value) : value;
+        }
+    }
+}
+
+} // namespace
+
+TSettings ReadSettingsFile()
+{
+    const QString path = SettingsFilePath();
+    if (!QFileInfo::exists(path)) {
+        WriteLog(msgSettingsLoadError + path, TLogLevel::ERROR);
+        return {};
+    }
+    IniFile ini;
+    QString error;
+    if (!ini.load(path, &error)) {
+        WriteLog(msgSettingsLoadError + error, TLogLevel::ERROR);
+        return {};
+    }
+    TSettings settings;
+    takeKeys(ini, settings);
+    settings.IsValid = true;
+    WriteLog(msgSettingsLoaded + path, TLogLevel::INFO);
+    return settings;
+}
+
+bool WriteSettingsFile(const TSettings &settings)
+{
+    const QString path = SettingsFilePath();
+    // The existing file is read first so that the keys and sections this
+    // program does not write survive; a file that exists but cannot be read
+    // is left alone rather than replaced by one without them.
+    IniFile ini;
+    QString error;
+    if (!ini.load(path, &error) || !putKeys(ini, settings, &error) || !ini.save(path, &error)) {
+        WriteLog(msgSettingsSaveError + error, TLogLevel::ERROR);
+        return false;
+    }
+    WriteLog(msgSettingsSaved + path, TLogLevel::INFO);
+    return true;
+}
+
+bool ReadDontShowTutorial()
+{
+    return ReadSettingsFile().DontShowTutorial;
+}
+
+void WriteDontShowTutorial(bool value)
+{
+    TSettings settings = ReadSettingsFile();
+    settings.DontShowTutorial = value;
+    WriteSettingsFile(settings);
+}
+
+} // namespace kelvra

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvra {
+
+// The user's options as kelvra.ini holds them, section "Settings".
+struct TSettings
+{
+    bool ShowNotStarted = false;
+    bool ShowNotCompleted = false; // true shows completed tasks, despite the name
+    QString FTPServer;
+    QString FTPDir;
+    QString FTPUser;
+    QString FTPPassword; // plain in memory, stored protected
+    bool FTPAutoLoad = false;
+    int Timeout = 0; // milliseconds; 1500 when the file lacks the key
+    bool CalendarSync = false;
+    bool DontShowTutorial = false;
+    // The CalDAV calendar the mirror writes to; an empty address means the
+    // calendar file in the storage folder.
+    QString CalendarURL;
+    QString CalendarUser;
+    QString CalendarPassword; // plain in memory, stored protected
+    bool IsValid = false;     // read from an existing file without error; not stored
+};
+
+// Reads kelvra.ini. A missing or unreadable file gives an all-empty record
+// (IsValid false) and an ERROR line; keys missing from a readable file take
+// their defaults.
+TSettings ReadSettingsFile();
+
+// Writes the record's keys into kelvra.ini, keeping every other key and
+// section as it was. The file is replaced whole or not at all; a failure is
+// logged and leaves the old file. True when the file was written.
+bool WriteSettingsFile(const TSettings &settings);
+
+// DontShowTutorial of the file (false when it is missing or unreadable).
+bool ReadDontShowTutorial();
+// Reads the file, sets DontShowTutorial and writes the whole record back.
+void WriteDontShowTutorial(bool value);
+
+} // namespace kelvra

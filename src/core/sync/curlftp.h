@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace kelvra {
+
+// One FTP transfer with libcurl, as the FTP client runs it on its worker
+// thread. Plain data in and out: nothing here touches Qt objects of another
+// thread or writes the log.
+struct TCurlFtpJob
+{
+    QByteArray url; // ftp://host:port/dir/file, percent-encoded
+    QByteArray user;
+    QByteArray password;
+    QByteArray caFile;    // extra trusted certificates; empty: the system's
+    int timeoutMs = 3000; // connect and idle time-out
+    bool upload = false;  // STOR `outgoing`, else RETR into `data`
+    QByteArray outgoing;
+};
+
+struct TCurlFtpOutcome
+{
+    int code = 0;         // the CURLcode
+    long replyCode = 0;   // the last FTP reply code
+    QByteArray errorText; // libcurl's own words; may echo what the server said
+    QByteArray data;      // the downloaded bytes
+    bool idleTimedOut = false;
+    bool loginSent = false;      // USER went out
+    bool loginEncrypted = false; // ... over TLS
+};
+
+// Sets libcurl up once for the whole program; call before any transfer.
+void InitCurlOnce();
+
+// Runs the job to its end; never throws for a network failure.
+TCurlFtpOutcome RunCurlFtp(const TCurlFtpJob &job);
+
+} // namespace kelvra

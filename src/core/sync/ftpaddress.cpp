@@ -1,0 +1,134 @@
+#include "sync/ftpaddress.h"
+
+#include <QHostAddress>
+#include <QUrl>
+#include <algorithm>
+
+namespace kelvra {
+
+namespace {
+
+bool isHostNameChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'-' || c == u'.' || c == u'_';
+}
+
+std::optional<int> parsePort(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 5)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    const int port = text.toInt();
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+bool isIpv6(const QString &text)
+{
+    QHostAddress address;
+    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
+}
+
+} // namespace
+
+QString TFtpAddress::authority() const
+{
+    // A zone ("fe80::1%eth0") keeps its "%" as "%25" inside a URL.
+    const QString name =
+        ipv6 ? u'[' + QString(host).replace(u'%', QStringLiteral("%25")) + u']' : host;
+    return name + u':' + QString::number(port);
+}
+
+bool FtpCredentialsMissing(const QString &server, const QString &user, const QString &password)
+{
+    return server.size() < 6 || user.isEmpty() || password.isEmpty();
+}
+
+bool HasLineBreakOrNul(const QString &text)
+{
+    return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
+}
+
+std::optional<TFtpAddress> ParseFtpServer(const QString &field, QString *error)
+{
+    const auto fail = [&](const QString &why) -> std::optional<TFtpAddress> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (HasLineBreakOrNul(field))
+        return fail(
+            QStringLiteral("The FTP server field contains a line break; nothing was sent."));
+    const QString text = field.trimmed();
+    if (text.contains(QStringLiteral("://")))
+        return fail(
+            QStringLiteral("Write the FTP server as a name or address without \"ftp://\" "
+                           "(for example \"ftp.example.com\" or \"ftp.example.com:2121\")."));
+
+    TFtpAddress address;
+    QString portText;
+    if (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u']');
+        if (close < 0)
+            return fail(QStringLiteral("The FTP server \"%1\" lacks the closing \"]\".").arg(text));
+        address.host = text.mid(1, close - 1);
+        address.ipv6 = true;
+        const QString rest = text.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(u':'))
+            return fail(QStringLiteral("The FTP server \"%1\" is not a valid address.").arg(text));
+        portText = rest.mid(1);
+        if (!isIpv6(address.host))
+            return fail(QStringLiteral("\"%1\" is not a valid IPv6 address.").arg(address.host));
+        if (!rest.isEmpty() && portText.isEmpty())
+            return fail(QStringLiteral("The FTP server \"%1\" has no port after \":\".").arg(text));
+    } else if (text.count(u':') > 1) {
+        // Several colons without brackets can only be an IPv6 address alone.
+        if (!isIpv6(text))
+            return fail(
+                QStringLiteral("The FTP server \"%1\" is not a valid address; write an IPv6 "
+                               "address with a port as \"[address]:port\".")
+                    .arg(text));
+        address.host = text;
+        address.ipv6 = true;
+    } else {
+        const qsizetype colon = text.indexOf(u':');
+        address.host = colon < 0 ? text : text.left(colon);
+        if (colon >= 0) {
+            portText = text.mid(colon + 1);
+            if (portText.isEmpty())
+                return fail(
+                    QStringLiteral("The FTP server \"%1\" has no port after \":\".").arg(text));
+        }
+        // Names with accented letters go out in their ASCII form.
+        const QString ascii = QString::fromLatin1(QUrl::toAce(address.host));
+        const bool valid =
+            !ascii.isEmpty() && std::all_of(ascii.cbegin(), ascii.cend(), isHostNameChar);
+        if (!valid)
+            return fail(QStringLiteral("\"%1\" is not a valid FTP server name or address.")
+                            .arg(address.host));
+        address.host = ascii;
+    }
+    if (!portText.isEmpty()) {
+        const std::optional<int> port = parsePort(portText);
+        if (!port)
+            return fail(
+                QStringLiteral("\"%1\" is not a valid port number (1 to 65535).").arg(portText));
+        address.port = *port;
+    }
+    return address;
+}
+
+QByteArray FtpFileUrl(const TFtpAddress &address, const QString &dir, const QString &fileName)
+{
+    QByteArray url = "ftp://" + address.authority().toLatin1() + '/';
+    if (!dir.isEmpty())
+        url += QUrl::toPercentEncoding(dir) + '/';
+    return url + QUrl::toPercentEncoding(fileName);
+}
+
+} // namespace kelvra

@@ -1,0 +1,254 @@
+#include "sync/ftpclient.h"
+
+#include "app/blockingrun.h"
+#include "app/loghelper.h"
+#include "app/nettimeout.h"
+#include "lang/langhelper.h"
+#include "sync/curlftp.h"
+#include "sync/ftpaddress.h"
+
+#include <QFile>
+#include <QUrl>
+#include <curl/curl.h>
+
+#include <atomic>
+
+namespace kelvra {
+
+namespace {
+
+std::atomic<bool> g_busy{false};
+
+// Holds the program-wide "an operation runs" flag for one operation.
+class TBusyGuard
+{
+public:
+    TBusyGuard() : m_acquired(!g_busy.exchange(true)) {}
+    ~TBusyGuard()
+    {
+        if (m_acquired)
+            g_busy.store(false);
+    }
+    TBusyGuard(const TBusyGuard &) = delete;
+    TBusyGuard &operator=(const TBusyGuard &) = delete;
+    bool acquired() const { return m_acquired; }
+
+private:
+    bool m_acquired;
+};
+
+TFtpResult failed(TFtpFailure failure, const QString &message)
+{
+    TFtpResult result;
+    result.failure = failure;
+    result.message = message;
+    return result;
+}
+
+// What one operation is about, for the wording of its failure.
+struct TOperation
+{
+    QString server; // host:port
+    QString dir;
+    QString fileName;
+    int timeoutMs = 0;
+};
+
+std::pair<TFtpFailure, QString> explain(const TCurlFtpOutcome &outcome, const TOperation &op)
+{
+    using F = TFtpFailure;
+    switch (CURLcode(outcome.code)) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return {F::HostNotFound, QStringLiteral("The FTP server %1 was not found: check the server "
+                                                "name and the network connection.")
+                                     .arg(op.server)};
+    case CURLE_COULDNT_CONNECT:
+        return {F::NotReachable, QStringLiteral("The FTP server %1 is not reachable: it refused "
+                                                "the connection or cannot be reached.")
+                                     .arg(op.server)};
+    case CURLE_OPERATION_TIMEDOUT:
+        return {F::TimedOut,
+                QStringLiteral("The FTP server %1 did not answer for %2 ms (time-out).")
+                    .arg(op.server)
+                    .arg(op.timeoutMs)};
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return {F::TlsNotTrusted,
+                QStringLiteral("The certificate of the FTP server %1 is not trusted or was issued "
+                               "for another name; the connection was closed.")
+                    .arg(op.server)};
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return {F::TlsFailed,
+                QStringLiteral("The encrypted connection (TLS) to the FTP server %1 failed; the "
+                               "connection was closed.")
+                    .arg(op.server)};
+    case CURLE_LOGIN_DENIED:
+        return {F::LoginDenied,
+                QStringLiteral("The FTP server refused the login: wrong user name or password.")};
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return {F::DirectoryNotFound,
+                QStringLiteral("The folder \"%1\" was not found on the FTP server, or access to "
+                               "it was denied.")
+                    .arg(op.dir)};
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return {F::FileNotFound,
+                QStringLiteral("The file \"%1\" was not found on the FTP server in %2.")
+                    .arg(op.fileName, op.dir.isEmpty()
+                                          ? QStringLiteral("the login folder")
+                                          : QStringLiteral("the folder \"%1\"").arg(op.dir))};
+    case CURLE_UPLOAD_FAILED:
+        return {
+            F::UploadRefused,
+            QStringLiteral("The FTP server refused to store the file \"%1\".").arg(op.fileName)};
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return {F::ConnectionLost,
+                QStringLiteral("The connection to the FTP server %1 was lost during the transfer.")
+                    .arg(op.server)};
+    default:
+        if (outcome.replyCode >= 400)
+            return {F::ServerError, QStringLiteral("The FTP server answered with an error.")};
+        return {F::Other, QStringLiteral("The FTP transfer failed.")};
+    }
+}
+
+// A text from libcurl or the server may echo what it was given; the password
+// must not reach the log through it.
+QString withoutPassword(QString text, const QString &password)
+{
+    if (password.isEmpty())
+        return text;
+    const QString hidden = QStringLiteral("****");
+    text.replace(password, hidden);
+    return text.replace(QString::fromLatin1(QUrl::toPercentEncoding(password)), hidden);
+}
+
+std::optional<QString> unsafeField(const QString &user, const QString &password, const QString &dir,
+                                   const QString &fileName)
+{
+    const QString nothingSent = QStringLiteral("; nothing was sent.");
+    if (HasLineBreakOrNul(user))
+        return QStringLiteral("The FTP user name contains a line break") + nothingSent;
+    if (HasLineBreakOrNul(password))
+        return QStringLiteral("The FTP password contains a line break") + nothingSent;
+    if (HasLineBreakOrNul(dir))
+        return QStringLiteral("The FTP directory contains a line break") + nothingSent;
+    if (fileName.isEmpty() || fileName.contains(u'/') || HasLineBreakOrNul(fileName))
+        return QStringLiteral("\"%1\" is not a valid file name").arg(fileName) + nothingSent;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool TFtpResult::isServerReply() const
+{
+    switch (failure) {
+    case TFtpFailure::LoginDenied:
+    case TFtpFailure::DirectoryNotFound:
+    case TFtpFailure::FileNotFound:
+    case TFtpFailure::UploadRefused:
+    case TFtpFailure::ServerError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TFtpClient::TFtpClient() : m_timeoutMs(NetworkTimeoutMs()) {}
+
+void TFtpClient::setLogin(const QString &server, const QString &user, const QString &password)
+{
+    m_server = server;
+    m_user = user;
+    m_password = password;
+}
+
+void TFtpClient::setTimeoutMs(int ms)
+{
+    m_timeoutMs = ms > 0 ? ms : DefaultNetworkTimeoutMs;
+}
+
+void TFtpClient::setCaFile(const QString &path)
+{
+    m_caFile = path;
+}
+
+bool TFtpClient::credentialsMissing() const
+{
+    return FtpCredentialsMissing(m_server, m_user, m_password);
+}
+
+bool TFtpClient::IsBusy()
+{
+    return g_busy.load();
+}
+
+TFtpResult TFtpClient::download(const QString &dir, const QString &fileName) const
+{
+    return run(dir, fileName, nullptr);
+}
+
+TFtpResult TFtpClient::upload(const QString &dir, const QString &fileName,
+                              const QByteArray &bytes) const
+{
+    return run(dir, fileName, &bytes);
+}
+
+TFtpResult TFtpClient::run(const QString &dir, const QString &fileName,
+                           const QByteArray *outgoing) const
+{
+    if (credentialsMissing())
+        return failed(TFtpFailure::MissingCredentials, msgMissingFtpCredentials);
+    QString error;
+    const std::optional<TFtpAddress> address = ParseFtpServer(m_server, &error);
+    if (!address)
+        return failed(TFtpFailure::InvalidInput, error);
+    if (const std::optional<QString> unsafe = unsafeField(m_user, m_password, dir, fileName))
+        return failed(TFtpFailure::InvalidInput, *unsafe);
+    const TBusyGuard busy;
+    if (!busy.acquired())
+        return failed(TFtpFailure::AlreadyConnected, QString::fromLatin1(AlreadyConnectedMessage));
+
+    InitCurlOnce();
+    TCurlFtpJob job;
+    job.url = FtpFileUrl(*address, dir, fileName);
+    job.user = m_user.toUtf8();
+    job.password = m_password.toUtf8();
+    job.caFile = QFile::encodeName(m_caFile);
+    job.timeoutMs = m_timeoutMs;
+    job.upload = outgoing != nullptr;
+    if (outgoing)
+        job.outgoing = *outgoing;
+    TCurlFtpOutcome outcome;
+    RunBlockingWithEvents([&] { outcome = RunCurlFtp(job); });
+
+    const TOperation op{address->authority(), dir, fileName, m_timeoutMs};
+    if (outcome.loginSent && !outcome.loginEncrypted)
+        WriteLog(QStringLiteral("FTP: the server %1 offers no encryption (TLS); the user name and "
+                                "password were sent unencrypted.")
+                     .arg(op.server),
+                 TLogLevel::WARNING);
+    TFtpResult result;
+    result.encrypted = outcome.loginEncrypted;
+    if (outcome.code == CURLE_OK) {
+        result.data = std::move(outcome.data);
+        return result;
+    }
+    auto [failure, message] = explain(outcome, op);
+    if (!outcome.errorText.isEmpty())
+        message += QStringLiteral(" (") + QString::fromUtf8(outcome.errorText) + u')';
+    result.failure = failure;
+    result.message = withoutPassword(message, m_password);
+    return result;
+}
+
+} // namespace kelvra

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+namespace kelvra {
+
+// The small square at the bottom right of the task page that filters the
+// list by status colour. It only shows a colour and reports clicks; which
+// colour is current is decided by the list.
+class TColorFilterRect : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TColorFilterRect(QWidget *parent = nullptr);
+
+    // An invalid colour shows "no filter".
+    void SetFilterColor(const QColor &color);
+    QColor FilterColor() const { return m_color; }
+
+    QSize sizeHint() const override { return {22, 22}; }
+
+    // How long a press must last to count as a long click.
+    static constexpr int LongClickMs = 600;
+
+signals:
+    void clicked();
+    void longClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QColor m_color;
+    QTimer m_longPress;
+    bool m_pressed = false;
+};
+
+} // namespace kelvra

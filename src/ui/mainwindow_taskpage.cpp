@@ -1,0 +1,128 @@
+// The task page: the wizard and date toolbar, the list toolbar, the search
+// box, the list and the colour-filter square.
+#include "app/clock.h"
+#include "captions.h"
+#include "colorfilterrect.h"
+#include "formbuild.h"
+#include "icons.h"
+#include "mainwindow.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kelvra {
+
+namespace {
+
+// The locale's short date with a four-digit year; a pattern that spells
+// month names (the C locale's) gives way to the ISO form.
+QString DateDisplayFormat()
+{
+    QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
+    if (pattern.contains(QStringLiteral("MMM")))
+        return QStringLiteral("yyyy-MM-dd");
+    if (!pattern.contains(QStringLiteral("yyyy")))
+        pattern.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return pattern;
+}
+
+// `width` < 0: at least -width, and it stretches.
+QPushButton *SortButton(QWidget *parent, const char *name, const char *caption, int width)
+{
+    auto *button = Make<QPushButton>(parent, name);
+    SetDesignCaption(button, QString::fromUtf8(caption));
+    button->setFixedHeight(32);
+    if (width < 0)
+        button->setMinimumWidth(-width);
+    else
+        button->setFixedWidth(width);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty("columnHeader", true);
+    return button;
+}
+
+} // namespace
+
+void TForm1::BuildTaskPage()
+{
+    const TImageLists &images = TImageLists::instance();
+    auto *page = new QVBoxLayout(TabItem1);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(2);
+
+    Panel1 = Make<QWidget>(TabItem1, "Panel1");
+    Panel1->setFixedHeight(48);
+    auto *bar1 = new QHBoxLayout(Panel1);
+    // The left 53 units belong to the drawer's button above the page.
+    bar1->setContentsMargins(53, 6, 4, 6);
+    bar1->setSpacing(4);
+    cmbWizard = Make<QComboBox>(Panel1, "cmbWizard");
+    cmbWizard->setMinimumWidth(80);
+    cmbWizard->setFixedHeight(32);
+    AddDesignItem(cmbWizard, QStringLiteral("Seleziona e clicca"));
+    DateEdit1 = Make<QDateEdit>(Panel1, "DateEdit1");
+    DateEdit1->setDisplayFormat(DateDisplayFormat());
+    DateEdit1->setCalendarPopup(true);
+    DateEdit1->setDate(Today());
+    DateEdit1->setFixedHeight(32);
+    DateEdit1->setMinimumWidth(98);
+    btnToday =
+        MakeIconButton(Panel1, "btnToday", QStringLiteral("today"), images.imglstMenu.value(10));
+    btnToday->setFocusPolicy(Qt::NoFocus);
+    bar1->addWidget(cmbWizard, 1);
+    bar1->addWidget(DateEdit1);
+    bar1->addWidget(btnToday);
+    page->addWidget(Panel1);
+
+    Panel2 = Make<QWidget>(TabItem1, "Panel2");
+    Panel2->setFixedHeight(32);
+    auto *bar2 = new QHBoxLayout(Panel2);
+    bar2->setContentsMargins(0, 0, 2, 0);
+    bar2->setSpacing(0);
+    btnAdd =
+        MakeIconButton(Panel2, "btnAdd", QStringLiteral("F11 - add"), images.imglstMenu.value(0));
+    btnHideShowCompleted =
+        MakeIconButton(Panel2, "btnHideShowCompleted", QStringLiteral("F6 - Show/hide completed"),
+                       images.imglstMenu.value(7));
+    // The three sort buttons label the list's columns; the title column
+    // takes the width the window gains.
+    btnTasks = SortButton(Panel2, "btnTasks", "Attività", -60);
+    btnDue = SortButton(Panel2, "btnDue", "Scadenza", 87);
+    btnStart = SortButton(Panel2, "btnStart", "Inizio", 88);
+    btnUndo = MakeIconButton(Panel2, "btnUndo", QStringLiteral("CTRL+Z undo"),
+                             images.imglstMenu.value(9));
+    bar2->addWidget(btnAdd);
+    bar2->addWidget(btnHideShowCompleted);
+    bar2->addWidget(btnTasks, 1);
+    bar2->addWidget(btnDue);
+    bar2->addWidget(btnStart);
+    bar2->addWidget(btnUndo);
+    page->addWidget(Panel2);
+
+    edtSearch = Make<QLineEdit>(TabItem1, "edtSearch");
+    edtSearch->setClearButtonEnabled(true);
+    edtSearch->setFixedHeight(30);
+    edtSearch->addAction(ThemedIcon(QStringLiteral("edit-find"), QStringLiteral("search")),
+                         QLineEdit::LeadingPosition);
+    page->addWidget(edtSearch);
+
+    ListView1 = Make<QListView>(TabItem1, "ListView1");
+    ListView1->setAlternatingRowColors(true);
+    ListView1->setUniformItemSizes(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setFrameShape(QFrame::NoFrame);
+    page->addWidget(ListView1, 1);
+
+    FColorFilterRect = Make<TColorFilterRect>(TabItem1, "FColorFilterRect");
+    FColorFilterRect->setToolTip(
+        QStringLiteral("Click: filtra per colore / Click again to cycle / Long click to reset"));
+}
+
+} // namespace kelvra

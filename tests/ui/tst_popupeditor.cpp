@@ -1,0 +1,129 @@
+#include "popupeditor.h"
+
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+
+using namespace kelvra;
+
+class TestPopupEditor : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void oneStatusButtonStaysPressed_data();
+    void oneStatusButtonStaysPressed();
+    void statusOutsideTheTableReleasesAll_data();
+    void statusOutsideTheTableReleasesAll();
+    void unitItemsKeepTheirIndex();
+    void opensCentredEveryTimeAndDrags();
+};
+
+namespace {
+
+QList<QToolButton *> StatusButtons(const TPopup1 &popup)
+{
+    return {popup.btnGray,   popup.btnBlue, popup.btnYellow,
+            popup.btnOrange, popup.btnRed,  popup.btnGreen};
+}
+
+} // namespace
+
+void TestPopupEditor::oneStatusButtonStaysPressed_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("one click") << QList<int>{2} << 2;
+    QTest::newRow("last click wins") << QList<int>{1, 4, 0} << 0;
+    QTest::newRow("clicking the pressed one keeps it") << QList<int>{3, 3} << 3;
+    QTest::newRow("green") << QList<int>{1, 5} << 5;
+    QTest::newRow("away from green") << QList<int>{5, 1} << 1;
+}
+
+void TestPopupEditor::oneStatusButtonStaysPressed()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(int, selected);
+    TPopup1 popup;
+    const QList<QToolButton *> buttons = StatusButtons(popup);
+    for (int click : clicks)
+        QTest::mouseClick(buttons.at(click), Qt::LeftButton);
+    for (int s = 0; s < buttons.size(); ++s)
+        QCOMPARE(buttons.at(s)->isChecked(), s == selected);
+    QCOMPARE(popup.GetPopupColourSelected(), selected);
+    QCOMPARE(popup.cmbRecurNumber->isEnabled(), selected == 5);
+    QCOMPARE(popup.cmbRecurType->isEnabled(), selected == 5);
+}
+
+void TestPopupEditor::statusOutsideTheTableReleasesAll_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("-1") << -1;
+    QTest::newRow("6") << 6;
+}
+
+void TestPopupEditor::statusOutsideTheTableReleasesAll()
+{
+    QFETCH(int, status);
+    TPopup1 popup;
+    popup.SelectPopupColourButton(5);
+    popup.SelectPopupColourButton(status);
+    QCOMPARE(popup.GetPopupColourSelected(), -1);
+    QVERIFY(!popup.cmbRecurNumber->isEnabled());
+}
+
+void TestPopupEditor::unitItemsKeepTheirIndex()
+{
+    TPopup1 popup;
+    QCOMPARE(popup.cmbRecurType->count(), 4);
+    QCOMPARE(popup.cmbRecurType->itemText(1), QStringLiteral("weeks/settimane"));
+    QCOMPARE(popup.cmbRecurType->currentIndex(), 0);
+    popup.cmbRecurType->setCurrentIndex(3);
+    popup.SetRecurrenceUnitItems({QStringLiteral("giorni"), QStringLiteral("settimane"),
+                                  QStringLiteral("mesi"), QStringLiteral("anni")});
+    QCOMPARE(popup.cmbRecurType->currentIndex(), 3);
+    QCOMPARE(popup.cmbRecurType->currentText(), QStringLiteral("anni"));
+    QCOMPARE(popup.cmbRecurType->count(), 4);
+}
+
+void TestPopupEditor::opensCentredEveryTimeAndDrags()
+{
+    QWidget form;
+    form.resize(392, 512);
+    form.move(100, 80);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TPopup1 popup(&form);
+    QCOMPARE(popup.size(), QSize(288, 235));
+    const QPoint centred = form.mapToGlobal(QPoint((392 - 288) / 2, (512 - 235) / 2));
+
+    int fills = 0;
+    connect(&popup, &TPopup1::aboutToPopup, &popup, [&] {
+        ++fills;
+        QCOMPARE(popup.pos(), centred);
+    });
+    QPoint dragged;
+    QTimer::singleShot(0, &popup, [&] {
+        QVERIFY(popup.isVisible());
+        QVERIFY(popup.isModal());
+        // Dragging the background moves the popup by the mouse's way.
+        QTest::mousePress(popup.Rectangle1, Qt::LeftButton, {}, QPoint(20, 120));
+        QTest::mouseMove(popup.Rectangle1, QPoint(50, 140));
+        QTest::mouseRelease(popup.Rectangle1, Qt::LeftButton, {}, QPoint(50, 140));
+        dragged = popup.pos();
+        QTest::keyClick(&popup, Qt::Key_Escape);
+    });
+    QCOMPARE(popup.Popup(&form), int(QDialog::Rejected));
+    QCOMPARE(fills, 1);
+    QCOMPARE(dragged, centred + QPoint(30, 20));
+
+    QTimer::singleShot(0, &popup, [&] { popup.reject(); });
+    popup.Popup(&form);
+    QCOMPARE(fills, 2);
+    QCOMPARE(popup.pos(), centred);
+}
+
+QTEST_MAIN(TestPopupEditor)
+#include "tst_popupeditor.moc"

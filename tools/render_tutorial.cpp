@@ -1,0 +1,324 @@
+// Renders the four tutorial pictures from Kelvra's own window, filled with
+// sample tasks and settings. See CMakeLists.txt for how to run it.
+#include "app/clock.h"
+#include "appstyle.h"
+#include "colorfilterrect.h"
+#include "drawer.h"
+#include "icons.h"
+#include "mainwindow.h"
+#include "popupeditor.h"
+#include "tutorialscenes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace kelvra;
+
+namespace {
+
+struct SampleTask
+{
+    int status;
+    const char *title;
+    const char *due;
+    const char *start;
+};
+
+// Today is Monday 10 March 2025 in every picture.
+const SampleTask Samples[] = {
+    {4, "Deposito memoria ex art. 171-ter", "07/03/2025", ""},
+    {3, "Udienza Rossi c/ Bianchi", "10/03/2025", ""},
+    {4, "Termine appello sent. 123/2025", "12/03/2025", ""},
+    {2, "Notifica atto di citazione", "14/03/2025", "10/03/2025"},
+    {5, "Versamento F24 (1m)", "17/03/2025", ""},
+    {5, "Backup fascicoli (2w)", "24/03/2025", ""},
+    {1, "Comparsa conclusionale", "02/04/2025", "20/03/2025"},
+    {1, "Ricorso CTP Milano", "28/04/2025", ""},
+    {0, "Precisazione conclusioni", "05/03/2025", ""},
+    {1, "Memoria integrativa", "15/05/2025", "01/05/2025"},
+};
+
+// A stand-in for the list's own rows, close to how they look: square,
+// title, due date, start date.
+class SampleRowDelegate : public QStyledItemDelegate
+{
+public:
+    SampleRowDelegate(TForm1 *form) : QStyledItemDelegate(form), m_form(form) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {100, 36};
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const SampleTask &task = Samples[index.row()];
+        const bool selected = option.state & QStyle::State_Selected;
+        p->save();
+        p->fillRect(option.rect, selected          ? QColor(0x2f, 0x6e, 0x9e)
+                                 : index.row() % 2 ? QColor(0xf4, 0xf7, 0xfa)
+                                                   : Qt::white);
+        const QRect r = option.rect;
+        StatusSquareIcon(task.status).paint(p, QRect(r.left() + 6, r.top() + 7, 22, 22));
+        QWidget *rows = m_form->ListView1->viewport();
+        const int dueX = rows->mapFromGlobal(m_form->btnDue->mapToGlobal(QPoint(0, 0))).x();
+        const int startX = rows->mapFromGlobal(m_form->btnStart->mapToGlobal(QPoint(0, 0))).x();
+
+        QFont font = option.font;
+        const QString due = QString::fromLatin1(task.due);
+        const bool completed = task.status == 0;
+        const bool today = due == QStringLiteral("10/03/2025");
+        const bool overdue = !completed && due.mid(6) + due.mid(3, 2) + due.left(2) < "20250310";
+        const bool notStarted = QByteArray(task.start) > "" &&
+                                QString::fromLatin1(task.start).mid(3, 2) != QStringLiteral("03");
+        QColor ink = Qt::black;
+        if (completed) {
+            ink = Qt::darkGray;
+            font.setStrikeOut(true);
+        } else if (overdue) {
+            ink = QColor(0xff, 0x45, 0x00);
+            font.setBold(true);
+            font.setItalic(true);
+        } else if (today) {
+            font.setBold(true);
+        } else if (notStarted) {
+            ink = Qt::darkGray;
+            font.setItalic(true);
+        }
+        if (selected)
+            ink = Qt::white;
+        p->setFont(font);
+        p->setPen(ink);
+        const QRect titleBox(r.left() + 36, r.top(), dueX - r.left() - 40, r.height());
+        p->drawText(titleBox, Qt::AlignVCenter | Qt::AlignLeft,
+                    p->fontMetrics().elidedText(QString::fromUtf8(task.title), Qt::ElideRight,
+                                                titleBox.width()));
+        p->drawText(QRect(dueX + 4, r.top(), startX - dueX - 4, r.height()),
+                    Qt::AlignVCenter | Qt::AlignLeft, due);
+        font.setItalic(true);
+        font.setBold(false);
+        p->setFont(font);
+        p->drawText(QRect(startX + 4, r.top(), r.right() - startX - 4, r.height()),
+                    Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(task.start));
+        p->restore();
+    }
+
+private:
+    TForm1 *m_form;
+};
+
+void Settle(int ms = 50)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Marks sit beside what they point at, where they hide nothing: on the
+// window's left border, or inside the empty end of a field.
+QPoint LeftBorder(QWidget *form, QWidget *control)
+{
+    return {-6, control->mapTo(form, control->rect().center()).y()};
+}
+
+QPoint InsideRightEnd(QWidget *form, QWidget *control)
+{
+    return control->mapTo(form, QPoint(control->width() - 18, control->height() / 2));
+}
+
+QPoint InsideLeftEnd(QWidget *form, QWidget *control)
+{
+    return control->mapTo(form, QPoint(18, control->height() / 2));
+}
+
+QPoint AfterText(QWidget *form, QWidget *control)
+{
+    return control->mapTo(form, QPoint(control->sizeHint().width() + 16, control->height() / 2));
+}
+
+bool Save(const QImage &image, const QString &path)
+{
+    if (image.save(path))
+        return true;
+    qCritical("cannot write %s", qPrintable(path));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The window logs as it starts; keep that away from the real home.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("LANG", "en_GB.UTF-8");
+
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        qCritical("usage: render_tutorial <folder> [--shots]");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const bool shots = argc > 2 && qstrcmp(argv[2], "--shots") == 0;
+    QDir().mkpath(folder);
+
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    SetClockForTests([] { return QDateTime(QDate(2025, 3, 10), QTime(9, 0)); });
+    ApplyKelvraStyle(app);
+
+    TForm1 form;
+    form.cmbLang->setCurrentIndex(1);
+    form.setWindowTitle(QStringLiteral("Kelvra... 10 tasks"));
+    form.lblVersionInfo->setText(QStringLiteral("v. " KELVRA_VERSION));
+    form.show();
+    Settle();
+
+    QStandardItemModel model(static_cast<int>(std::size(Samples)), 1);
+    form.ListView1->setModel(&model);
+    form.ListView1->setItemDelegate(new SampleRowDelegate(&form));
+    form.ListView1->setCurrentIndex(model.index(3, 0));
+    form.FColorFilterRect->SetFilterColor(QColor());
+    Settle();
+
+    bool ok = true;
+    const QImage taskPage = form.grab().toImage();
+    const QRect firstRow = form.ListView1->visualRect(model.index(0, 0));
+    const QPoint square(-6, form.ListView1->viewport()->mapTo(&form, firstRow.center()).y());
+    ok &=
+        Save(RenderScene({taskPage,
+                          {square, form.btnDue->mapTo(&form, QPoint(0, form.btnDue->height() / 2)),
+                           InsideRightEnd(&form, form.edtSearch), LeftBorder(&form, form.btnAdd)},
+                          QStringLiteral("Your deadlines at a glance"),
+                          {QStringLiteral("The coloured square is the status. Click it or "
+                                          "press Return to move the task on; green tasks "
+                                          "repeat."),
+                           QStringLiteral("Sort by title, due date or start date. Overdue "
+                                          "tasks stand out, today's are bold."),
+                           QStringLiteral("Type in the search box to find a task at once."),
+                           QStringLiteral("Add a task for the date above, or pick a "
+                                          "procedure and let the wizard add its deadlines.")},
+                          0}),
+             folder + QStringLiteral("/1.png"));
+
+    // The editor, as it opens over the list for the green task.
+    TPopup1 *popup = form.Popup1;
+    popup->edtItem->setText(QStringLiteral("Backup fascicoli"));
+    popup->edtDueDate->setText(QStringLiteral("24/03/2025"));
+    popup->edtStartDate->setText(QString());
+    popup->SelectPopupColourButton(5);
+    popup->cmbRecurNumber->setValue(2);
+    popup->cmbRecurType->setCurrentIndex(1);
+    popup->show();
+    Settle();
+    const QImage popupShot = popup->grab().toImage();
+    popup->hide();
+    QImage editor = taskPage;
+    const QPoint popupAt((form.width() - popup->width()) / 2,
+                         (form.height() - popup->height()) / 2);
+    {
+        QPainter p(&editor);
+        p.fillRect(editor.rect(), QColor(0x10, 0x1c, 0x28, 70));
+        p.drawImage(popupAt, popupShot);
+    }
+    // A column of marks right of the popup, one on each row it explains.
+    const auto besidePopup = [&](QWidget *w) {
+        return QPoint(popupAt.x() + popup->width() + 18,
+                      popupAt.y() + w->mapTo(popup, w->rect().center()).y());
+    };
+    ok &= Save(RenderScene({editor,
+                            {besidePopup(popup->edtItem), besidePopup(popup->edtDueDate),
+                             besidePopup(popup->btnGray), besidePopup(popup->cmbRecurNumber)},
+                            QStringLiteral("Edit a task"),
+                            {QStringLiteral("Click a title or press F2 to edit the task."),
+                             QStringLiteral("Set the due date and, when work starts later, "
+                                            "the start date."),
+                             QStringLiteral("Pick the status colour. Green makes the task "
+                                            "recurring."),
+                             QStringLiteral("Say how often it repeats: every so many days, "
+                                            "weeks, months or years.")},
+                            1}),
+               folder + QStringLiteral("/2.png"));
+
+    // The FTP settings.
+    form.TabControl1->setCurrentIndex(1);
+    form.edtFTPServr->setText(QStringLiteral("ftp.studio-legale.example"));
+    form.edtFTPDir->setText(QStringLiteral("/kelvra"));
+    form.edtFTPUser->setText(QStringLiteral("avv.rossi"));
+    form.edtFTPPass->setText(QStringLiteral("password"));
+    form.chkAutoNetLoadSave->setChecked(true);
+    form.chkShowCompleted->setChecked(true);
+    form.edtTimeout->setValue(3000);
+    Settle();
+    const QImage options = form.grab().toImage();
+    ok &= Save(
+        RenderScene(
+            {options,
+             {InsideRightEnd(&form, form.edtFTPServr), InsideRightEnd(&form, form.edtFTPPass),
+              AfterText(&form, form.chkAutoNetLoadSave), InsideLeftEnd(&form, form.edtTimeout)},
+             QStringLiteral("Sync through your FTP server"),
+             {QStringLiteral("Enter the server and the folder that holds your "
+                             "task list."),
+              QStringLiteral("Your user name and password; the eye shows what "
+                             "you typed."),
+              QStringLiteral("FTP auto-load/save loads the list at start and "
+                             "saves it at exit."),
+              QStringLiteral("How long to wait for the server, in "
+                             "milliseconds.")},
+             2}),
+        folder + QStringLiteral("/3.png"));
+
+    form.TabControl1->setCurrentIndex(0);
+    Settle();
+    ok &= Save(
+        RenderSharingScene(form.grab().toImage(), QStringLiteral("One list on every device"),
+                           {QStringLiteral("Net save (Ctrl+S) sends your list to the server."),
+                            QStringLiteral("Net load (Ctrl+L) brings the latest list to any other "
+                                           "computer."),
+                            QStringLiteral("With FTP auto-load/save on each device it happens by "
+                                           "itself, at every start and exit.")},
+                           3),
+        folder + QStringLiteral("/4.png"));
+
+    if (shots) {
+        const auto shot = [&](const char *name) {
+            Settle(TDrawer::SlideMs + 100);
+            ok &= Save(form.grab().toImage(), folder + QStringLiteral("/shot-%1.png").arg(name));
+        };
+        shot("tasks");
+        form.TabControl1->setCurrentIndex(1);
+        shot("options");
+        form.TabControl1->setCurrentIndex(2);
+        shot("info");
+        form.chkShowLog->setChecked(true);
+        shot("info-log");
+        form.chkShowLog->setChecked(false);
+        form.TabControl1->setCurrentIndex(0);
+        form.OpenDrawer();
+        shot("drawer");
+        form.CloseDrawer();
+        form.ShowWaitAnimation();
+        shot("wait");
+        form.HideWaitAnimation();
+        ok &= Save(popupShot, folder + QStringLiteral("/shot-popup.png"));
+        ok &= Save(editor, folder + QStringLiteral("/shot-editor.png"));
+    }
+    return ok ? 0 : 1;
+}
