@@ -311,9 +311,10 @@ void TestTaskFile::failedSaveKeepsTheOldFile()
     const QStringList errors = LogLines().filter(QStringLiteral("[ERROR] "));
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors[0].endsWith(QStringLiteral("[ERROR] Error saving file ") + path));
-    // No temporary file is left behind.
-    for (const QString &entry : folderEntries())
-        QVERIFY2(!entry.contains(QStringLiteral(".tmp")), qPrintable(entry));
+    // No temporary file is left behind, and no backup was made.
+    QStringList expected({"kelvra.log", QFileInfo(path).fileName()});
+    expected.sort();
+    QCOMPARE(folderEntries(), expected);
 }
 
 void TestTaskFile::saveWithoutStorageFolderWritesNothing()

@@ -1,5 +1,6 @@
 #include "model/taskfile.h"
 
+#include "app/atomicfile.h"
 #include "app/filehelper.h"
 #include "app/loghelper.h"
 #include "app/prompt.h"
@@ -9,12 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace kelvra {
 
@@ -55,86 +51,6 @@ QString readTaskFileText(const QString &path)
                                  file.errorString().toStdString());
     }
     return DecodeForeignText(bytes);
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// A new file that takes the place of `target` only when it is complete and on
-// disk. Until then it is a temporary file beside the target, removed again
-// when anything fails.
-class TReplacementFile
-{
-public:
-    explicit TReplacementFile(QString target) : m_target(std::move(target)) {}
-    ~TReplacementFile()
-    {
-        if (!m_path.isEmpty())
-            QFile::remove(m_path);
-    }
-    TReplacementFile(const TReplacementFile &) = delete;
-    TReplacementFile &operator=(const TReplacementFile &) = delete;
-
-    // Writes and syncs the whole content into the temporary file.
-    bool write(const QByteArray &bytes, QString &error)
-    {
-        QFile file;
-        for (int attempt = 0; attempt < 16 && !file.isOpen(); ++attempt) {
-            const QString candidate = m_target + QStringLiteral(".tmp") +
-                                      QString::number(QRandomGenerator::global()->generate(), 36);
-            file.setFileName(candidate);
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                m_path = candidate;
-            else if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(candidate))
-                break;
-        }
-        if (!file.isOpen()) {
-            error = file.errorString();
-            return false;
-        }
-        if (QFileInfo::exists(m_target))
-            file.setPermissions(QFile::permissions(m_target));
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            error = file.errorString();
-            return false;
-        }
-        if (::fsync(file.handle()) != 0) {
-            error = systemError();
-            return false;
-        }
-        file.close();
-        if (file.error() != QFileDevice::NoError) {
-            error = file.errorString();
-            return false;
-        }
-        return true;
-    }
-
-    // Puts the written file in the target's place in one step.
-    bool replaceTarget(QString &error)
-    {
-        if (::rename(QFile::encodeName(m_path).constData(),
-                     QFile::encodeName(m_target).constData()) != 0) {
-            error = systemError();
-            return false;
-        }
-        m_path.clear();
-        return true;
-    }
-
-private:
-    QString m_target;
-    QString m_path;
-};
-
-void reportSaveError(const QString &path, const QString &reason)
-{
-    const QString text = msgErrorSavingFile + path;
-    ShowMessage(text);
-    WriteLog(text, TLogLevel::ERROR);
-    WriteLog(path + QStringLiteral(": ") + reason, TLogLevel::INFO);
 }
 
 } // namespace
@@ -211,19 +127,18 @@ bool SaveTasksToFile(const QString &path, const TTaskList &list)
     const QString backupFolder = StorageFolder();
     if (backupFolder.isEmpty())
         throw std::runtime_error("no storage folder");
-    TReplacementFile file(path);
     QString error;
-    if (!file.write(TaskFileBytes(list), error)) {
-        reportSaveError(path, error);
-        return false;
+    const bool saved = ReplaceFileAtomically(path, TaskFileBytes(list), &error, [&] {
+        if (QFileInfo::exists(path))
+            CreateBackup(path, backupFolder);
+    });
+    if (!saved) {
+        const QString text = msgErrorSavingFile + path;
+        ShowMessage(text);
+        WriteLog(text, TLogLevel::ERROR);
+        WriteLog(error, TLogLevel::INFO);
     }
-    if (QFileInfo::exists(path))
-        CreateBackup(path, backupFolder);
-    if (!file.replaceTarget(error)) {
-        reportSaveError(path, error);
-        return false;
-    }
-    return true;
+    return saved;
 }
 
 bool SaveTasks(const TTaskList &list)
