@@ -65,14 +65,19 @@ bool CreateFileAtomically(const QString &path, const QByteArray &bytes, QString 
     return true;
 }
 
-bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, QString *error,
+                           const std::function<void()> &beforeReplace)
 {
     QSaveFile file(path);
     // QSaveFile::commit() renames even when its own last flush fails (a full
     // disk cuts the file short), so flush and sync here and commit only when
-    // every byte is on disk.
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                    file.flush() && ::fsync(file.handle()) == 0 && file.commit();
+    // every byte is on disk. A QSaveFile that is not committed removes its
+    // temporary file, also when beforeReplace throws.
+    bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+              file.flush() && ::fsync(file.handle()) == 0;
+    if (ok && beforeReplace)
+        beforeReplace();
+    ok = ok && file.commit();
     if (!ok) {
         if (error) {
             const QString reason = file.error() == QFileDevice::NoError

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace kelvra {
 
@@ -17,7 +18,10 @@ bool CreateFileAtomically(const QString &path, const QByteArray &bytes, QString 
 // temporary file in the same folder is written, flushed to the disk and
 // renamed over `path`, so the path names either the old file whole or the new
 // one whole. On failure the old file is untouched and `error` (when given)
-// says why, as "path: reason".
-bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// says why, as "path: reason". `beforeReplace`, when given, runs once the new
+// content is on disk and just before it takes the path (to back up the old
+// file, say); when it throws, nothing is replaced and the exception goes on.
+bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                           const std::function<void()> &beforeReplace = {});
 
 } // namespace kelvra

@@ -1,0 +1,243 @@
+// Task store costs, each against a baseline measured in the same run:
+//  - Load: LoadTasksFromFile vs reading the file, decoding it and splitting
+//    it into lines (counter "ratio" = load time / baseline time).
+//  - Save: SaveTasksToFile vs writing the same bytes to a file and syncing it
+//    (counter "ratio").
+//  - SnapshotMemory: the bytes one TakeUndoSnapshot keeps allocated, per task
+//    (counter "bytes_per_task"), counted by the global operator new below.
+
+#include "app/filehelper.h"
+#include "dates/datehelper.h"
+#include "lang/langhelper.h"
+#include "model/taskfile.h"
+#include "model/textencoding.h"
+#include "model/undoredohelper.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <unistd.h>
+
+// ---- Allocation counting: every allocation carries its size in front.
+
+namespace {
+std::atomic<long long> g_liveBytes{0};
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+void *countedAlloc(std::size_t size)
+{
+    void *raw = std::malloc(size + kHeader);
+    if (!raw)
+        throw std::bad_alloc();
+    *static_cast<std::size_t *>(raw) = size;
+    g_liveBytes += static_cast<long long>(size);
+    return static_cast<char *>(raw) + kHeader;
+}
+
+void countedFree(void *p) noexcept
+{
+    if (!p)
+        return;
+    void *raw = static_cast<char *>(p) - kHeader;
+    g_liveBytes -= static_cast<long long>(*static_cast<std::size_t *>(raw));
+    std::free(raw);
+}
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    return countedAlloc(size);
+}
+void *operator new[](std::size_t size)
+{
+    return countedAlloc(size);
+}
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return countedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
+{
+    return operator new(size, std::nothrow);
+}
+void operator delete(void *p) noexcept
+{
+    countedFree(p);
+}
+void operator delete[](void *p) noexcept
+{
+    countedFree(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    countedFree(p);
+}
+void operator delete[](void *p, std::size_t) noexcept
+{
+    countedFree(p);
+}
+
+using namespace kelvra;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Times `measured` (the benchmark's time) and `baseline` (counter
+// "baseline_ms") in turn, and reports "ratio" = measured / baseline.
+template <typename Baseline, typename Measured>
+void runAgainstBaseline(benchmark::State &state, Baseline baseline, Measured measured)
+{
+    double baseSeconds = 0;
+    double measuredSeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        baseline();
+        baseSeconds += secondsSince(start);
+        start = Clock::now();
+        measured();
+        const double took = secondsSince(start);
+        measuredSeconds += took;
+        state.SetIterationTime(took);
+    }
+    state.counters["baseline_ms"] = baseSeconds * 1000 / double(state.iterations());
+    state.counters["ratio"] = measuredSeconds / baseSeconds;
+}
+
+// A list that looks like a real one: Italian titles, some accents, some start
+// dates and recurrences.
+TTaskList generatedList(int count)
+{
+    static const char16_t *const kinds[] = {u"Deposito memoria ex art. 183 c.p.c.",
+                                            u"Udienza di precisazione delle conclusioni",
+                                            u"Notifica atto di citazione",
+                                            u"Termine per l'appello — sentenza n.",
+                                            u"Comparsa conclusionale",
+                                            u"Ricorso per cassazione: è tempestivo?"};
+    TTaskList list;
+    list.reserve(count);
+    const TDateTime base = TDateTime::fromDate(QDate(2026, 1, 1));
+    for (int i = 0; i < count; ++i) {
+        TTaskItem item;
+        item.InternalID = NextTaskID();
+        item.ImageIndex = i % 6;
+        item.Title = QString::fromUtf16(kinds[i % 6]) + u' ' + QString::number(i) +
+                     QStringLiteral(" - causa Rossi c. Bianchi");
+        item.DueDate = DateText(base.addDays(i % 700));
+        if (i % 3 == 0)
+            item.StartDate = DateText(base.addDays(i % 700 - 10));
+        if (i % 6 == 5)
+            item.Recurring = QStringLiteral("1m");
+        list.append(std::move(item));
+    }
+    return list;
+}
+
+QString benchFolder()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+void BM_Load(benchmark::State &state)
+{
+    const QString path = benchFolder() + QStringLiteral("/load.tsv");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            !file.write(TaskFileBytes(generatedList(int(state.range(0))))))
+            state.SkipWithError("cannot write the task file");
+    }
+    runAgainstBaseline(
+        state,
+        [&path] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            const QString text = QStringDecoder(QStringDecoder::Utf8)(file.readAll());
+            QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            benchmark::DoNotOptimize(lines);
+        },
+        [&path] {
+            TTaskList list;
+            TTaskListHistory history;
+            LoadTasksFromFile(path, list, history);
+            benchmark::DoNotOptimize(list);
+        });
+}
+
+void BM_Save(benchmark::State &state)
+{
+    const TTaskList list = generatedList(int(state.range(0)));
+    const QByteArray bytes = TaskFileBytes(list);
+    const QString path = TaskFilePath();
+    const QString plain = benchFolder() + QStringLiteral("/plain.tsv");
+    runAgainstBaseline(
+        state,
+        [&] {
+            QFile file(plain);
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            file.write(bytes);
+            file.flush();
+            ::fsync(file.handle());
+        },
+        [&] {
+            if (!SaveTasksToFile(path, list))
+                state.SkipWithError("save failed");
+        });
+}
+
+void BM_SnapshotMemory(benchmark::State &state)
+{
+    const TTaskList list = generatedList(int(state.range(0)));
+    long long retained = 0;
+    for (auto _ : state) {
+        TTaskListHistory history;
+        history.reserve(1);
+        const long long before = g_liveBytes;
+        TakeUndoSnapshot(list, history);
+        retained = g_liveBytes - before;
+        benchmark::DoNotOptimize(history);
+    }
+    state.counters["bytes_per_task"] = double(retained) / double(list.count());
+}
+
+} // namespace
+
+BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    // Everything the store writes (backups, log) stays in a scratch home.
+    const QByteArray home = QFile::encodeName(benchFolder());
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    LoadEnglishMessages();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,155 @@
+#include "model/taskfile.h"
+
+#include "app/atomicfile.h"
+#include "app/filehelper.h"
+#include "app/loghelper.h"
+#include "app/prompt.h"
+#include "lang/langhelper.h"
+#include "model/backuphelper.h"
+#include "model/textencoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace kelvra {
+
+namespace {
+
+// Calls f with every line of the text. A line ends at CR LF, LF or CR; the
+// end of the text after a final line end starts no further line.
+template <typename F> void forEachLine(QStringView text, F &&f)
+{
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    const char16_t *lineStart = begin;
+    for (const char16_t *p = begin; p != end; ++p) {
+        if (*p != u'\n' && *p != u'\r')
+            continue;
+        f(QStringView(lineStart, p));
+        if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
+            ++p;
+        lineStart = p + 1;
+    }
+    if (lineStart != end)
+        f(QStringView(lineStart, end));
+}
+
+// The decoded text of a task file; logs and throws when it cannot be read.
+QString readTaskFileText(const QString &path)
+{
+    QFile file(path);
+    QByteArray bytes;
+    bool ok = file.open(QIODevice::ReadOnly);
+    if (ok) {
+        bytes = file.readAll();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok) {
+        WriteLog(QStringLiteral("Error loading ") + path.right(30), TLogLevel::ERROR);
+        throw std::runtime_error("cannot read " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+    }
+    return DecodeForeignText(bytes);
+}
+
+} // namespace
+
+QStringList ReadTaskFileLines(const QString &path)
+{
+    const QString text = readTaskFileText(path);
+    QStringList lines;
+    forEachLine(text, [&lines](QStringView line) { lines.append(line.toString()); });
+    return lines;
+}
+
+bool LoadTasksFromFile(const QString &path, TTaskList &list, TTaskListHistory &history)
+{
+    try {
+        const QString text = readTaskFileText(path);
+        TTaskList loaded;
+        forEachLine(text, [&loaded](QStringView line) {
+            TTaskItem item = TaskItemFromLine(line);
+            if (IsTaskItemValid(item))
+                loaded.append(std::move(item));
+        });
+        if (!list.isEmpty())
+            TakeUndoSnapshot(list, history);
+        list = std::move(loaded);
+        return true;
+    } catch (const std::exception &) {
+        ShowMessage(QStringLiteral("Error loading from ") + path);
+        WriteLog(QStringLiteral("Error loading from ") + path +
+                     QStringLiteral(" - previous list kept"),
+                 TLogLevel::ERROR);
+        return false;
+    }
+}
+
+bool LoadTasks(TTaskList &list, TTaskListHistory &history)
+{
+    const QString path = TaskFilePath();
+    if (LoadTasksFromFile(path, list, history))
+        return true;
+    WriteLog(msgUnableToOpenFile + path, TLogLevel::ERROR);
+    return false;
+}
+
+QByteArray TaskFileBytes(const TTaskList &list)
+{
+    // The size from a sample of the tasks, with some room to spare: a pass over
+    // every task only to count would cost as much as a good part of the writing.
+    const qsizetype step = std::max<qsizetype>(1, list.count() / 256);
+    qsizetype sampled = 0;
+    qsizetype sampleSize = 0;
+    for (qsizetype i = 0; i < list.count(); i += step, ++sampled) {
+        const TTaskItem &item = list.ref(i);
+        sampleSize += item.Title.size() + item.DueDate.size() + item.StartDate.size() +
+                      item.Recurring.size() + 8;
+    }
+    TAsciiWriter writer(sampled ? sampleSize * list.count() / sampled * 9 / 8 : 0);
+    for (const TTaskItem &item : list) {
+        ForEachLineField(item, [&writer](QStringView field, bool first) {
+            if (!first)
+                writer.put('\t');
+            writer.append(field, TAsciiWriter::TLineBreaks::AsSpaces);
+        });
+        writer.put('\r');
+        writer.put('\n');
+    }
+    return writer.take();
+}
+
+bool SaveTasksToFile(const QString &path, const TTaskList &list)
+{
+    // Without a storage folder there is nowhere to keep the backup, and the
+    // task file's own path would point at the root folder.
+    const QString backupFolder = StorageFolder();
+    if (backupFolder.isEmpty())
+        throw std::runtime_error("no storage folder");
+    QString error;
+    const bool saved = ReplaceFileAtomically(path, TaskFileBytes(list), &error, [&] {
+        if (QFileInfo::exists(path))
+            CreateBackup(path, backupFolder);
+    });
+    if (!saved) {
+        const QString text = msgErrorSavingFile + path;
+        ShowMessage(text);
+        WriteLog(text, TLogLevel::ERROR);
+        WriteLog(error, TLogLevel::INFO);
+    }
+    return saved;
+}
+
+bool SaveTasks(const TTaskList &list)
+{
+    const QString path = TaskFilePath();
+    try {
+        return SaveTasksToFile(path, list);
+    } catch (const std::exception &) {
+        WriteLog(msgErrorSavingFile + path, TLogLevel::INFO);
+        return false;
+    }
+}
+
+} // namespace kelvra

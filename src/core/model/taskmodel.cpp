@@ -1,0 +1,116 @@
+#include "model/taskmodel.h"
+
+namespace kelvra {
+
+namespace {
+
+qint64 g_nextTaskID = 1;
+
+} // namespace
+
+void TTaskList::insert(qsizetype i, TTaskItem item)
+{
+    Q_ASSERT(i >= 0 && i <= count());
+    m_tasks.emplace(m_tasks.begin() + i, new Node(std::move(item)));
+}
+
+void TTaskList::replace(qsizetype i, TTaskItem item)
+{
+    Q_ASSERT(i >= 0 && i < count());
+    m_tasks[size_t(i)] = Ptr(new Node(std::move(item)));
+}
+
+void TTaskList::removeAt(qsizetype i)
+{
+    Q_ASSERT(i >= 0 && i < count());
+    m_tasks.erase(m_tasks.begin() + i);
+}
+
+qint64 NextTaskID()
+{
+    return g_nextTaskID++;
+}
+
+TTaskItem NewTaskItem(qint32 status, const QString &title, const QString &recurring,
+                      TDateTime dueDate, TDateTime startDate)
+{
+    TTaskItem item;
+    item.InternalID = NextTaskID();
+    item.ImageIndex = status;
+    item.Title = title;
+    item.DueDate = DateText(dueDate);
+    if (startDate > NoDate)
+        item.StartDate = DateText(startDate);
+    item.Recurring = recurring;
+    return item;
+}
+
+QString TaskItemToLine(const TTaskItem &item)
+{
+    QString line;
+    ForEachLineField(item, [&line](QStringView field, bool first) {
+        if (!first)
+            line += u'\t';
+        const qsizetype start = line.size();
+        line += field;
+        for (auto c = line.begin() + start; c != line.end(); ++c) {
+            if (*c == u'\t' || *c == u'\r' || *c == u'\n')
+                *c = u' ';
+        }
+    });
+    return line;
+}
+
+TTaskItem TaskItemFromLine(QStringView line)
+{
+    TTaskItem item;
+    item.InternalID = NextTaskID();
+
+    // The first five fields; a sixth or later one is ignored.
+    QStringView fields[5];
+    qsizetype found = 0;
+    qsizetype start = 0;
+    while (found < 5) {
+        const qsizetype tab = line.indexOf(u'\t', start);
+        if (tab < 0) {
+            fields[found++] = line.mid(start);
+            break;
+        }
+        fields[found++] = line.mid(start, tab - start);
+        start = tab + 1;
+    }
+    if (found < 3)
+        return item;
+
+    bool ok = false;
+    const int status = fields[0].toInt(&ok);
+    item.ImageIndex = ok ? status : TaskStatus::Blue;
+    item.Title = fields[1].toString();
+    item.DueDate = fields[2].toString();
+    if (found >= 4)
+        item.StartDate = fields[3].toString();
+    if (found >= 5)
+        item.Recurring = fields[4].toString();
+    return item;
+}
+
+bool IsTaskItemValid(const TTaskItem &item)
+{
+    return !item.Title.isEmpty() && !item.DueDate.isEmpty();
+}
+
+TDateTime TaskDateOrNow(const QString &text)
+{
+    return DateTimeOrNow(text);
+}
+
+qsizetype FindTaskIndexByID(const TTaskList &list, qint64 id)
+{
+    for (qsizetype i = 0; i < list.count(); ++i) {
+        if (list.ref(i).InternalID == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace kelvra

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace kelvra {
+
+// Text of a file that may come from another program: UTF-8 when the whole
+// file is valid UTF-8 (a leading byte-order mark is dropped), else every byte
+// above 0x7F is read as Windows-1252. Never fails; control characters, NUL
+// included, are kept as they are.
+QString DecodeForeignText(QByteArrayView bytes);
+
+// Appends the text as 7-bit US-ASCII: a Latin letter with a diacritic becomes
+// its plain letter (e with grave accent becomes e), a few letters and
+// typographic marks become their usual ASCII spelling (ß as ss, curly quotes
+// as straight ones), and every other character outside ASCII becomes one "?".
+void AppendAsAscii(QByteArray &out, QStringView text);
+QByteArray ToAscii(QStringView text);
+
+// Builds a large US-ASCII text from many small pieces without a reallocation
+// per piece: give it the expected size up front.
+class TAsciiWriter
+{
+public:
+    explicit TAsciiWriter(qsizetype expectedSize, QByteArray start = {});
+
+    enum class TLineBreaks { Keep, AsSpaces };
+
+    // Appends the text converted as AppendAsAscii does and returns where its
+    // bytes begin; they end at end(). Valid until the next call. AsSpaces
+    // writes a tab, CR or LF of the text as a space, for one-line fields.
+    char *append(QStringView text, TLineBreaks lineBreaks = TLineBreaks::Keep);
+    void put(char c)
+    {
+        makeRoom(1);
+        *m_pos++ = c;
+    }
+    char *end() const { return m_pos; }
+
+    // The bytes written, the writer is empty afterwards.
+    QByteArray take();
+
+private:
+    void makeRoom(qsizetype n)
+    {
+        if (m_limit - m_pos < n)
+            grow(n);
+    }
+    void grow(qsizetype n);
+
+    QByteArray m_bytes;
+    char *m_pos = nullptr;
+    char *m_limit = nullptr;
+};
+
+} // namespace kelvra

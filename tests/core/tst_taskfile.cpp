@@ -1,0 +1,362 @@
+#include "app/clock.h"
+#include "app/filehelper.h"
+#include "app/loghelper.h"
+#include "lang/langhelper.h"
+#include "model/backuphelper.h"
+#include "model/taskfile.h"
+#include "tasksupport.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+class TestTaskFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void savesTheExactFormat();
+    void emptyListIsAnEmptyFile();
+    void saveConvertsToAscii_data();
+    void saveConvertsToAscii();
+    void loadDecodesOtherPrograms_data();
+    void loadDecodesOtherPrograms();
+    void lineEnds_data();
+    void lineEnds();
+    void loadIntoNonEmptyListTakesASnapshot();
+    void missingFileKeepsTheList_data();
+    void missingFileKeepsTheList();
+    void saveBacksUpTheOldFile();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void saveWithoutStorageFolderWritesNothing();
+    void badInputLoadsWhatItCan();
+
+private:
+    QStringList folderEntries() const;
+
+    TempHome *m_home = nullptr;
+    PromptRecorder *m_prompt = nullptr;
+    QString m_path;
+    QDateTime m_now;
+};
+
+void TestTaskFile::init()
+{
+    m_home = new TempHome;
+    m_prompt = new PromptRecorder;
+    LoadEnglishMessages();
+    UndoHistory().clear();
+    m_path = TaskFilePath();
+    // Today's date, so that the log is not rotated between two lines.
+    m_now = QDateTime(QDate::currentDate(), QTime(14, 5, 9));
+    SetClockForTests([this] { return m_now; });
+}
+
+void TestTaskFile::cleanup()
+{
+    SetClockForTests({});
+    UndoHistory().clear();
+    delete m_prompt;
+    delete m_home;
+}
+
+QStringList TestTaskFile::folderEntries() const
+{
+    return QDir(m_home->storage())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void TestTaskFile::savesTheExactFormat()
+{
+    TTaskList list;
+    list.append(MakeTask(QStringLiteral("Udienza"), 1, QStringLiteral("15/10/2026")));
+    TTaskItem green = MakeTask(QStringLiteral("Affitto"), 5, QStringLiteral("01/02/2026"));
+    green.StartDate = QStringLiteral("25/01/2026");
+    green.Recurring = QStringLiteral("1m");
+    list.append(green);
+    list.append(MakeTask(QStringLiteral("Z primo"), 0, QStringLiteral("01/01/2020")));
+
+    QVERIFY(SaveTasks(list));
+    QCOMPARE(ReadAll(m_path), QByteArray("1\tUdienza\t15/10/2026\t\t\r\n"
+                                         "5\tAffitto\t01/02/2026\t25/01/2026\t1m\r\n"
+                                         "0\tZ primo\t01/01/2020\t\t\r\n"));
+
+    TTaskList loaded;
+    QVERIFY(LoadTasks(loaded));
+    QCOMPARE(loaded.count(), 3);
+    for (qsizetype i = 0; i < 3; ++i) {
+        TTaskItem expected = list.at(i);
+        QVERIFY(loaded.ref(i).InternalID != expected.InternalID);
+        expected.InternalID = loaded.ref(i).InternalID;
+        QCOMPARE(loaded.ref(i), expected);
+    }
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestTaskFile::emptyListIsAnEmptyFile()
+{
+    QVERIFY(SaveTasks(TTaskList()));
+    QVERIFY(QFileInfo(m_path).isFile());
+    QCOMPARE(QFileInfo(m_path).size(), 0);
+    TTaskList list;
+    QVERIFY(LoadTasks(list));
+    QVERIFY(list.isEmpty());
+}
+
+void TestTaskFile::saveConvertsToAscii_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("e with grave accent") << QStringLiteral("Caffè è") << QByteArray("Caffe e");
+    QTest::newRow("Italian accents")
+        << QStringLiteral("perché più città ÀÈÌÒÙ") << QByteArray("perche piu citta AEIOU");
+    QTest::newRow("emoji is one ?") << QStringLiteral("a😀b") << QByteArray("a?b");
+    QTest::newRow("Chinese") << QStringLiteral("中文") << QByteArray("??");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u'x' << QByteArray("?x");
+    QTest::newRow("euro sign") << QStringLiteral("€ 5") << QByteArray("? 5");
+    QTest::newRow("letters without a diacritic")
+        << QStringLiteral("Straße Æsir Øre Łódź đak") << QByteArray("Strasse AEsir Ore Lodz dak");
+    QTest::newRow("typographic marks") << QStringLiteral("l’atto “x” «y» a–b\u00a0c…")
+                                       << QByteArray("l'atto \"x\" \"y\" a-b c...");
+    QTest::newRow("Greek and Cyrillic") << QStringLiteral("αЖ") << QByteArray("??");
+    QTest::newRow("line breaks inside a title")
+        << QStringLiteral("Prima riga\r\nseconda\triga, piuttosto lunga\nfine")
+        << QByteArray("Prima riga  seconda riga, piuttosto lunga fine");
+    QTest::newRow("other controls kept") << QString(QChar(0)) + QStringLiteral("a\x01"
+                                                                               "b")
+                                         << QByteArray("\0a\x01"
+                                                       "b",
+                                                       4);
+    QTest::newRow("long text with one accent at the end")
+        << QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJà")
+        << QByteArray("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJa");
+}
+
+void TestTaskFile::saveConvertsToAscii()
+{
+    QFETCH(QString, title);
+    QFETCH(QByteArray, saved);
+    TTaskList list;
+    list.append(MakeTask(title));
+    QVERIFY(SaveTasks(list));
+    QCOMPARE(ReadAll(m_path), "1\t" + saved + "\t01/01/2026\t\t\r\n");
+    QCOMPARE(list.ref(0).Title, title); // the list keeps the full text
+}
+
+void TestTaskFile::loadDecodesOtherPrograms_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("status");
+    QTest::newRow("UTF-8") << QByteArray("2\tPerch\xc3\xa9 citt\xc3\xa0 \xe2\x82\xac\tD\r\n")
+                           << QStringLiteral("Perché città €") << 2;
+    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                              "3\tFa\xc3\xa7\tD\r\n")
+                                                << QStringLiteral("Faç") << 3;
+    QTest::newRow("Windows-1252") << QByteArray("2\tPerch\xe9 \x93x\x94 \x80 \x81\tD\r\n")
+                                  << QStringLiteral("Perché “x” € \u0081") << 2;
+    QTest::newRow("one bad byte makes the whole file Windows-1252")
+        << QByteArray("1\t\xc3\xa9\tD\r\n1\t\xff\tD\r\n") << QStringLiteral("Ã©") << 1;
+    QTest::newRow("NUL and control characters")
+        << QByteArray("1\ta\0b\x01\tD\r\n", 10) << QStringLiteral("a") + QChar(0) + u'b' + QChar(1)
+        << 1;
+}
+
+void TestTaskFile::loadDecodesOtherPrograms()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, title);
+    QFETCH(int, status);
+    QVERIFY(WriteAll(m_path, bytes));
+    TTaskList list;
+    QVERIFY(LoadTasks(list));
+    QVERIFY(list.count() >= 1);
+    QCOMPARE(list.ref(0).Title, title);
+    QCOMPARE(list.ref(0).ImageIndex, status);
+    QCOMPARE(list.ref(0).DueDate, QStringLiteral("D"));
+}
+
+void TestTaskFile::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR LF") << QByteArray("1\tA\tD\r\n2\tB\tD\r\n");
+    QTest::newRow("LF only") << QByteArray("1\tA\tD\n2\tB\tD\n");
+    QTest::newRow("CR only") << QByteArray("1\tA\tD\r2\tB\tD\r");
+    QTest::newRow("no final line end") << QByteArray("1\tA\tD\r\n2\tB\tD");
+    QTest::newRow("blank and invalid lines")
+        << QByteArray("\r\n1\tA\tD\r\n\r\n\n   \r\njunk\r\n1\t\tD\r\n2\tB\tD\r\n\r\n");
+    QTest::newRow("mixed") << QByteArray("1\tA\tD\n\r2\tB\tD\r\n");
+}
+
+void TestTaskFile::lineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(WriteAll(m_path, bytes));
+    TTaskList list;
+    QVERIFY(LoadTasks(list));
+    QCOMPARE(Titles(list), QStringList({"A", "B"}));
+    QCOMPARE(list.ref(1).ImageIndex, 2);
+    for (const QString &line : ReadTaskFileLines(m_path))
+        QVERIFY(!line.contains(u'\r') && !line.contains(u'\n'));
+}
+
+void TestTaskFile::loadIntoNonEmptyListTakesASnapshot()
+{
+    QVERIFY(WriteAll(m_path, "1\tFrom file\tD\r\n"));
+    TTaskList list;
+    QVERIFY(LoadTasks(list)); // the empty list at start: nothing to undo
+    QVERIFY(UndoHistory().isEmpty());
+
+    list = MakeList({"a", "b"});
+    const TTaskList before = list;
+    QVERIFY(LoadTasks(list));
+    QCOMPARE(Titles(list), QStringList({"From file"}));
+    QCOMPARE(UndoHistory().count(), 1);
+    UndoLast(list);
+    QVERIFY(list == before);
+}
+
+void TestTaskFile::missingFileKeepsTheList_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("no file") << false;
+    QTest::newRow("a folder in its place") << true;
+}
+
+void TestTaskFile::missingFileKeepsTheList()
+{
+    QFETCH(bool, folder);
+    if (folder)
+        QDir().mkpath(m_path);
+    TTaskList list = MakeList({"kept"});
+    const TTaskList before = list;
+    QVERIFY(!LoadTasks(list));
+    QVERIFY(list == before);
+    QVERIFY(UndoHistory().isEmpty());
+    QCOMPARE(m_prompt->messages, QStringList({QStringLiteral("Error loading from ") + m_path}));
+    QStringList errors = LogLines().filter(QStringLiteral("[ERROR] "));
+    QCOMPARE(errors.size(), 3);
+    QVERIFY(errors[0].endsWith(QStringLiteral("[ERROR] Error loading ") + m_path.right(30)));
+    QVERIFY(errors[1].endsWith(QStringLiteral("[ERROR] Error loading from ") + m_path +
+                               QStringLiteral(" - previous list kept")));
+    QVERIFY(errors[2].endsWith(QStringLiteral("[ERROR] Unable to open file ") + m_path));
+}
+
+void TestTaskFile::saveBacksUpTheOldFile()
+{
+    QVERIFY(SaveTasks(MakeList({"one"})));
+    QCOMPARE(folderEntries(), QStringList({"tasks.tsv"})); // first save: no backup
+    const QByteArray first = ReadAll(m_path);
+    QVERIFY(SaveTasks(MakeList({"two"})));
+    const QString backup = BackupFileName(m_now);
+    QCOMPARE(folderEntries(), QStringList({"tasks.tsv", backup}));
+    QCOMPARE(ReadAll(m_home->storage() + u'/' + backup), first);
+    QCOMPARE(ReadAll(m_path), QByteArray("1\ttwo\t01/01/2026\t\t\r\n"));
+}
+
+enum class Failure { FileSizeLimit, TargetIsAFolder };
+
+void TestTaskFile::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::newRow("disk full (file size limit)") << Failure::FileSizeLimit;
+    QTest::newRow("cannot replace the old file") << Failure::TargetIsAFolder;
+}
+
+void TestTaskFile::failedSaveKeepsTheOldFile()
+{
+    QFETCH(Failure, failure);
+    QString path = m_path;
+    QByteArray old = "1\told\tD\r\n";
+    if (failure == Failure::TargetIsAFolder) {
+        path = m_home->storage() + QStringLiteral("/folder.tsv");
+        QDir().mkpath(path + QStringLiteral("/inside"));
+    } else {
+        QVERIFY(WriteAll(path, old));
+    }
+    TTaskList list;
+    for (int i = 0; i < 2000; ++i)
+        list.append(MakeTask(QStringLiteral("a fairly long title to fill the file %1").arg(i)));
+
+    bool saved = true;
+    if (failure == Failure::FileSizeLimit) {
+        // Writes past the limit fail with EFBIG, as on a full disk.
+        rlimit previous{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit small = previous;
+        small.rlim_cur = 16 * 1024;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        saved = SaveTasksToFile(path, list);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, oldHandler);
+    } else {
+        saved = SaveTasksToFile(path, list);
+    }
+
+    QVERIFY(!saved);
+    if (failure == Failure::FileSizeLimit)
+        QCOMPARE(ReadAll(path), old);
+    else
+        QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    QCOMPARE(m_prompt->messages, QStringList({QStringLiteral("Error saving file ") + path}));
+    const QStringList errors = LogLines().filter(QStringLiteral("[ERROR] "));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors[0].endsWith(QStringLiteral("[ERROR] Error saving file ") + path));
+    // No temporary file is left behind, and no backup was made.
+    QStringList expected({"kelvra.log", QFileInfo(path).fileName()});
+    expected.sort();
+    QCOMPARE(folderEntries(), expected);
+}
+
+void TestTaskFile::saveWithoutStorageFolderWritesNothing()
+{
+    // A file where the storage folder should be: the folder cannot be made.
+    QDir(m_home->storage()).removeRecursively();
+    QVERIFY(WriteAll(m_home->storage(), "not a folder"));
+    QVERIFY(StorageFolder().isEmpty());
+    const bool rootHadTaskFile = QFile::exists(QStringLiteral("/tasks.tsv"));
+    QVERIFY(!SaveTasks(MakeList({"a"})));
+    QCOMPARE(QFile::exists(QStringLiteral("/tasks.tsv")), rootHadTaskFile);
+    QVERIFY(m_prompt->messages.isEmpty());
+    QCOMPARE(ReadAll(m_home->storage()), QByteArray("not a folder"));
+}
+
+void TestTaskFile::badInputLoadsWhatItCan()
+{
+    // 20 MB of random bytes with a few good lines in between.
+    QRandomGenerator random(20240921);
+    QByteArray bytes;
+    for (int chunk = 0; chunk < 20; ++chunk) {
+        QByteArray noise(1024 * 1024, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        bytes += noise + "\r\n3\tGood " + QByteArray::number(chunk) + "\t01/01/2026\t\t\r\n";
+    }
+    QVERIFY(WriteAll(m_path, bytes));
+    TTaskList list;
+    QVERIFY(LoadTasks(list));
+    for (int chunk = 0; chunk < 20; ++chunk)
+        QVERIFY(Titles(list).contains(QStringLiteral("Good %1").arg(chunk)));
+    for (const TTaskItem &item : list)
+        QVERIFY(IsTaskItemValid(item));
+
+    // A 1 MB title and NUL bytes survive a save and a load.
+    QString huge(1024 * 1024, u'x');
+    huge[0] = QChar(0);
+    list = MakeList({huge, QStringLiteral("after")});
+    QVERIFY(SaveTasks(list));
+    TTaskList loaded;
+    QVERIFY(LoadTasks(loaded));
+    QCOMPARE(Titles(loaded), Titles(list));
+}
+
+QTEST_GUILESS_MAIN(TestTaskFile)
+#include "tst_taskfile.moc"

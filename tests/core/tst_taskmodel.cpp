@@ -1,0 +1,217 @@
+#include "app/clock.h"
+#include "model/taskmodel.h"
+#include "tasksupport.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+class TestTaskModel : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void lineRoundTrip_data();
+    void lineRoundTrip();
+    void lineBreaksInFieldsDoNotSplitTheLine();
+    void everyReadTakesAFreshIdentity();
+    void newTaskItem();
+    void taskDateOrNow();
+    void listKeepsValueSemantics();
+    void sortIsStableAndMovesWholeTasks();
+    void findTaskIndexByID();
+};
+
+void TestTaskModel::initTestCase()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+}
+
+void TestTaskModel::lineRoundTrip_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("recurring");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("lineBack");
+
+    const QString none;
+    QTest::newRow("three fields") << "1\tUdienza\t15/10/2026" << 1 << "Udienza"
+                                  << "15/10/2026" << none << none << true
+                                  << "1\tUdienza\t15/10/2026\t\t";
+    QTest::newRow("five fields") << "5\tAffitto\t01/02/2026\t25/01/2026\t1m" << 5 << "Affitto"
+                                 << "01/02/2026"
+                                 << "25/01/2026"
+                                 << "1m" << true << "5\tAffitto\t01/02/2026\t25/01/2026\t1m";
+    QTest::newRow("ends in two tabs")
+        << "2\tDeposito\t03/03/2025\t\t" << 2 << "Deposito"
+        << "03/03/2025" << none << none << true << "2\tDeposito\t03/03/2025\t\t";
+    QTest::newRow("fields after the fifth ignored") << "0\tT\tD\tS\tR\textra\tmore" << 0 << "T"
+                                                    << "D"
+                                                    << "S"
+                                                    << "R" << true << "0\tT\tD\tS\tR";
+    QTest::newRow("two fields invalid")
+        << "1\tSolo titolo" << 1 << none << none << none << none << false << "1\t\t\t\t";
+    QTest::newRow("blank line invalid")
+        << "" << 1 << none << none << none << none << false << "1\t\t\t\t";
+    QTest::newRow("status x becomes 1") << "x\tT\tD" << 1 << "T"
+                                        << "D" << none << none << true << "1\tT\tD\t\t";
+    QTest::newRow("status 9 kept") << "9\tT\tD" << 9 << "T"
+                                   << "D" << none << none << true << "9\tT\tD\t\t";
+    QTest::newRow("negative status kept") << "-3\tT\tD" << -3 << "T"
+                                          << "D" << none << none << true << "-3\tT\tD\t\t";
+    QTest::newRow("status too large becomes 1") << "99999999999\tT\tD" << 1 << "T"
+                                                << "D" << none << none << true << "1\tT\tD\t\t";
+    QTest::newRow("quotes kept") << "1\t\"Atto\" di \"citazione\tD" << 1
+                                 << "\"Atto\" di \"citazione"
+                                 << "D" << none << none << true
+                                 << "1\t\"Atto\" di \"citazione\tD\t\t";
+    QTest::newRow("spaces kept") << "1\t  Ricorso  \t D " << 1 << "  Ricorso  "
+                                 << " D " << none << none << true << "1\t  Ricorso  \t D \t\t";
+    QTest::newRow("empty title invalid")
+        << "1\t\tD\t\t" << 1 << none << "D" << none << none << false << "1\t\tD\t\t";
+    QTest::newRow("empty due date invalid")
+        << "1\tT\t\t\t" << 1 << "T" << none << none << none << false << "1\tT\t\t\t";
+}
+
+void TestTaskModel::lineRoundTrip()
+{
+    QFETCH(QString, line);
+    QFETCH(int, status);
+    QFETCH(QString, title);
+    QFETCH(QString, due);
+    QFETCH(QString, start);
+    QFETCH(QString, recurring);
+    QFETCH(bool, valid);
+    QFETCH(QString, lineBack);
+
+    const TTaskItem item = TaskItemFromLine(line);
+    QCOMPARE(item.ImageIndex, status);
+    QCOMPARE(item.Title, title);
+    QCOMPARE(item.DueDate, due);
+    QCOMPARE(item.StartDate, start);
+    QCOMPARE(item.Recurring, recurring);
+    QCOMPARE(IsTaskItemValid(item), valid);
+    QVERIFY(item.InternalID > 0);
+
+    const QString back = TaskItemToLine(item);
+    QCOMPARE(back, lineBack);
+    QCOMPARE(back.count(u'\t'), 4);
+    const TTaskItem again = TaskItemFromLine(back);
+    QVERIFY(again.InternalID != item.InternalID);
+    TTaskItem sameFields = again;
+    sameFields.InternalID = item.InternalID;
+    if (valid)
+        QCOMPARE(sameFields, item);
+}
+
+void TestTaskModel::lineBreaksInFieldsDoNotSplitTheLine()
+{
+    TTaskItem item;
+    item.Title = QStringLiteral("Prima riga\r\nseconda\triga");
+    item.DueDate = QStringLiteral("15/10/2026");
+    item.Recurring = QStringLiteral("1\nw");
+    const QString line = TaskItemToLine(item);
+    QCOMPARE(line, QStringLiteral("1\tPrima riga  seconda riga\t15/10/2026\t\t1 w"));
+    QVERIFY(IsTaskItemValid(TaskItemFromLine(line)));
+}
+
+void TestTaskModel::everyReadTakesAFreshIdentity()
+{
+    const qint64 first = NextTaskID();
+    QCOMPARE(NextTaskID(), first + 1);
+    const TTaskItem a = TaskItemFromLine(u"1\tT\tD");
+    const TTaskItem invalid = TaskItemFromLine(u"nothing");
+    const TTaskItem b = TaskItemFromLine(u"1\tT\tD");
+    QCOMPARE(a.InternalID, first + 2);
+    QCOMPARE(invalid.InternalID, first + 3);
+    QCOMPARE(b.InternalID, first + 4);
+}
+
+void TestTaskModel::newTaskItem()
+{
+    const TDateTime due = TDateTime::fromQDateTime(QDateTime(QDate(2026, 10, 15), QTime(9, 30)));
+    const TDateTime start = TDateTime::fromQDateTime(QDateTime(QDate(2026, 10, 1), QTime(0, 0)));
+
+    const TTaskItem plain = NewTaskItem(1, QStringLiteral("Udienza"), QString(), due, NoDate);
+    QCOMPARE(plain.ImageIndex, 1);
+    QCOMPARE(plain.Title, QStringLiteral("Udienza"));
+    QCOMPARE(plain.DueDate, QStringLiteral("15/10/2026"));
+    QVERIFY(plain.StartDate.isEmpty());
+    QVERIFY(plain.Recurring.isEmpty());
+
+    const TTaskItem green =
+        NewTaskItem(5, QStringLiteral("Affitto"), QStringLiteral("1m"), due, start);
+    QCOMPARE(green.StartDate, QStringLiteral("01/10/2026"));
+    QCOMPARE(green.Recurring, QStringLiteral("1m"));
+    QCOMPARE(green.InternalID, plain.InternalID + 1);
+}
+
+void TestTaskModel::taskDateOrNow()
+{
+    const QDateTime now(QDate(2026, 3, 4), QTime(10, 11, 12));
+    SetClockForTests([now] { return now; });
+    QCOMPARE(TaskDateOrNow(QString()), TDateTime::fromQDateTime(now));
+    QCOMPARE(TaskDateOrNow(QStringLiteral("not a date")), TDateTime::fromQDateTime(now));
+    QCOMPARE(TaskDateOrNow(QStringLiteral("15/10/2026")),
+             TDateTime::fromQDateTime(QDateTime(QDate(2026, 10, 15), QTime(0, 0))));
+    SetClockForTests({});
+}
+
+void TestTaskModel::listKeepsValueSemantics()
+{
+    TTaskList list;
+    list.append(MakeTask(QStringLiteral("b"), 1));
+    list.append(MakeTask(QStringLiteral("d"), 1));
+    list.insert(0, MakeTask(QStringLiteral("a"), 1));
+    list.insert(2, MakeTask(QStringLiteral("c"), 1));
+    QCOMPARE(list.count(), 4);
+    QCOMPARE(list.ref(2).Title, QStringLiteral("c"));
+
+    const TTaskList copy = list;
+    TTaskItem changed = list.at(1);
+    changed.Title = QStringLiteral("B");
+    QCOMPARE(list.ref(1).Title, QStringLiteral("b")); // the copy read out is the caller's own
+    list.replace(1, changed);
+    list.removeAt(0);
+    QCOMPARE(list.ref(0).Title, QStringLiteral("B"));
+    QCOMPARE(list.count(), 3);
+
+    QCOMPARE(copy.count(), 4);
+    QCOMPARE(Titles(copy), QStringList({"a", "b", "c", "d"}));
+    QVERIFY(!(copy == list));
+
+    list.clear();
+    QVERIFY(list.isEmpty());
+    QCOMPARE(copy.count(), 4);
+}
+
+void TestTaskModel::sortIsStableAndMovesWholeTasks()
+{
+    TTaskList list;
+    for (const auto &[status, title] : {std::pair{2, "z"}, {1, "y"}, {2, "x"}, {1, "w"}, {0, "v"}})
+        list.append(MakeTask(QString::fromUtf8(title), status));
+    const qint64 idOfY = list.ref(1).InternalID;
+    list.sort([](const TTaskItem &a, const TTaskItem &b) { return a.ImageIndex < b.ImageIndex; });
+    QCOMPARE(Titles(list), QStringList({"v", "y", "w", "z", "x"}));
+    QCOMPARE(list.ref(1).InternalID, idOfY);
+}
+
+void TestTaskModel::findTaskIndexByID()
+{
+    TTaskList list;
+    list.append(MakeTask(QStringLiteral("a"), 1));
+    list.append(MakeTask(QStringLiteral("b"), 1));
+    QCOMPARE(FindTaskIndexByID(list, list.ref(1).InternalID), 1);
+    QCOMPARE(FindTaskIndexByID(list, list.ref(0).InternalID), 0);
+    QCOMPARE(FindTaskIndexByID(list, -5), -1);
+    QCOMPARE(FindTaskIndexByID(TTaskList(), 1), -1);
+}
+
+QTEST_GUILESS_MAIN(TestTaskModel)
+#include "tst_taskmodel.moc"
