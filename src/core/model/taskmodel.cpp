@@ -26,6 +26,18 @@ void TTaskList::removeAt(qsizetype i)
     m_tasks.erase(m_tasks.begin() + i);
 }
 
+TTaskList &TaskList()
+{
+    static TTaskList list;
+    return list;
+}
+
+TRowMap &RowMap()
+{
+    static TRowMap map;
+    return map;
+}
+
 qint64 NextTaskID()
 {
     return g_nextTaskID++;

@@ -129,6 +129,11 @@ private:
 // The row map: for each shown row, in row order, the index of its task.
 using TRowMap = QList<qint32>;
 
+// The run-wide task list and row map, created empty on first use and kept
+// for the whole run; every part of the program works on these two.
+TTaskList &TaskList();
+TRowMap &RowMap();
+
 // The run's next task identity, then counts on (1, 2, 3 ... in every run).
 qint64 NextTaskID();
 
