@@ -1,14 +1,15 @@
-#include "appstyle.h"
+#include "app/singleinstancehelper.h"
+#include "application.h"
 #include "mainwindow.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelvra"));
-    kelvra::ApplyKelvraStyle(app);
+    // A second copy leaves before it opens anything: no window, no log line.
+    if (!kelvra::AcquireSingleInstance())
+        return 0;
+
+    kelvra::TKelvraApplication app(argc, argv);
     kelvra::TForm1 window;
     window.show();
-    return QApplication::exec();
+    return kelvra::TKelvraApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include "icons.h"
 #include "lang/langhelper.h"
 #include "popupeditor.h"
+#include "update/updatehelper.h"
 #include "waitindicator.h"
 
 #include <QCheckBox>
@@ -28,13 +29,19 @@ namespace kelvra {
 const QString TForm1::EyeSymbol = QString::fromUcs4(U"\U0001F441");
 const QString TForm1::LockSymbol = QString::fromUcs4(U"\U0001F512");
 
-TForm1::TForm1(QWidget *parent)
-    : QMainWindow(parent), FCaptionTranslator(new TCaptionTranslator(this))
+TForm1::TForm1(QWidget *parent, TStartOptions options)
+    : QMainWindow(parent), FCaptionTranslator(new TCaptionTranslator(this)),
+      FOptions(std::move(options))
 {
     InitUiResources();
     BuildForm();
     ConnectHandlers();
+    ConnectLifecycle();
+    FormCreate();
+}
 
+void TForm1::FormCreate()
+{
     // What follows runs once, as the window is created, in this order.
     TabControl1->setCurrentIndex(0);
     Popup1->hide();
@@ -52,14 +59,11 @@ TForm1::TForm1(QWidget *parent)
     cmbLangChange();
     connect(cmbLang, &QComboBox::currentIndexChanged, this, &TForm1::cmbLangChange);
 
-    btnHamburger->setFocus();
-}
+    // On its own thread: the window never waits for it.
+    if (FOptions.checkForUpdate)
+        RunUpdateCheck(false);
 
-TForm1::~TForm1()
-{
-    AttachLogPane(nullptr, {});
-    if (FCaptionTranslatorInstalled)
-        QCoreApplication::removeTranslator(FCaptionTranslator);
+    btnHamburger->setFocus();
 }
 
 void TForm1::BuildForm()

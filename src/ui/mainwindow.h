@@ -24,6 +24,18 @@ class TDrawer;
 class TPopup1;
 class TWaitIndicator;
 
+// What the window does on its own at start besides the start sequence. The
+// program uses the defaults; tests turn off what would reach the network.
+struct TStartOptions
+{
+    // The version check at creation (which itself runs on about one start
+    // in nine).
+    bool checkForUpdate = true;
+    // Where a missing wizard file is fetched from; empty: the deployment's
+    // address.
+    QString wizardUrl;
+};
+
 // The program's one window: the task page, the options page, the Info page,
 // the drawer of less frequent commands, the edit popup and the wait
 // indicator. Controls carry their form names as members and objectName.
@@ -31,7 +43,7 @@ class TForm1 : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(QWidget *parent = nullptr, TStartOptions options = {});
     ~TForm1() override;
 
     // The eye shows while the password is masked, the lock while it is clear.
@@ -123,7 +135,41 @@ public:
     // The help text saved when the window was created (the Italian one).
     const QString &HelpText() const { return FHelpText; }
 
+    // --- life cycle ----------------------------------------------------
+    // The start sequence, run once at the first showing of the window.
+    void StartUpListView();
+    // True once the start sequence has run to its end.
+    bool IsStarted() const { return !FFirstShow; }
+    // Puts the wizard file and the manual in place and lists the templates.
+    void PrepareStorageFiles();
+    // Between the options page and kelvra.ini.
+    void LoadSettingsAndShowInForm();
+    void SaveSettingsShowedInForm();
+    // "Kelvra... <count> tasks" in the caption and the drawer's title.
+    void UpdateFormTitle();
+    // Sorts the task list by the current sort key and direction.
+    void SortTasks();
+    // The task list through the FTP server; false when nothing was moved.
+    bool NetLoadFromFTP();
+    bool NetSaveToFTP();
+    // The save sequence: settings, task file, upload when automatic, the
+    // notifications withdrawn. Run once when the window closes.
+    void FormSaveState();
+
 public slots:
+    // The common refresh after every change: sort, rows, title,
+    // notifications.
+    void UpdateSortNotify();
+    void btnDueClick();
+    void btnStartClick();
+    void btnTasksClick();
+    void btnUndoClick();
+    void btnCheckUpdateClick();
+    void btnSiteLinkClick();
+    void chkCalendarSyncChange();
+    // The desktop session is ending: save now, as a close would.
+    void SessionEnding();
+
     void btnShowPassClick();
     void chkShowLogChange();
     void cmbLangChange();
@@ -153,11 +199,22 @@ signals:
     void languageChanged(const QString &code);
 
 protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void ConnectLifecycle();
+    void SaveStateOnce();
+    // Lets the window process its events for `ms` milliseconds, then returns.
+    void WaitProcessingEvents(int ms);
+
     void BuildForm();
     void BuildTaskPage();
     void BuildOptionsPage();
@@ -181,6 +238,29 @@ private:
     QString FHelpText;
     TCaptionTranslator *FCaptionTranslator = nullptr;
     bool FCaptionTranslatorInstalled = false;
+
+    TStartOptions FOptions;
+    // Life cycle: the start sequence is still to run (or did not finish).
+    bool FFirstShow = true;
+    bool FStartUpQueued = false;
+    // The window is closing, or closed, and its state has been saved.
+    bool FClosing = false;
+    bool FStateSaved = false;
+    // What the start put into the window, and so what the exit may write
+    // back: nothing read means nothing to save over the user's files.
+    bool FSettingsShown = false;
+    bool FTasksLoaded = false;
+    // The task file was there at start but could not be read.
+    bool FTaskFileUnreadable = false;
+
+    // temporary, removed when the sort-button state is merged
+    bool FSortToggles[3] = {false, false, false};
+    void SortButtonClick(int column);
+
+public:
+    // temporary, removed when the list rows are merged
+    void ResetColorFilter();
+    void RebuildListViewFromData();
 };
 
 } // namespace kelvra

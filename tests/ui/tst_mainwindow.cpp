@@ -6,6 +6,7 @@
 #include "colorfilterrect.h"
 #include "drawer.h"
 #include "formtutorial.h"
+#include "integration/urlhelper.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
 #include "popupeditor.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -97,6 +99,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<test::TempHome> m_home;
+    std::unique_ptr<test::PromptRecorder> m_prompt;
     std::unique_ptr<TForm1> m_form;
 };
 
@@ -109,14 +112,26 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     m_home = std::make_unique<test::TempHome>();
-    m_form = std::make_unique<TForm1>();
+    m_prompt = std::make_unique<test::PromptRecorder>();
+    // The start runs as it does for a user, minus the tutorial and anything
+    // that would reach the network.
+    SetTutorialStore({[] { return true; }, [](bool) {}});
+    SetUrlOpener([](const QUrl &) { return true; });
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const QString wizardUrl = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+    m_form = std::make_unique<TForm1>(nullptr, TStartOptions{false, wizardUrl});
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->IsStarted(), 20000);
 }
 
 void TestMainWindow::cleanup()
 {
     m_form.reset();
+    SetUrlOpener({});
+    m_prompt.reset();
     m_home.reset();
 }
 

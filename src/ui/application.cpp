@@ -1,0 +1,50 @@
+#include "application.h"
+
+#include "app/loghelper.h"
+#include "app/settingshelper.h"
+#include "appstyle.h"
+#include "formtutorial.h"
+#include "integration/urlhelper.h"
+#include "messageboxprompt.h"
+
+#include <QDesktopServices>
+#include <exception>
+
+namespace kelvra {
+
+TKelvraApplication::TKelvraApplication(int &argc, char **argv)
+    : QApplication(argc, argv), m_prompt(std::make_unique<TMessageBoxPrompt>())
+{
+    setApplicationName(QStringLiteral("Kelvra"));
+    ApplyKelvraStyle(*this);
+    SetPrompt(m_prompt.get());
+    SetUrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    SetTutorialStore({ReadDontShowTutorial, WriteDontShowTutorial});
+}
+
+TKelvraApplication::~TKelvraApplication()
+{
+    if (CurrentPrompt() == m_prompt.get())
+        SetPrompt(nullptr);
+    SetUrlOpener({});
+}
+
+bool TKelvraApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        ReportUnhandledError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ReportUnhandledError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+void ReportUnhandledError(const QString &message)
+{
+    WriteLog(QStringLiteral("Main: ") + message, TLogLevel::ERROR);
+    ShowMessage(message);
+}
+
+} // namespace kelvra

@@ -1,0 +1,320 @@
+// The window's life: the start sequence at the first showing, the refresh,
+// the sort buttons, and the save sequence when it closes.
+#include "app/filehelper.h"
+#include "app/loghelper.h"
+#include "captions.h"
+#include "dates/sorthelper.h"
+#include "formtutorial.h"
+#include "integration/launchfilehelper.h"
+#include "integration/notificationhelper.h"
+#include "integration/urlhelper.h"
+#include "lang/langhelper.h"
+#include "mainwindow.h"
+#include "model/taskfile.h"
+#include "model/taskmodel.h"
+#include "model/undoredohelper.h"
+#include "update/updatehelper.h"
+#include "wizard/wizardtemplates.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/deployment.h"
+
+namespace kelvra {
+
+namespace {
+
+// How long the exit waits for a version check still on its way: its
+// request gives up after a few network time-outs.
+constexpr int UpdateCheckExitWaitMs = 10000;
+
+} // namespace
+
+void TForm1::ConnectLifecycle()
+{
+    connect(btnDue, &QPushButton::clicked, this, &TForm1::btnDueClick);
+    connect(btnStart, &QPushButton::clicked, this, &TForm1::btnStartClick);
+    connect(btnTasks, &QPushButton::clicked, this, &TForm1::btnTasksClick);
+    connect(btnUndo, &QToolButton::clicked, this, &TForm1::btnUndoClick);
+    connect(btnCheckUpdate, &QToolButton::clicked, this, &TForm1::btnCheckUpdateClick);
+    connect(btnSiteLink, &QToolButton::clicked, this, &TForm1::btnSiteLinkClick);
+    connect(chkCalendarSync, &QCheckBox::toggled, this, &TForm1::chkCalendarSyncChange);
+
+    connect(this, &TForm1::helpRequested, this, [] { LaunchFile(ManualFilePath()); });
+    connect(this, &TForm1::refreshRequested, this, &TForm1::UpdateSortNotify);
+    connect(this, &TForm1::saveRequested, this, [] { SaveTasks(TaskList()); });
+    connect(this, &TForm1::netLoadRequested, this, [this] {
+        NetLoadFromFTP();
+        UpdateSortNotify();
+    });
+    connect(this, &TForm1::netSaveRequested, this, [this] {
+        NetSaveToFTP();
+        UpdateSortNotify();
+    });
+
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(QStringLiteral("QuitShortcut"));
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, &TForm1::btnQuitClick);
+
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TForm1::SessionEnding);
+#endif
+}
+
+TForm1::~TForm1()
+{
+    // A window torn down without a close (the application told to quit)
+    // still keeps what the user did.
+    SaveStateOnce();
+    AttachLogPane(nullptr, {});
+    if (FCaptionTranslatorInstalled)
+        QCoreApplication::removeTranslator(FCaptionTranslator);
+}
+
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // A window restored from the task bar is not a new showing.
+    if (event->spontaneous())
+        return;
+    FClosing = false;
+    FStateSaved = false;
+    FormShow();
+}
+
+void TForm1::FormShow()
+{
+    if (!FFirstShow) {
+        UpdateSortNotify();
+        return;
+    }
+    // Queued, so the window paints before the start sequence keeps it busy.
+    if (!FStartUpQueued) {
+        FStartUpQueued = true;
+        QMetaObject::invokeMethod(this, &TForm1::StartUpListView, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::FormActivate()
+{
+    ListView1->setFocus();
+    const QAbstractItemModel *model = ListView1->model();
+    QItemSelectionModel *selection = ListView1->selectionModel();
+    if (model && selection && !selection->hasSelection() && model->rowCount() > 0)
+        ListView1->setCurrentIndex(model->index(0, 0));
+}
+
+void TForm1::StartUpListView()
+{
+    FStartUpQueued = false;
+    // Closed before the queued start came round: the next showing starts.
+    if (!FFirstShow || FClosing)
+        return;
+
+    WriteLog(msgStartup, TLogLevel::INFO);
+    ResetColorFilter();
+    PrepareStorageFiles();
+    lblVersionInfo->setText(GetAppVersion());
+
+    WriteLog(msgStartupSettings, TLogLevel::INFO);
+    LoadSettingsAndShowInForm();
+    QCoreApplication::processEvents();
+    // The user may close the window whenever events run; what is not
+    // loaded yet is then neither loaded nor saved.
+    if (FClosing)
+        return;
+
+    WriteLog(msgStartupTasks, TLogLevel::INFO);
+    if (chkAutoNetLoadSave->isChecked()) {
+        NetLoadFromFTP();
+    } else {
+        const bool existed = QFileInfo::exists(TaskFilePath());
+        FTaskFileUnreadable = !LoadTasks(TaskList()) && existed;
+    }
+    FTasksLoaded = true;
+    QCoreApplication::processEvents();
+    if (FClosing)
+        return;
+
+    WriteLog(msgStartupSorting, TLogLevel::INFO);
+    WaitProcessingEvents(100);
+    if (FClosing)
+        return;
+    SortTasks();
+    UpdateSortNotify();
+
+    FFirstShow = false;
+    WriteLog(msgStartupEnd, TLogLevel::INFO);
+    ShowTutorial(this, false);
+}
+
+void TForm1::WaitProcessingEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TForm1::PrepareStorageFiles()
+{
+    const std::optional<QStringList> lines = FOptions.wizardUrl.isEmpty()
+                                                 ? kelvra::PrepareStorageFiles()
+                                                 : kelvra::PrepareStorageFiles(FOptions.wizardUrl);
+    if (!lines)
+        return;
+    // The design item stays first: it is what the chooser shows between
+    // choices, and it follows the language.
+    cmbWizard->clear();
+    AddDesignItem(cmbWizard, QStringLiteral("Seleziona e clicca"));
+    cmbWizard->addItems(*lines);
+}
+
+void TForm1::UpdateFormTitle()
+{
+    const QString title = QStringLiteral("Kelvra... ") + QString::number(TaskList().count()) +
+                          QStringLiteral(" tasks");
+    setWindowTitle(title);
+    // As its design caption, so a language switch leaves the count in place.
+    SetDesignCaption(lblTitleDrawer, title);
+    WriteLog(title, TLogLevel::INFO);
+}
+
+void TForm1::SortTasks()
+{
+    SortTaskList(TaskList(), FSortColumn, FSortAscending);
+}
+
+void TForm1::UpdateSortNotify()
+{
+    SortTasks();
+    RebuildListViewFromData();
+    UpdateFormTitle();
+    CancelAllNotifications();
+    NotifyDueTasks(TaskList());
+}
+
+void TForm1::btnDueClick()
+{
+    SortButtonClick(0);
+}
+
+void TForm1::btnStartClick()
+{
+    SortButtonClick(1);
+}
+
+void TForm1::btnTasksClick()
+{
+    SortButtonClick(2);
+}
+
+void TForm1::SortButtonClick(int column)
+{
+    FSortColumn = column;
+    FSortAscending = FSortToggles[column];
+    SortTaskList(TaskList(), FSortColumn, FSortAscending);
+    FSortToggles[column] = !FSortToggles[column];
+    RebuildListViewFromData();
+}
+
+void TForm1::btnUndoClick()
+{
+    UndoLast(TaskList());
+    UpdateSortNotify();
+}
+
+void TForm1::btnCheckUpdateClick()
+{
+    chkShowLog->setChecked(true);
+    chkShowLogChange();
+    RunUpdateCheck(true);
+}
+
+void TForm1::btnSiteLinkClick()
+{
+    OpenURL(Deployment().programSite);
+}
+
+bool TForm1::NetLoadFromFTP()
+{
+    WriteLog(QStringLiteral("Main: FTP sync is not available yet"), TLogLevel::WARNING);
+    // The local file stands in when the server gives nothing, so an empty
+    // list never replaces the user's tasks.
+    if (TaskList().isEmpty()) {
+        const bool existed = QFileInfo::exists(TaskFilePath());
+        FTaskFileUnreadable = !LoadTasks(TaskList()) && existed;
+    }
+    return false;
+}
+
+bool TForm1::NetSaveToFTP()
+{
+    WriteLog(QStringLiteral("Main: FTP sync is not available yet"), TLogLevel::WARNING);
+    return false;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // The close always goes ahead, without a question.
+    event->accept();
+    FClosing = true;
+    SaveStateOnce();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::SessionEnding()
+{
+    // The session manager may end the process as soon as this returns, so the
+    // window closes (and saves) now.
+    close();
+}
+
+void TForm1::SaveStateOnce()
+{
+    if (FStateSaved)
+        return;
+    FStateSaved = true;
+    FormSaveState();
+}
+
+void TForm1::FormSaveState()
+{
+    if (FSettingsShown)
+        SaveSettingsShowedInForm();
+    if (FTasksLoaded) {
+        if (FTaskFileUnreadable && TaskList().isEmpty())
+            WriteLog(QStringLiteral("Main: ") + TaskFilePath() +
+                         QStringLiteral(" could not be read at start and is left as it is"),
+                     TLogLevel::ERROR);
+        else
+            SaveTasks(TaskList());
+        if (chkAutoNetLoadSave->isChecked())
+            NetSaveToFTP();
+    }
+    CancelAllNotifications();
+    WaitForUpdateChecks(UpdateCheckExitWaitMs);
+}
+
+} // namespace kelvra

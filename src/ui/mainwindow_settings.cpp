@@ -1,0 +1,74 @@
+// The options page and kelvra.ini: read into the page at start, written back
+// from it at exit. In between the page's controls are the live settings.
+#include "app/filehelper.h"
+#include "app/loghelper.h"
+#include "app/settingshelper.h"
+#include "integration/calendarhelper.h"
+#include "lang/langhelper.h"
+#include "mainwindow.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace kelvra {
+
+void TForm1::LoadSettingsAndShowInForm()
+{
+    // Each box runs its change handler, so the filters and the calendar
+    // follow what the page shows.
+    chkShowNotStarted->setChecked(false);
+    chkShowCompleted->setChecked(false);
+    chkAutoNetLoadSave->setChecked(false);
+    chkCalendarSync->setChecked(false);
+    SetCalendarSyncEnabled(false);
+    FSettingsShown = true;
+
+    const TSettings settings = ReadSettingsFile();
+    if (!settings.IsValid) {
+        WriteLog(msgSettingsLoadError + SettingsFilePath() + QStringLiteral(" applying defaults"),
+                 TLogLevel::ERROR);
+        return;
+    }
+    edtFTPServr->setText(settings.FTPServer);
+    edtFTPDir->setText(settings.FTPDir);
+    edtFTPUser->setText(settings.FTPUser);
+    edtFTPPass->setText(settings.FTPPassword);
+    chkShowNotStarted->setChecked(settings.ShowNotStarted);
+    chkShowCompleted->setChecked(settings.ShowNotCompleted);
+    chkAutoNetLoadSave->setChecked(settings.FTPAutoLoad);
+    // The box keeps the value inside its range of 500 to 15000.
+    edtTimeout->setValue(settings.Timeout);
+    chkCalendarSync->setChecked(settings.CalendarSync);
+    SetCalendarSyncEnabled(settings.CalendarSync);
+    SetCalendarAccount({settings.CalendarURL, settings.CalendarUser, settings.CalendarPassword});
+    WriteLog(msgSettingsLoaded + SettingsFilePath(), TLogLevel::INFO);
+}
+
+void TForm1::SaveSettingsShowedInForm()
+{
+    TSettings settings;
+    settings.ShowNotStarted = chkShowNotStarted->isChecked();
+    settings.ShowNotCompleted = chkShowCompleted->isChecked();
+    settings.FTPServer = edtFTPServr->text();
+    settings.FTPDir = edtFTPDir->text();
+    settings.FTPUser = edtFTPUser->text();
+    settings.FTPPassword = edtFTPPass->text();
+    settings.FTPAutoLoad = chkAutoNetLoadSave->isChecked();
+    settings.Timeout = edtTimeout->value();
+    settings.CalendarSync = chkCalendarSync->isChecked();
+    // The page has no control for these: they go back as they are.
+    settings.DontShowTutorial = ReadDontShowTutorial();
+    const TCalendarAccount calendar = CalendarAccount();
+    settings.CalendarURL = calendar.url;
+    settings.CalendarUser = calendar.user;
+    settings.CalendarPassword = calendar.password;
+    WriteSettingsFile(settings);
+}
+
+void TForm1::chkCalendarSyncChange()
+{
+    SetCalendarSyncEnabled(chkCalendarSync->isChecked());
+}
+
+} // namespace kelvra

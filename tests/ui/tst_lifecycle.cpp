@@ -1,0 +1,577 @@
+// The window's life: the start sequence, the refresh on a later showing, the
+// closing paths and the save sequence, the options page against kelvra.ini,
+// the error report of the application object and the single-instance guard.
+#include "app/deployment.h"
+#include "app/filehelper.h"
+#include "app/loghelper.h"
+#include "app/singleinstancehelper.h"
+#include "application.h"
+#include "formtutorial.h"
+#include "integration/calendarhelper.h"
+#include "integration/urlhelper.h"
+#include "lang/langhelper.h"
+#include "mainwindow.h"
+#include "model/taskmodel.h"
+#include "model/undoredohelper.h"
+#include "tasksupport.h"
+#include "testsupport.h"
+#include "update/updatehelper.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <memory>
+#include <stdexcept>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+// Closes the modal tutorial whenever one shows, after noting how it opened;
+// optionally ticks "Don't show again" first, as a user would.
+class TutorialWatcher
+{
+public:
+    TutorialWatcher()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start(5);
+    }
+
+    bool tickDontShow = false;
+    int shown = 0;
+    int page = -1;
+    bool previousEnabled = true;
+    QString nextText;
+
+private:
+    void look()
+    {
+        auto *tutorial = qobject_cast<TfrmTutorial *>(QApplication::activeModalWidget());
+        if (!tutorial || !tutorial->isVisible())
+            return;
+        ++shown;
+        page = tutorial->CurrentPage();
+        previousEnabled = tutorial->btnPrevious->isEnabled();
+        nextText = tutorial->btnNext->text();
+        if (tickDontShow && !tutorial->chkDontShowTutorial->isChecked())
+            tutorial->chkDontShowTutorial->click();
+        tutorial->reject();
+    }
+
+    QTimer m_timer;
+};
+
+// An address on this machine where nothing listens: a download from it
+// fails at once.
+QString RefusedUrl(const QString &file)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(file);
+}
+
+QStringList IniLines(const QString &path)
+{
+    QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The options page in one line, for comparing with a table.
+QString OptionsState(const TForm1 &f)
+{
+    return QStringLiteral("notStarted=%1 completed=%2 auto=%3 calendar=%4 timeout=%5 server=%6")
+        .arg(int(f.chkShowNotStarted->isChecked()))
+        .arg(int(f.chkShowCompleted->isChecked()))
+        .arg(int(f.chkAutoNetLoadSave->isChecked()))
+        .arg(int(f.chkCalendarSync->isChecked()))
+        .arg(f.edtTimeout->value())
+        .arg(f.edtFTPServr->text());
+}
+
+int CountOf(const QStringList &lines, const QString &text)
+{
+    return int(std::count(lines.begin(), lines.end(), text));
+}
+
+// Three tasks in due-date order, the middle one completed.
+const QByteArray SampleTasks = "1\tDeposito memoria\t10/03/2025\t\t\r\n"
+                               "0\tUdienza Rossi\t12/03/2025\t01/03/2025\t\r\n"
+                               "5\tF24 mensile\t16/03/2025\t\t1m\r\n";
+
+} // namespace
+
+class TestLifecycle : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void firstStartWithNoFiles();
+    void startListsEveryTaskInTheCaption();
+    void secondShowingOnlyRefreshes();
+    void closingPathsSaveTheSame_data();
+    void closingPathsSaveTheSame();
+    void sessionEndSavesOnce();
+    void optionsFromTheFileAndBack_data();
+    void optionsFromTheFileAndBack();
+    void tutorialFlagThroughTheSettings();
+    void autoLoadWithoutServerListsTheLocalTasks();
+    void commandsReachTheirTargets();
+    void failedStartSavesNothingOverTheUsersFiles();
+    void unreadableTaskFileIsNotOverwritten();
+    void errorEscapingAHandlerIsReportedAndTheProgramGoesOn();
+    void secondCopyEndsAtOnce();
+
+private:
+    void Start();
+    QString Storage(const QString &name) const { return m_home->storage() + u'/' + name; }
+    void WriteSettings(const QByteArray &settingsSection);
+
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<PromptRecorder> m_prompt;
+    std::unique_ptr<TutorialWatcher> m_tutorial;
+    std::unique_ptr<TForm1> m_form;
+    QList<QUrl> m_opened;
+};
+
+void TestLifecycle::init()
+{
+    m_home = std::make_unique<TempHome>();
+    QVERIFY(QDir().mkpath(m_home->storage()));
+    m_prompt = std::make_unique<PromptRecorder>();
+    m_tutorial = std::make_unique<TutorialWatcher>();
+    TaskList().clear();
+    RowMap().clear();
+    UndoHistory().clear();
+    SetCalendarAccount({});
+    m_opened.clear();
+    SetUrlOpener([this](const QUrl &url) {
+        m_opened << url;
+        return true;
+    });
+}
+
+void TestLifecycle::cleanup()
+{
+    m_form.reset();
+    m_tutorial.reset();
+    m_prompt.reset();
+    m_home.reset();
+}
+
+void TestLifecycle::Start()
+{
+    m_form = std::make_unique<TForm1>(nullptr, TStartOptions{false, RefusedUrl("wizard.csv")});
+    m_form->show();
+    // The start sequence, the tutorial included, runs inside this wait.
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->IsStarted(), 20000);
+}
+
+void TestLifecycle::WriteSettings(const QByteArray &settingsSection)
+{
+    QVERIFY(WriteAll(Storage("kelvra.ini"), "[Settings]\r\n" + settingsSection));
+}
+
+void TestLifecycle::firstStartWithNoFiles()
+{
+    Start();
+    TForm1 &f = *m_form;
+
+    QCOMPARE(m_prompt->messages,
+             QStringList{QStringLiteral("Error loading from ") + TaskFilePath()});
+    QCOMPARE(OptionsState(f),
+             QStringLiteral("notStarted=0 completed=0 auto=0 calendar=0 timeout=1000 server="));
+    QCOMPARE(f.windowTitle(), QStringLiteral("Kelvra... 0 tasks"));
+    QCOMPARE(f.lblTitleDrawer->text(), QStringLiteral("Kelvra... 0 tasks"));
+    QCOMPARE(f.lblVersionInfo->text(), GetAppVersion());
+    QCOMPARE(f.TabControl1->currentWidget(), f.TabItem1);
+
+    // The tutorial opened once, on its first page.
+    QCOMPARE(m_tutorial->shown, 1);
+    QCOMPARE(m_tutorial->page, 0);
+    QVERIFY(!m_tutorial->previousEnabled);
+    QCOMPARE(m_tutorial->nextText, QStringLiteral("Next"));
+
+    // No download: the built-in templates, after the chooser's own entry.
+    const QStringList builtIn =
+        QString::fromUtf8(ReadAll(FixturePath("wizard/builtin.csv"))).split(QStringLiteral("\r\n"));
+    QCOMPARE(f.cmbWizard->count(), 1 + builtIn.size());
+    QCOMPARE(f.cmbWizard->itemText(1), builtIn.first());
+    QVERIFY(QFileInfo(Storage("kelvra.pdf")).size() > 0);
+
+    // The start's own lines, in their order.
+    const QStringList startup = {msgStartup, msgStartupSettings, msgStartupTasks, msgStartupSorting,
+                                 msgStartupEnd};
+    QStringList seen;
+    for (const QString &message : LogMessages(QStringLiteral("INFO")))
+        if (startup.contains(message))
+            seen << message;
+    QCOMPARE(seen, startup);
+    QVERIFY(LogMessages(QStringLiteral("ERROR"))
+                .contains(msgSettingsLoadError + SettingsFilePath() +
+                          QStringLiteral(" applying defaults")));
+
+    f.btnQuitClick();
+    QCOMPARE(IniLines(Storage("kelvra.ini")),
+             QStringList({"[Settings]", "ShowNotStarted=0", "ShowNotCompleted=0",
+                          "FTPServer=", "FTPDir=", "FTPUser=", "FTPPassword=", "Timeout=1000",
+                          "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0",
+                          "CalendarURL=", "CalendarUser=", "CalendarPassword="}));
+    QVERIFY(QFileInfo::exists(Storage("tasks.tsv")));
+    QCOMPARE(QFileInfo(Storage("tasks.tsv")).size(), 0);
+}
+
+void TestLifecycle::startListsEveryTaskInTheCaption()
+{
+    WriteSettings("ShowNotCompleted=0\r\nDontShowTutorial=1\r\n");
+    QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
+    Start();
+    QVERIFY(m_prompt->messages.isEmpty());
+    QCOMPARE(m_tutorial->shown, 0);
+    // The completed task is hidden from the list but counted.
+    QVERIFY(!m_form->chkShowCompleted->isChecked());
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
+    QCOMPARE(m_form->lblTitleDrawer->text(), QStringLiteral("Kelvra... 3 tasks"));
+    QVERIFY(LogMessages(QStringLiteral("INFO")).contains(QStringLiteral("Kelvra... 3 tasks")));
+}
+
+void TestLifecycle::secondShowingOnlyRefreshes()
+{
+    WriteSettings("DontShowTutorial=0\r\n");
+    QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
+    Start();
+    QCOMPARE(m_tutorial->shown, 1);
+    const int settingsReads = CountOf(LogMessages("INFO"), msgSettingsLoaded + SettingsFilePath());
+
+    TaskList().append(MakeTask(QStringLiteral("Nuovo")));
+    m_form->hide();
+    m_form->show();
+    QTRY_COMPARE(m_form->windowTitle(), QStringLiteral("Kelvra... 4 tasks"));
+    QTest::qWait(150);
+    QCOMPARE(CountOf(LogMessages("INFO"), msgStartupSettings), 1);
+    QCOMPARE(CountOf(LogMessages("INFO"), msgSettingsLoaded + SettingsFilePath()), settingsReads);
+    QCOMPARE(TaskList().count(), 4);
+    QCOMPARE(m_tutorial->shown, 1);
+}
+
+void TestLifecycle::closingPathsSaveTheSame_data()
+{
+    QTest::addColumn<int>("path");
+    QTest::newRow("title bar") << 0;
+    QTest::newRow("esci") << 1;
+    QTest::newRow("Ctrl+Q") << 2;
+}
+
+void TestLifecycle::closingPathsSaveTheSame()
+{
+    QFETCH(int, path);
+    WriteSettings("Timeout=2500\r\nDontShowTutorial=1\r\nCalendarURL=https://dav.example/cal/\r\n");
+    QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
+    Start();
+    TForm1 &f = *m_form;
+    f.chkShowCompleted->setChecked(true);
+    f.edtFTPServr->setText(QStringLiteral("ftp.studio.example"));
+
+    switch (path) {
+    case 0: {
+        QCloseEvent close;
+        QApplication::sendEvent(f.windowHandle(), &close);
+        break;
+    }
+    case 1:
+        QTest::mouseClick(f.btnQuit, Qt::LeftButton);
+        break;
+    case 2:
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(&f, Qt::Key_Q, Qt::ControlModifier);
+        break;
+    }
+    QVERIFY(!f.isVisible());
+
+    QCOMPARE(IniLines(Storage("kelvra.ini")),
+             QStringList({"[Settings]", "Timeout=2500", "DontShowTutorial=1",
+                          "CalendarURL=https://dav.example/cal/", "ShowNotStarted=0",
+                          "ShowNotCompleted=1", "FTPServer=ftp.studio.example",
+                          "FTPDir=", "FTPUser=", "FTPPassword=", "FTPAutoLoad=0", "CalendarSync=0",
+                          "CalendarUser=", "CalendarPassword="}));
+    QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks);
+    // Once per close: tearing the window down afterwards saves nothing more.
+    m_form.reset();
+    QCOMPARE(CountOf(LogMessages("INFO"), msgSettingsSaved + SettingsFilePath()), 1);
+}
+
+void TestLifecycle::sessionEndSavesOnce()
+{
+    WriteSettings("DontShowTutorial=1\r\n");
+    QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
+    Start();
+    TaskList().append(MakeTask(QStringLiteral("Nuovo"), 1, QStringLiteral("20/03/2025")));
+
+    m_form->SessionEnding();
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks + "1\tNuovo\t20/03/2025\t\t\r\n");
+    m_form->close();
+    m_form.reset();
+    QCOMPARE(CountOf(LogMessages("INFO"), msgSettingsSaved + SettingsFilePath()), 1);
+}
+
+void TestLifecycle::optionsFromTheFileAndBack_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("saved");
+    QTest::newRow("timeout below the box") << QByteArray("Timeout=50\r\n")
+                                           << "notStarted=0 completed=0 auto=0 calendar=0 "
+                                              "timeout=500 server="
+                                           << QStringList{"Timeout=500"};
+    QTest::newRow("timeout above the box") << QByteArray("Timeout=99999\r\n")
+                                           << "notStarted=0 completed=0 auto=0 calendar=0 "
+                                              "timeout=15000 server="
+                                           << QStringList{"Timeout=15000"};
+    QTest::newRow("no keys: timeout 1500") << QByteArray()
+                                           << "notStarted=0 completed=0 auto=0 calendar=0 "
+                                              "timeout=1500 server="
+                                           << QStringList{"Timeout=1500", "DontShowTutorial=0"};
+    QTest::newRow("ShowNotCompleted ticks mostra completati")
+        << QByteArray("ShowNotCompleted=1\r\nShowNotStarted=1\r\nFTPServer=\"ftp.example\"\r\n")
+        << "notStarted=1 completed=1 auto=0 calendar=0 timeout=1500 server=ftp.example"
+        << QStringList{"ShowNotStarted=1", "ShowNotCompleted=1", "FTPServer=ftp.example"};
+    QTest::newRow("CalendarSync=yes is false")
+        << QByteArray("CalendarSync=yes\r\n")
+        << "notStarted=0 completed=0 auto=0 calendar=0 timeout=1500 server="
+        << QStringList{"CalendarSync=0"};
+    QTest::newRow("calendar account carried through")
+        << QByteArray("CalendarSync=1\r\nCalendarURL=https://dav.example/c/\r\n"
+                      "CalendarUser=avv.rossi\r\n")
+        << "notStarted=0 completed=0 auto=0 calendar=1 timeout=1500 server="
+        << QStringList{"CalendarSync=1", "CalendarURL=https://dav.example/c/",
+                       "CalendarUser=avv.rossi"};
+    QTest::newRow("tutorial flag kept")
+        << QByteArray("DontShowTutorial=1\r\n")
+        << "notStarted=0 completed=0 auto=0 calendar=0 timeout=1500 server="
+        << QStringList{"DontShowTutorial=1"};
+}
+
+void TestLifecycle::optionsFromTheFileAndBack()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, saved);
+    WriteSettings(stored);
+    Start();
+    QCOMPARE(OptionsState(*m_form), shown);
+    QCOMPARE(CalendarSyncEnabled(), m_form->chkCalendarSync->isChecked());
+    QCOMPARE(CalendarAccount().user,
+             stored.contains("avv.rossi") ? QStringLiteral("avv.rossi") : QString());
+
+    m_form->close();
+    const QStringList lines = IniLines(Storage("kelvra.ini"));
+    for (const QString &line : saved)
+        QVERIFY2(lines.contains(line),
+                 qPrintable(line + QStringLiteral(" not in ") + lines.join(QLatin1Char('|'))));
+    QCOMPARE(lines.size(), 14);
+}
+
+void TestLifecycle::tutorialFlagThroughTheSettings()
+{
+    m_tutorial->tickDontShow = true;
+    Start();
+    QCOMPARE(m_tutorial->shown, 1);
+    m_form->close();
+    QVERIFY(IniLines(Storage("kelvra.ini")).contains(QStringLiteral("DontShowTutorial=1")));
+    m_form.reset();
+
+    // The next start leaves it closed, and quitting does not clear the flag.
+    Start();
+    QCOMPARE(m_tutorial->shown, 1);
+    m_form->close();
+    QVERIFY(IniLines(Storage("kelvra.ini")).contains(QStringLiteral("DontShowTutorial=1")));
+}
+
+void TestLifecycle::autoLoadWithoutServerListsTheLocalTasks()
+{
+    WriteSettings("FTPAutoLoad=1\r\nDontShowTutorial=1\r\n");
+    QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
+    Start();
+    QVERIFY(m_form->chkAutoNetLoadSave->isChecked());
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
+    m_form->close();
+    QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks);
+}
+
+void TestLifecycle::commandsReachTheirTargets()
+{
+    // Nothing listens at the version address: the forced check fails at once.
+    QVERIFY(WriteAll(Storage("kelvra.ini"), "[Settings]\r\nDontShowTutorial=1\r\n[Deployment]\r\n"
+                                            "VersionUrl=" +
+                                                RefusedUrl("versions/").toUtf8() + "\r\n"));
+    QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
+    Start();
+    TForm1 &f = *m_form;
+
+    f.TabControl1->setCurrentWidget(f.TabItem3);
+    QTest::mouseClick(f.btnSiteLink, Qt::LeftButton);
+    QCOMPARE(m_opened, QList<QUrl>{QUrl(Deployment().programSite)});
+
+    QTest::mouseClick(f.btnCheckUpdate, Qt::LeftButton);
+    QVERIFY(f.chkShowLog->isChecked());
+    QVERIFY(f.MemoLog->isVisible());
+    QVERIFY(WaitForUpdateChecks(20000));
+    QVERIFY(LogMessages("INFO").contains(msgAppVersion + GetAppVersion()));
+
+    // Undo puts the list back and the caption follows.
+    TakeUndoSnapshot(TaskList());
+    TaskList().removeAt(0);
+    f.UpdateSortNotify();
+    QCOMPARE(f.windowTitle(), QStringLiteral("Kelvra... 2 tasks"));
+    QTest::mouseClick(f.btnUndo, Qt::LeftButton);
+    QCOMPARE(f.windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
+
+    // The drawer's save writes the task file at once.
+    TaskList().removeAt(2);
+    QTest::mouseClick(f.btnSave, Qt::LeftButton);
+    QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks.left(SampleTasks.indexOf("5\tF24")));
+}
+
+void TestLifecycle::failedStartSavesNothingOverTheUsersFiles()
+{
+    const QByteArray settings = "[Settings]\r\nFTPServer=ftp.studio.example\r\n";
+    QVERIFY(WriteAll(Storage("kelvra.ini"), settings));
+    QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
+    // A manual that cannot be written ends the start at the storage step.
+    QVERIFY(QFile::link(Storage("missing/elsewhere.pdf"), Storage("kelvra.pdf")));
+
+    m_form = std::make_unique<TForm1>(nullptr, TStartOptions{false, RefusedUrl("wizard.csv")});
+    m_form->show();
+    QTRY_COMPARE_WITH_TIMEOUT(m_prompt->messages.size(), 1, 20000);
+    QVERIFY(m_prompt->messages.first().contains(QStringLiteral("kelvra.pdf")));
+    QVERIFY(LogMessages("ERROR").contains(QStringLiteral("Main: ") + m_prompt->messages.first()));
+    QVERIFY(!m_form->IsStarted());
+    QCOMPARE(m_tutorial->shown, 0);
+
+    // Nothing was read, so the exit writes nothing over the user's files.
+    m_form->close();
+    QCOMPARE(ReadAll(Storage("kelvra.ini")), settings);
+    QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks);
+}
+
+void TestLifecycle::unreadableTaskFileIsNotOverwritten()
+{
+    WriteSettings("DontShowTutorial=1\r\n");
+    // A task file that is there but cannot be read (a folder by that name,
+    // since the tests may run with every permission).
+    QVERIFY(QDir().mkpath(Storage("tasks.tsv")));
+    Start();
+    QCOMPARE(m_prompt->messages,
+             QStringList{QStringLiteral("Error loading from ") + TaskFilePath()});
+    m_form->close();
+    // No attempt to replace it, so no failure to report either.
+    QCOMPARE(m_prompt->messages.size(), 1);
+    QVERIFY(LogMessages("ERROR").contains(QStringLiteral("Main: ") + TaskFilePath() +
+                                          QStringLiteral(" could not be read at start and is "
+                                                         "left as it is")));
+    QVERIFY(QFileInfo(Storage("tasks.tsv")).isDir());
+}
+
+void TestLifecycle::errorEscapingAHandlerIsReportedAndTheProgramGoesOn()
+{
+    // A slot run by the event loop, and one run by a timer's signal.
+    QObject context;
+    QTimer::singleShot(0, &context, [] { throw std::runtime_error("a queued call failed"); });
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout,
+                     [] { throw std::invalid_argument("a slot failed"); });
+    timer.start(1);
+    int laterEvents = 0;
+    QTimer::singleShot(20, &context, [&] { ++laterEvents; });
+    QTRY_COMPARE(laterEvents, 1);
+
+    QCOMPARE(m_prompt->messages, QStringList({QStringLiteral("a queued call failed"),
+                                              QStringLiteral("a slot failed")}));
+    const QStringList errors = LogMessages("ERROR");
+    QVERIFY(errors.contains(QStringLiteral("Main: a queued call failed")));
+    QVERIFY(errors.contains(QStringLiteral("Main: a slot failed")));
+    // The timer that failed still works.
+    QObject::disconnect(&timer, &QTimer::timeout, nullptr, nullptr);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++laterEvents; });
+    timer.start(1);
+    QTRY_COMPARE(laterEvents, 2);
+}
+
+void TestLifecycle::secondCopyEndsAtOnce()
+{
+    // The copies talk to nothing: every address points where nobody listens.
+    QVERIFY(WriteAll(Storage("kelvra.ini"),
+                     "[Settings]\r\nDontShowTutorial=1\r\n[Deployment]\r\n"
+                     "WizardUrl=" +
+                         RefusedUrl("wizard.csv").toUtf8() +
+                         "\r\nVersionUrl=" + RefusedUrl("versions/").toUtf8() + "\r\n"));
+    QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
+    const QString lockPath = SingleInstanceLockPath();
+    QVERIFY(lockPath.startsWith(m_home->path()));
+
+    QProcess first;
+    first.setProgram(QStringLiteral(KELVRA_BINARY));
+    first.start();
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(LogMessages("INFO").contains(QStringLiteral("...startup end")) ||
+                                 LogMessages("INFO").contains(QStringLiteral("...fine avvio")),
+                             30000);
+    const QStringList logBefore = LogLines();
+
+    QProcess second;
+    second.setProgram(QStringLiteral(KELVRA_BINARY));
+    second.start();
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(LogLines(), logBefore);
+
+    // A copy that died without cleaning up does not lock the user out.
+    first.kill();
+    QVERIFY(first.waitForFinished());
+    QVERIFY(QFileInfo::exists(lockPath));
+    QProcess third;
+    third.setProgram(QStringLiteral(KELVRA_BINARY));
+    third.start();
+    QVERIFY(third.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(ReadAll(lockPath).startsWith(QByteArray::number(third.processId())),
+                             30000);
+    QCOMPARE(third.state(), QProcess::Running);
+    third.kill();
+    QVERIFY(third.waitForFinished());
+}
+
+int main(int argc, char *argv[])
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    TKelvraApplication app(argc, argv);
+    TestLifecycle test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_lifecycle.moc"
