@@ -184,10 +184,10 @@ void TForm1::PrepareStorageFiles()
                                                  : kelvra::PrepareStorageFiles(FOptions.wizardUrl);
     if (!lines)
         return;
-    // The design item stays first: it is what the chooser shows between
-    // choices, and it follows the language.
-    cmbWizard->clear();
-    AddDesignItem(cmbWizard, QStringLiteral("Seleziona e clicca"));
+    // The design item stays first, as it is: it is what the chooser shows
+    // between choices, and it follows the language.
+    while (cmbWizard->count() > 1)
+        cmbWizard->removeItem(cmbWizard->count() - 1);
     cmbWizard->addItems(*lines);
 }
 

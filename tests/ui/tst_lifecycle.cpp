@@ -217,6 +217,9 @@ void TestLifecycle::firstStartWithNoFiles()
     const QStringList builtIn =
         QString::fromUtf8(ReadAll(FixturePath("wizard/builtin.csv"))).split(QStringLiteral("\r\n"));
     QCOMPARE(f.cmbWizard->count(), 1 + builtIn.size());
+    QCOMPARE(f.cmbWizard->itemText(0), f.cmbLang->currentText() == QStringLiteral("en")
+                                           ? QStringLiteral("Select and click")
+                                           : QStringLiteral("Seleziona e clicca"));
     QCOMPARE(f.cmbWizard->itemText(1), builtIn.first());
     QVERIFY(QFileInfo(Storage("kelvra.pdf")).size() > 0);
 

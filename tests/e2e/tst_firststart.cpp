@@ -1,0 +1,127 @@
+// The program as a user meets it the very first time: started on a real X
+// display with an empty home folder, its first message and the tutorial
+// answered from the keyboard, then closed with Ctrl+Q. Afterwards the
+// storage folder holds what the first run leaves behind.
+//
+// Runs under a display of its own (xvfb-run); xdotool plays the user.
+#include "testsupport.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+using namespace kelvra::test;
+
+namespace {
+
+constexpr int StepTimeoutMs = 60000;
+
+// Runs xdotool with `arguments`; its output, trimmed, or a failed test.
+QString Xdotool(const QStringList &arguments, int timeoutMs = StepTimeoutMs)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForFinished(timeoutMs)) {
+        xdotool.kill();
+        xdotool.waitForFinished();
+        QTest::qFail(
+            qPrintable(
+                QStringLiteral("xdotool %1 did not finish").arg(arguments.join(QLatin1Char(' ')))),
+            __FILE__, __LINE__);
+        return {};
+    }
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+// The first visible window whose title matches `pattern`, once it shows.
+QString WaitForWindow(const QString &pattern)
+{
+    return Xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+// Focuses the window and types `keys` into it.
+void Type(const QString &window, const QString &keys)
+{
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    Xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+void Screenshot(const QString &name)
+{
+    const QString path = QStringLiteral(KELVRA_E2E_OUTPUT) + u'/' + name;
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
+    qInfo("screenshot: %s", qPrintable(path));
+}
+
+QStringList Lines(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class TestFirstStart : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstStartAndQuit();
+};
+
+void TestFirstStart::firstStartAndQuit()
+{
+    TempHome home;
+    QVERIFY(!QFileInfo::exists(home.storage()));
+
+    QProcess kelvra;
+    kelvra.setProgram(QStringLiteral(KELVRA_BINARY));
+    kelvra.setProcessChannelMode(QProcess::ForwardedChannels);
+    kelvra.start();
+    QVERIFY(kelvra.waitForStarted());
+
+    // No task file yet: the start says so first.
+    const QString message = WaitForWindow(QStringLiteral("^Kelvra$"));
+    QVERIFY(!message.isEmpty());
+    QTest::qWait(300);
+    Screenshot(QStringLiteral("e2e-first-start-message.png"));
+    Type(message, QStringLiteral("Return"));
+
+    const QString tutorial = WaitForWindow(QStringLiteral("^Tutorial$"));
+    QVERIFY(!tutorial.isEmpty());
+    QTest::qWait(300);
+    Screenshot(QStringLiteral("e2e-first-start-tutorial.png"));
+    Type(tutorial, QStringLiteral("Escape"));
+
+    const QString window = WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 0 tasks$"));
+    QVERIFY(!window.isEmpty());
+    QTest::qWait(300);
+    Screenshot(QStringLiteral("e2e-first-start.png"));
+    Type(window, QStringLiteral("ctrl+q"));
+
+    QVERIFY(kelvra.waitForFinished(StepTimeoutMs));
+    QCOMPARE(kelvra.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kelvra.exitCode(), 0);
+
+    const QString storage = home.storage();
+    QCOMPARE(Lines(ReadAll(storage + QStringLiteral("/kelvra.ini"))),
+             QStringList({"[Settings]", "ShowNotStarted=0", "ShowNotCompleted=0",
+                          "FTPServer=", "FTPDir=", "FTPUser=", "FTPPassword=", "Timeout=1000",
+                          "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0",
+                          "CalendarURL=", "CalendarUser=", "CalendarPassword=", ""}));
+    const QFileInfo tasks(storage + QStringLiteral("/tasks.tsv"));
+    QVERIFY(tasks.isFile());
+    QCOMPARE(tasks.size(), 0);
+    QVERIFY(ReadAll(storage + QStringLiteral("/kelvra.pdf")).startsWith("%PDF-"));
+    // The download cannot reach its .example address: the built-in templates.
+    const QByteArray wizard = ReadAll(storage + QStringLiteral("/wizard.csv"));
+    QCOMPARE(Lines(wizard).size(), 7);
+    QCOMPARE(wizard, ReadAll(FixturePath(QStringLiteral("wizard/builtin.csv"))));
+}
+
+QTEST_MAIN(TestFirstStart)
+
+#include "tst_firststart.moc"
