@@ -26,6 +26,16 @@ void TTaskList::removeAt(qsizetype i)
     m_tasks.erase(m_tasks.begin() + i);
 }
 
+void TTaskList::reorder(const std::vector<qsizetype> &order)
+{
+    Q_ASSERT(order.size() == m_tasks.size());
+    std::vector<Ptr> sorted;
+    sorted.reserve(m_tasks.size());
+    for (const qsizetype i : order)
+        sorted.push_back(std::move(m_tasks[size_t(i)]));
+    m_tasks = std::move(sorted);
+}
+
 qint64 NextTaskID()
 {
     return g_nextTaskID++;
