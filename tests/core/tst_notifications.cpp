@@ -115,7 +115,6 @@ class TestNotifications : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void init();
     void cleanup();
 
     void statusEmoji_data();
@@ -134,6 +133,9 @@ private Q_SLOTS:
     void serviceMissing();
 
 private:
+    // A private bus, which the notifications then use.
+    void startBus();
+    // dunst on a new private bus, rendering markup or not.
     void startDunst(bool markup);
     QDBusConnection observer() const { return QDBusConnection(kObserver); }
     // How many notifications dunst shows or is about to show.
@@ -195,7 +197,7 @@ void TestNotifications::cleanupTestCase()
     m_home.reset();
 }
 
-void TestNotifications::init()
+void TestNotifications::startBus()
 {
     startChild(m_bus, QStringLiteral("dbus-daemon"),
                {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
@@ -218,6 +220,9 @@ void TestNotifications::cleanup()
 
 void TestNotifications::startDunst(bool markup)
 {
+    startBus();
+    if (QTest::currentTestFailed())
+        return;
     // Each urgency has its own time-out, so the time-out dunst reports tells
     // the urgency it received.
     const QString config = QStringLiteral("[global]\nmarkup = %1\nicon_path = %2:%3\n"
@@ -487,7 +492,8 @@ void TestNotifications::serviceMissing()
 {
     QFETCH(bool, sessionBus);
     QFETCH(bool, loggedAtOnce);
-    UseNotificationBusForTests(sessionBus ? m_busAddress : QString());
+    if (sessionBus)
+        startBus();
     const qsizetype before = LogLines().size();
 
     NotifyDueTasks(dueToday(QStringLiteral("Udienza")));

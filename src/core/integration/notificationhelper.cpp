@@ -81,11 +81,11 @@ void LogFailure(const QString &message)
 // epoch whose identity arrives later is closed as soon as it arrives, while one
 // sent after the withdrawal is kept; so a withdrawal immediately followed by a
 // new presentation never closes the new one.
-class NotificationCenter : public QObject
+class TNotificationCenter : public QObject
 {
     Q_OBJECT
 public:
-    NotificationCenter(const QDBusConnection &bus, QObject *parent);
+    TNotificationCenter(const QDBusConnection &bus, QObject *parent);
 
     void present(const QString &title, const QString &body);
     void cancelAll();
@@ -123,7 +123,7 @@ private:
     int m_calls = 0; // calls sent and not answered yet
 };
 
-NotificationCenter::NotificationCenter(const QDBusConnection &bus, QObject *parent)
+TNotificationCenter::TNotificationCenter(const QDBusConnection &bus, QObject *parent)
     : QObject(parent), m_bus(bus)
 {
     if (!m_bus.isConnected())
@@ -140,13 +140,13 @@ NotificationCenter::NotificationCenter(const QDBusConnection &bus, QObject *pare
             });
 }
 
-QDBusMessage NotificationCenter::method(const QString &name) const
+QDBusMessage TNotificationCenter::method(const QString &name) const
 {
     return QDBusMessage::createMethodCall(kService, kPath, kService, name);
 }
 
-void NotificationCenter::watch(const QDBusMessage &message,
-                               std::function<void(const QDBusPendingCallWatcher &)> answered)
+void TNotificationCenter::watch(const QDBusMessage &message,
+                                std::function<void(const QDBusPendingCallWatcher &)> answered)
 {
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
     ++m_calls;
@@ -161,7 +161,7 @@ void NotificationCenter::watch(const QDBusMessage &message,
             });
 }
 
-void NotificationCenter::present(const QString &title, const QString &body)
+void TNotificationCenter::present(const QString &title, const QString &body)
 {
     if (!m_bus.isConnected()) {
         const QString reason = m_bus.lastError().message();
@@ -178,7 +178,7 @@ void NotificationCenter::present(const QString &title, const QString &body)
         queryCapabilities();
 }
 
-void NotificationCenter::queryCapabilities()
+void TNotificationCenter::queryCapabilities()
 {
     m_capabilities = Capabilities::Querying;
     watch(method(QStringLiteral("GetCapabilities")), [this](const QDBusPendingCallWatcher &w) {
@@ -200,7 +200,7 @@ void NotificationCenter::queryCapabilities()
     });
 }
 
-void NotificationCenter::send(const Request &request)
+void TNotificationCenter::send(const Request &request)
 {
     QString body = request.body;
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -228,7 +228,7 @@ void NotificationCenter::send(const Request &request)
     });
 }
 
-void NotificationCenter::close(uint id)
+void TNotificationCenter::close(uint id)
 {
     QDBusMessage message = method(QStringLiteral("CloseNotification"));
     message << id;
@@ -242,29 +242,29 @@ void NotificationCenter::close(uint id)
     });
 }
 
-void NotificationCenter::cancelAll()
+void TNotificationCenter::cancelAll()
 {
     ++m_epoch;
     for (const uint id : std::exchange(m_shown, {}))
         close(id);
 }
 
-void NotificationCenter::finish(int timeoutMs)
+void TNotificationCenter::finish(int timeoutMs)
 {
     if (m_calls == 0)
         return;
     QEventLoop loop;
-    connect(this, &NotificationCenter::idle, &loop, &QEventLoop::quit);
+    connect(this, &TNotificationCenter::idle, &loop, &QEventLoop::quit);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void NotificationCenter::notificationClosed(uint id, uint /*reason*/)
+void TNotificationCenter::notificationClosed(uint id, uint /*reason*/)
 {
     m_shown.removeAll(id);
 }
 
-void NotificationCenter::serviceOwnerChanged(const QString &oldOwner)
+void TNotificationCenter::serviceOwnerChanged(const QString &oldOwner)
 {
     // Identities belong to the service that gave them: a new one may give the
     // same numbers to other programs' notifications. Its capabilities may
@@ -283,18 +283,18 @@ QString &testAddress()
     return address;
 }
 
-QPointer<NotificationCenter> &centerPointer()
+QPointer<TNotificationCenter> &centerPointer()
 {
-    static QPointer<NotificationCenter> center;
+    static QPointer<TNotificationCenter> center;
     return center;
 }
 
 // The run's notification centre, made on first use and owned by the
 // application. Null without an application: there would be no event loop to
 // receive the answers.
-NotificationCenter *Center()
+TNotificationCenter *Center()
 {
-    QPointer<NotificationCenter> &center = centerPointer();
+    QPointer<TNotificationCenter> &center = centerPointer();
     if (!center) {
         QCoreApplication *app = QCoreApplication::instance();
         if (!app)
@@ -302,8 +302,8 @@ NotificationCenter *Center()
         const QDBusConnection bus =
             testAddress().isEmpty() ? QDBusConnection::sessionBus()
                                     : QDBusConnection::connectToBus(testAddress(), kTestConnection);
-        center = new NotificationCenter(bus, app);
-        NotificationCenter *created = center;
+        center = new TNotificationCenter(bus, app);
+        TNotificationCenter *created = center;
         QObject::connect(app, &QCoreApplication::aboutToQuit, created,
                          [created] { created->finish(NetworkTimeoutMs()); });
     }
@@ -343,7 +343,7 @@ QString DueTodayLine(const TTaskItem &task)
 
 void PresentTasksNotification(const QString &title, const QString &body, int /*number*/)
 {
-    if (NotificationCenter *center = Center())
+    if (TNotificationCenter *center = Center())
         center->present(title, body);
 }
 
@@ -366,13 +366,13 @@ void NotifyDueTasks(const TTaskList &list)
 void CancelAllNotifications()
 {
     // Without a centre nothing was presented, and there is no bus to open.
-    if (NotificationCenter *center = centerPointer())
+    if (TNotificationCenter *center = centerPointer())
         center->cancelAll();
 }
 
 void FinishNotificationCalls(int timeoutMs)
 {
-    if (NotificationCenter *center = centerPointer())
+    if (TNotificationCenter *center = centerPointer())
         center->finish(timeoutMs);
 }
 
