@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dates/sorthelper.h"
+
 #include <QDateTime>
 #include <QMainWindow>
 #include <QString>
@@ -253,9 +255,9 @@ private:
     // The task file was there at start but could not be read.
     bool FTaskFileUnreadable = false;
 
-    // temporary, removed when the sort-button state is merged
-    bool FSortToggles[3] = {false, false, false};
-    void SortButtonClick(int column);
+    // The three sort buttons' own direction toggles.
+    TSortButtons FSortButtons;
+    void SortButtonClick(qint32 column);
 
 public:
     // temporary, removed when the list rows are merged

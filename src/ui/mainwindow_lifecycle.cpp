@@ -217,25 +217,27 @@ void TForm1::UpdateSortNotify()
 
 void TForm1::btnDueClick()
 {
-    SortButtonClick(0);
+    SortButtonClick(SortByDueDate);
 }
 
 void TForm1::btnStartClick()
 {
-    SortButtonClick(1);
+    SortButtonClick(SortByStartDate);
 }
 
 void TForm1::btnTasksClick()
 {
-    SortButtonClick(2);
+    SortButtonClick(SortByTitle);
 }
 
-void TForm1::SortButtonClick(int column)
+void TForm1::SortButtonClick(qint32 column)
 {
-    FSortColumn = column;
-    FSortAscending = FSortToggles[column];
-    SortTaskList(TaskList(), FSortColumn, FSortAscending);
-    FSortToggles[column] = !FSortToggles[column];
+    // The title and the notifications stay as they are: only the order
+    // changes.
+    const TSortChoice choice = FSortButtons.click(column);
+    FSortColumn = choice.column;
+    FSortAscending = choice.ascending;
+    SortTasks();
     RebuildListViewFromData();
 }
 
