@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QCheckBox;
@@ -23,6 +26,10 @@ class TColorFilterRect;
 class TDrawer;
 class TPopup1;
 class TWaitIndicator;
+class TTaskListModel;
+class TTaskRowDelegate;
+class TTaskSearchFilter;
+struct TRowHit;
 
 // The program's one window: the task page, the options page, the Info page,
 // the drawer of less frequent commands, the edit popup and the wait
@@ -181,6 +188,61 @@ private:
     QString FHelpText;
     TCaptionTranslator *FCaptionTranslator = nullptr;
     bool FCaptionTranslatorInstalled = false;
+
+    // ===== Task list rows (mainwindow_rows.cpp) ===========================
+    // Building the rows, the show filters, the colour filter, and going from
+    // a row to its task and back.
+public:
+    // The colour filter: -1 for none, else the one status shown.
+    qint32 ColorFilterIndex = -1;
+
+    TTaskListModel *ListRows = nullptr;      // one row per entry of the row map
+    TTaskSearchFilter *ListSearch = nullptr; // the search box's filter; ListView1's model
+    TTaskRowDelegate *ListPainter = nullptr; // paints the rows
+
+    // Rebuilds every row from the task list, focuses the list and makes the
+    // first row current when none is.
+    void RebuildListViewFromData();
+    // Fits the rows' parts to the list's current width.
+    void ResizeText2Width();
+    // The rows' default text colour: the list palette's text colour.
+    QColor ListDefaultTextColor() const;
+
+    // Rows below are the list's shown rows (after the search box's filter).
+    // The task-list index of the task on the current row, or -1.
+    qint32 SelectedTaskIndex() const;
+    // The index of the first task with that identity, or -1.
+    qint32 FindTaskIndexByID(qint64 id) const;
+    // The first row showing task `index`, or -1 when no row shows it.
+    qint32 RowOfTask(qint32 index) const;
+    // Makes the row of task `index` current, selected and visible; does
+    // nothing when no row shows it.
+    void SelectTaskRow(qint32 index);
+    // The task-list index of the task on the row under a point of the
+    // window, or -1.
+    qint32 TaskIndexAtPoint(QPoint windowPoint) const;
+
+    // For clicks on the rows: points and rectangles in ListView1's viewport.
+    TRowHit hitTestRow(QPoint viewportPoint) const;
+    QRect squareRect(int row) const;
+    QRect buttonRect(int row) const;
+
+public slots:
+    void chkShowCompletedChange();
+    void chkShowNotStartedChange();
+
+private:
+    void SetUpTaskRows();
+    void PaintColorFilter();
+    void ResetColorFilter();
+    void CycleColorFilter();
+    // The task-list index of the task on shown row `row`, or -1.
+    qint32 TaskIndexOfRow(int row) const;
+
+    // Mirrors of the two show check boxes, read at every rebuild.
+    bool FShowCompleted = false;
+    bool FShowNotStarted = false;
+    // ===== end of task list rows ==========================================
 };
 
 } // namespace kelvra
