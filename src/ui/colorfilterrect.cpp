@@ -1,7 +1,5 @@
 #include "colorfilterrect.h"
 
-#include "icons.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -26,27 +24,26 @@ void TColorFilterRect::SetFilterColor(const QColor &color)
     update();
 }
 
+void TColorFilterRect::SetStrokeColor(const QColor &color)
+{
+    m_stroke = color;
+    update();
+}
+
 void TColorFilterRect::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(QPen(QColor(0x4A, 0x5A, 0x6A), 2));
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
     if (m_color.isValid()) {
-        painter.setBrush(m_color);
-        painter.drawRoundedRect(box, 4, 4);
-        return;
+        // A faint shadow keeps a white outline visible on the white list.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 60));
+        painter.drawRoundedRect(QRectF(rect()), 5, 5);
     }
-    // No filter: the six status colours side by side, so the square reads as
-    // "all colours".
-    painter.setBrush(Qt::white);
+    painter.setPen(QPen(m_stroke, 2));
+    painter.setBrush(m_color.isValid() ? QBrush(m_color) : QBrush(Qt::NoBrush));
     painter.drawRoundedRect(box, 4, 4);
-    const QRectF inner = box.adjusted(3, 3, -3, -3);
-    const qreal stripe = inner.width() / 6.0;
-    painter.setPen(Qt::NoPen);
-    for (int i = 0; i < 6; ++i)
-        painter.fillRect(QRectF(inner.left() + i * stripe, inner.top(), stripe, inner.height()),
-                         StatusColor(i));
 }
 
 void TColorFilterRect::mousePressEvent(QMouseEvent *event)

@@ -7,17 +7,20 @@
 namespace kelvra {
 
 // The small square at the bottom right of the task page that filters the
-// list by status colour. It only shows a colour and reports clicks; which
-// colour is current is decided by the list.
+// list by status colour. It only shows a fill and a stroke and reports
+// clicks; which colour is current is decided by the window.
 class TColorFilterRect : public QWidget
 {
     Q_OBJECT
 public:
     explicit TColorFilterRect(QWidget *parent = nullptr);
 
-    // An invalid colour shows "no filter".
+    // The fill; an invalid colour leaves the square unfilled.
     void SetFilterColor(const QColor &color);
     QColor FilterColor() const { return m_color; }
+    // The outline, 2 units thick.
+    void SetStrokeColor(const QColor &color);
+    QColor StrokeColor() const { return m_stroke; }
 
     QSize sizeHint() const override { return {22, 22}; }
 
@@ -35,6 +38,7 @@ protected:
 
 private:
     QColor m_color;
+    QColor m_stroke = QColor(0x80, 0x80, 0x80);
     QTimer m_longPress;
     bool m_pressed = false;
 };

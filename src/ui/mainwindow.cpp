@@ -135,6 +135,7 @@ void TForm1::ConnectHandlers()
     connect(btnShowPass, &QToolButton::clicked, this, &TForm1::btnShowPassClick);
     connect(chkShowLog, &QCheckBox::toggled, this, &TForm1::chkShowLogChange);
     connect(btnHamburger, &QToolButton::clicked, this, &TForm1::OpenDrawer);
+    SetUpTaskRows();
 }
 
 void TForm1::PlaceOverlays()

@@ -2,8 +2,11 @@
 
 #include "dates/sorthelper.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QCheckBox;
@@ -25,6 +28,10 @@ class TColorFilterRect;
 class TDrawer;
 class TPopup1;
 class TWaitIndicator;
+class TTaskListModel;
+class TTaskRowDelegate;
+class TTaskSearchFilter;
+struct TRowHit;
 
 // What the window does on its own at start besides the start sequence. The
 // program uses the defaults; tests turn off what would reach the network.
@@ -259,10 +266,60 @@ private:
     TSortButtons FSortButtons;
     void SortButtonClick(qint32 column);
 
+    // ===== Task list rows (mainwindow_rows.cpp) ===========================
+    // Building the rows, the show filters, the colour filter, and going from
+    // a row to its task and back.
 public:
-    // temporary, removed when the list rows are merged
-    void ResetColorFilter();
+    // The colour filter: -1 for none, else the one status shown.
+    qint32 ColorFilterIndex = -1;
+
+    TTaskListModel *ListRows = nullptr;      // one row per entry of the row map
+    TTaskSearchFilter *ListSearch = nullptr; // the search box's filter; ListView1's model
+    TTaskRowDelegate *ListPainter = nullptr; // paints the rows
+
+    // Rebuilds every row from the task list, focuses the list and makes the
+    // first row current when none is.
     void RebuildListViewFromData();
+    // Fits the rows' parts to the list's current width.
+    void ResizeText2Width();
+    // The rows' default text colour: the list palette's text colour.
+    QColor ListDefaultTextColor() const;
+
+    // Rows below are the list's shown rows (after the search box's filter).
+    // The task-list index of the task on the current row, or -1.
+    qint32 SelectedTaskIndex() const;
+    // The index of the first task with that identity, or -1.
+    qint32 FindTaskIndexByID(qint64 id) const;
+    // The first row showing task `index`, or -1 when no row shows it.
+    qint32 RowOfTask(qint32 index) const;
+    // Makes the row of task `index` current, selected and visible; does
+    // nothing when no row shows it.
+    void SelectTaskRow(qint32 index);
+    // The task-list index of the task on the row under a point of the
+    // window, or -1.
+    qint32 TaskIndexAtPoint(QPoint windowPoint) const;
+
+    // For clicks on the rows: points and rectangles in ListView1's viewport.
+    TRowHit hitTestRow(QPoint viewportPoint) const;
+    QRect squareRect(int row) const;
+    QRect buttonRect(int row) const;
+
+public slots:
+    void chkShowCompletedChange();
+    void chkShowNotStartedChange();
+
+private:
+    void SetUpTaskRows();
+    void PaintColorFilter();
+    void ResetColorFilter();
+    void CycleColorFilter();
+    // The task-list index of the task on shown row `row`, or -1.
+    qint32 TaskIndexOfRow(int row) const;
+
+    // Mirrors of the two show check boxes, read at every rebuild.
+    bool FShowCompleted = false;
+    bool FShowNotStarted = false;
+    // ===== end of task list rows ==========================================
 };
 
 } // namespace kelvra

@@ -19,6 +19,8 @@ void TForm1::LoadSettingsAndShowInForm()
     // follow what the page shows.
     chkShowNotStarted->setChecked(false);
     chkShowCompleted->setChecked(false);
+    FShowNotStarted = false;
+    FShowCompleted = false;
     chkAutoNetLoadSave->setChecked(false);
     chkCalendarSync->setChecked(false);
     SetCalendarSyncEnabled(false);
@@ -36,6 +38,8 @@ void TForm1::LoadSettingsAndShowInForm()
     edtFTPPass->setText(settings.FTPPassword);
     chkShowNotStarted->setChecked(settings.ShowNotStarted);
     chkShowCompleted->setChecked(settings.ShowNotCompleted);
+    FShowNotStarted = chkShowNotStarted->isChecked();
+    FShowCompleted = chkShowCompleted->isChecked();
     chkAutoNetLoadSave->setChecked(settings.FTPAutoLoad);
     // The box keeps the value inside its range of 500 to 15000.
     edtTimeout->setValue(settings.Timeout);

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -254,6 +255,7 @@ void TestLifecycle::startListsEveryTaskInTheCaption()
     QCOMPARE(m_tutorial->shown, 0);
     // The completed task is hidden from the list but counted.
     QVERIFY(!m_form->chkShowCompleted->isChecked());
+    QCOMPARE(m_form->ListView1->model()->rowCount(), 2);
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
     QCOMPARE(m_form->lblTitleDrawer->text(), QStringLiteral("Kelvra... 3 tasks"));
     QVERIFY(LogMessages(QStringLiteral("INFO")).contains(QStringLiteral("Kelvra... 3 tasks")));

@@ -1,0 +1,185 @@
+// The task list's rows: building them with their filters and colours, the
+// colour filter, and the selection operations that lead from a row to its
+// task and back.
+#include "colorfilterrect.h"
+#include "icons.h"
+#include "listviewhelper.h"
+#include "mainwindow.h"
+#include "taskrowdelegate.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListView>
+
+namespace kelvra {
+
+void TForm1::SetUpTaskRows()
+{
+    ListRows = new TTaskListModel(this);
+    ListSearch = new TTaskSearchFilter(this);
+    ListSearch->setRowsModel(ListRows);
+    ListPainter = new TTaskRowDelegate(this);
+    ListView1->setModel(ListSearch);
+    ListView1->setItemDelegate(ListPainter);
+    ListView1->setSpacing(0);
+    // Rows are exactly as wide as the list; nothing scrolls sideways.
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListPainter->watchList(ListView1);
+    connect(ListPainter, &TTaskRowDelegate::listResized, this, &TForm1::ResizeText2Width);
+
+    connect(chkShowCompleted, &QCheckBox::toggled, this, &TForm1::chkShowCompletedChange);
+    connect(chkShowNotStarted, &QCheckBox::toggled, this, &TForm1::chkShowNotStartedChange);
+    connect(edtSearch, &QLineEdit::textChanged, ListSearch, &TTaskSearchFilter::SetSearchText);
+
+    connect(FColorFilterRect, &TColorFilterRect::clicked, this, &TForm1::CycleColorFilter);
+    // The button's hint promises that a long click resets the filter.
+    connect(FColorFilterRect, &TColorFilterRect::longClicked, this, [this] {
+        ResetColorFilter();
+        RebuildListViewFromData();
+    });
+    PaintColorFilter();
+}
+
+QColor TForm1::ListDefaultTextColor() const
+{
+    const QColor text = ListView1->palette().color(QPalette::Text);
+    return text.isValid() ? text : QColor::fromRgba(DefaultRowTextColor);
+}
+
+void TForm1::RebuildListViewFromData()
+{
+    FillTaskRows(*ListRows, TaskList(), ListDefaultTextColor().rgba(), FShowCompleted,
+                 FShowNotStarted, ColorFilterIndex);
+    ListView1->setFocus();
+    if (!ListView1->currentIndex().isValid() && ListSearch->rowCount() > 0)
+        ListView1->setCurrentIndex(ListSearch->index(0, 0));
+}
+
+void TForm1::ResizeText2Width()
+{
+    ListPainter->ResizeText2Width(ListView1->width());
+    ListView1->viewport()->update();
+}
+
+void TForm1::chkShowCompletedChange()
+{
+    FShowCompleted = chkShowCompleted->isChecked();
+    RebuildListViewFromData();
+}
+
+void TForm1::chkShowNotStartedChange()
+{
+    FShowNotStarted = chkShowNotStarted->isChecked();
+    RebuildListViewFromData();
+}
+
+void TForm1::PaintColorFilter()
+{
+    if (!FColorFilterRect)
+        return;
+    if (ColorFilterIndex < 0) {
+        FColorFilterRect->SetFilterColor(QColor());
+        FColorFilterRect->SetStrokeColor(QColor::fromRgba(ColorFilterStrokeOff));
+    } else {
+        FColorFilterRect->SetFilterColor(StatusColor(ColorFilterIndex));
+        FColorFilterRect->SetStrokeColor(QColor::fromRgba(ColorFilterStrokeOn));
+    }
+}
+
+void TForm1::ResetColorFilter()
+{
+    ColorFilterIndex = -1;
+    PaintColorFilter();
+}
+
+void TForm1::CycleColorFilter()
+{
+    ++ColorFilterIndex;
+    if (ColorFilterIndex > TaskStatus::Recurring)
+        ColorFilterIndex = -1;
+    PaintColorFilter();
+    RebuildListViewFromData();
+}
+
+qint32 TForm1::TaskIndexOfRow(int row) const
+{
+    if (row < 0 || row >= ListSearch->rowCount())
+        return -1;
+    const int source = ListSearch->mapToSource(ListSearch->index(row, 0)).row();
+    if (source < 0 || source >= ListRows->count())
+        return -1;
+    const qint32 tag = ListRows->row(source).tag;
+    if (tag != 0)
+        return tag - 1;
+    const TRowMap &map = RowMap();
+    return source < map.count() ? map[source] : -1;
+}
+
+qint32 TForm1::SelectedTaskIndex() const
+{
+    const QModelIndex current = ListView1->currentIndex();
+    return current.isValid() ? TaskIndexOfRow(current.row()) : -1;
+}
+
+qint32 TForm1::FindTaskIndexByID(qint64 id) const
+{
+    return qint32(kelvra::FindTaskIndexByID(TaskList(), id));
+}
+
+qint32 TForm1::RowOfTask(qint32 index) const
+{
+    if (index < 0)
+        return -1;
+    const int source = ListRows->firstRowWithTag(index + 1);
+    if (source < 0)
+        return -1;
+    // A row the search box hides is no row of the list.
+    const QModelIndex shown = ListSearch->mapFromSource(ListRows->index(source, 0));
+    return shown.isValid() ? shown.row() : -1;
+}
+
+void TForm1::SelectTaskRow(qint32 index)
+{
+    const int row = RowOfTask(index);
+    if (row < 0)
+        return;
+    const QModelIndex item = ListSearch->index(row, 0);
+    ListView1->scrollTo(item);
+    ListView1->selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+}
+
+qint32 TForm1::TaskIndexAtPoint(QPoint windowPoint) const
+{
+    return hitTestRow(ListView1->viewport()->mapFrom(this, windowPoint)).task;
+}
+
+TRowHit TForm1::hitTestRow(QPoint viewportPoint) const
+{
+    TRowHit hit;
+    // Rows scrolled out of sight are not under any point of the window.
+    if (!ListView1->viewport()->rect().contains(viewportPoint))
+        return hit;
+    const QModelIndex item = ListView1->indexAt(viewportPoint);
+    if (!item.isValid())
+        return hit;
+    hit.row = item.row();
+    hit.task = TaskIndexOfRow(hit.row);
+    hit.part =
+        ListPainter->partAt(ListView1->visualRect(item), viewportPoint,
+                            item.data(TTaskListModel::RecurringRole).toString(), ListView1->font());
+    return hit;
+}
+
+QRect TForm1::squareRect(int row) const
+{
+    const QRect rect = ListView1->visualRect(ListSearch->index(row, 0));
+    return rect.isValid() ? ListPainter->squareRect(rect) : QRect();
+}
+
+QRect TForm1::buttonRect(int row) const
+{
+    const QRect rect = ListView1->visualRect(ListSearch->index(row, 0));
+    return rect.isValid() ? ListPainter->buttonRect(rect) : QRect();
+}
+
+} // namespace kelvra

@@ -1,0 +1,127 @@
+#include "tasklistmodel.h"
+
+#include <QColor>
+
+namespace kelvra {
+
+TTaskListModel::TTaskListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int TTaskListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant TTaskListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const TTaskRow &r = row(index.row());
+    const TTaskItem &task = m_tasks.ref(r.task);
+    switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+        return task.Title;
+    case StatusRole:
+        return task.ImageIndex;
+    case DueDateRole:
+        return task.DueDate;
+    case StartDateRole:
+        return task.StartDate;
+    case RecurringRole:
+        return task.Recurring;
+    case TagRole:
+        return r.tag;
+    case StyleRole:
+        return int(r.style);
+    case Qt::ForegroundRole:
+        return QColor::fromRgba(r.color);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TTaskListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(StatusRole, "status");
+    names.insert(TitleRole, "title");
+    names.insert(DueDateRole, "dueDate");
+    names.insert(StartDateRole, "startDate");
+    names.insert(RecurringRole, "recurring");
+    names.insert(TagRole, "tag");
+    names.insert(StyleRole, "style");
+    return names;
+}
+
+void TTaskListModel::BeginRebuild(const TTaskList &list)
+{
+    Q_ASSERT(!m_rebuilding);
+    beginResetModel();
+    m_rebuilding = true;
+    m_rows.clear();
+    m_tasks = list;
+    m_rows.reserve(size_t(list.count()));
+}
+
+TTaskRow &TTaskListModel::AppendRow(qint32 task)
+{
+    Q_ASSERT(m_rebuilding && task >= 0 && task < m_tasks.count());
+    TTaskRow &r = m_rows.emplace_back();
+    r.task = task;
+    return r;
+}
+
+void TTaskListModel::EndRebuild()
+{
+    Q_ASSERT(m_rebuilding);
+    m_rebuilding = false;
+    endResetModel();
+}
+
+int TTaskListModel::firstRowWithTag(qint32 tag) const
+{
+    for (int r = 0; r < count(); ++r) {
+        if (m_rows[size_t(r)].tag == tag)
+            return r;
+    }
+    return -1;
+}
+
+bool TTaskListModel::rowContains(int r, const QString &text) const
+{
+    const TTaskItem &task = taskOfRow(r);
+    for (const QString *field : {&task.Title, &task.DueDate, &task.StartDate, &task.Recurring}) {
+        if (field->contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+TTaskSearchFilter::TTaskSearchFilter(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    // Rows keep the task list's order; the proxy only hides rows.
+    setDynamicSortFilter(false);
+}
+
+void TTaskSearchFilter::setRowsModel(TTaskListModel *rows)
+{
+    m_rows = rows;
+    setSourceModel(rows);
+}
+
+void TTaskSearchFilter::SetSearchText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    invalidateRowsFilter();
+}
+
+bool TTaskSearchFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (m_text.isEmpty() || sourceParent.isValid() || !m_rows)
+        return true;
+    return sourceRow < m_rows->count() && m_rows->rowContains(sourceRow, m_text);
+}
+
+} // namespace kelvra

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "model/taskmodel.h"
+
+#include <QAbstractListModel>
+#include <QRgb>
+#include <QSortFilterProxyModel>
+#include <vector>
+
+namespace kelvra {
+
+// Font style bits of a row's text columns.
+enum TRowFontStyle : quint8 {
+    RowBold = 1,
+    RowItalic = 2,
+    RowStrikeOut = 4,
+};
+
+// One shown row. Its texts are those of task `task` in the model's copy of
+// the list taken at the rebuild, so a row never changes until the next
+// rebuild, whatever happens to the live list in between.
+struct TTaskRow
+{
+    qint32 task = -1;        // index in the model's copy of the list
+    qint32 tag = 0;          // index of the task in the task list plus one; 0: none
+    QRgb color = 0xFF808080; // text colour of the title and both dates
+    quint8 style = 0;        // TRowFontStyle bits of the title and the due date
+};
+
+// The rows of the task list: one per entry of the row map, rebuilt whole.
+// Rebuilding replaces the rows and resets the model once, so no widget is
+// touched per row and the view lays out and repaints once.
+class TTaskListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum TRole {
+        StatusRole = Qt::UserRole + 1, // int 0..5
+        TitleRole,                     // QString
+        DueDateRole,                   // QString, as stored
+        StartDateRole,                 // QString, as stored
+        RecurringRole,                 // QString, empty when the task does not recur
+        TagRole,                       // int, task index + 1
+        StyleRole,                     // int, TRowFontStyle bits
+    };
+
+    explicit TTaskListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // A rebuild: BeginRebuild removes every row and keeps a copy of `list`
+    // (shared, not deep); AppendRow adds rows; EndRebuild shows them.
+    void BeginRebuild(const TTaskList &list);
+    TTaskRow &AppendRow(qint32 task);
+    void EndRebuild();
+
+    int count() const { return int(m_rows.size()); }
+    const TTaskRow &row(int r) const { return m_rows[size_t(r)]; }
+    // The task whose texts row r shows.
+    const TTaskItem &taskOfRow(int r) const { return m_tasks.ref(m_rows[size_t(r)].task); }
+    // The first row with that tag, or -1.
+    int firstRowWithTag(qint32 tag) const;
+    // Whether row r's title, dates or recurrence contain `text`, ignoring case.
+    bool rowContains(int r, const QString &text) const;
+
+private:
+    TTaskList m_tasks;
+    std::vector<TTaskRow> m_rows;
+    bool m_rebuilding = false;
+};
+
+// The search box's filter over the rows: a row shows when its title, due
+// date, start date or recurrence contains the search text, ignoring case.
+class TTaskSearchFilter : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit TTaskSearchFilter(QObject *parent = nullptr);
+
+    void setRowsModel(TTaskListModel *rows);
+    TTaskListModel *rowsModel() const { return m_rows; }
+
+    void SetSearchText(const QString &text);
+    QString searchText() const { return m_text; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    TTaskListModel *m_rows = nullptr;
+    QString m_text;
+};
+
+} // namespace kelvra

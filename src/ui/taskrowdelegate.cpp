@@ -1,0 +1,249 @@
+#include "taskrowdelegate.h"
+
+#include "icons.h"
+#include "tasklistmodel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QWidget>
+
+namespace kelvra {
+
+namespace {
+
+// The design sizes of the dates' fonts, against a list font of 12 units.
+constexpr qreal DueDateFontScale = 11.0 / 12.0;
+constexpr qreal StartDateFontScale = 10.0 / 12.0;
+constexpr int TitleGap = 4; // between the title's text and the due date
+
+QFont Styled(QFont font, int style)
+{
+    font.setBold(style & RowBold);
+    font.setItalic(style & RowItalic);
+    font.setStrikeOut(style & RowStrikeOut);
+    return font;
+}
+
+QFont Scaled(QFont font, qreal scale)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() * scale)));
+    return font;
+}
+
+void DrawText(QPainter *painter, const QRect &box, const QFont &font, const QString &text)
+{
+    painter->setFont(font);
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width());
+    painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+} // namespace
+
+void TRowLayout::fitToWidth(int listWidth)
+{
+    const int w = listWidth - (dueW + startW + buttonW) - 20;
+    if (w > 50)
+        titleW = w;
+    dueX = titleW + 20;
+    startX = titleW + dueW;
+    buttonX = titleW + dueW + startW;
+    recurringX = titleW + dueW + startW + buttonW + 30;
+}
+
+TTaskRowDelegate::TTaskRowDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+QRect TTaskRowDelegate::part(const QRect &row, int x, int width) const
+{
+    return {row.left() + x, row.top() + (row.height() - m_layout.objectH) / 2, width,
+            m_layout.objectH};
+}
+
+QRect TTaskRowDelegate::squareRect(const QRect &row) const
+{
+    return part(row, m_layout.imageX, m_layout.imageW);
+}
+
+QRect TTaskRowDelegate::titleRect(const QRect &row) const
+{
+    return part(row, m_layout.titleX, m_layout.titleW);
+}
+
+QRect TTaskRowDelegate::dueDateRect(const QRect &row) const
+{
+    return part(row, m_layout.dueX, m_layout.dueW);
+}
+
+QRect TTaskRowDelegate::startDateRect(const QRect &row) const
+{
+    return part(row, m_layout.startX, m_layout.startW);
+}
+
+QRect TTaskRowDelegate::buttonRect(const QRect &row) const
+{
+    return part(row, m_layout.buttonX, m_layout.buttonW);
+}
+
+int TTaskRowDelegate::titleTextRight(const QRect &row) const
+{
+    return row.left() + qMin(m_layout.titleX + m_layout.titleW, m_layout.dueX) - TitleGap;
+}
+
+QRect TTaskRowDelegate::recurringRect(const QRect &row, const QString &text,
+                                      const QFont &font) const
+{
+    if (text.isEmpty())
+        return {};
+    const int textWidth = QFontMetrics(font).horizontalAdvance(text) + 2;
+    const QRect placed = part(row, m_layout.recurringX, qMax(m_layout.recurringW, textWidth));
+    if (placed.right() <= row.right())
+        return placed;
+    // Its place lies past the row's right edge at any list width (30 after
+    // the button, which ends 20 before the list's edge): show it at the end
+    // of the title instead, where the title gives way to it.
+    const QRect title = titleRect(row);
+    const int right = titleTextRight(row);
+    const int left = qMax(title.left(), right - textWidth);
+    return {left, title.top(), right - left, title.height()};
+}
+
+TRowPart TTaskRowDelegate::partAt(const QRect &row, QPoint point, const QString &recurring,
+                                  const QFont &font) const
+{
+    if (!row.contains(point))
+        return TRowPart::None;
+    // Later parts are drawn over earlier ones, so they win where they overlap.
+    if (buttonRect(row).contains(point))
+        return TRowPart::Button;
+    if (recurringRect(row, recurring, recurringFont(font)).contains(point))
+        return TRowPart::Recurring;
+    if (startDateRect(row).contains(point))
+        return TRowPart::StartDate;
+    if (dueDateRect(row).contains(point))
+        return TRowPart::DueDate;
+    if (titleRect(row).contains(point))
+        return TRowPart::Title;
+    if (squareRect(row).contains(point))
+        return TRowPart::Square;
+    return TRowPart::None;
+}
+
+QFont TTaskRowDelegate::titleFont(const QFont &base, int style)
+{
+    return Styled(base, style);
+}
+
+QFont TTaskRowDelegate::dueDateFont(const QFont &base, int style)
+{
+    return Styled(Scaled(base, DueDateFontScale), style);
+}
+
+QFont TTaskRowDelegate::startDateFont(const QFont &base, int style)
+{
+    // The start date is italic in every row.
+    return Styled(Scaled(base, StartDateFontScale), style | RowItalic);
+}
+
+QFont TTaskRowDelegate::recurringFont(const QFont &base)
+{
+    return Scaled(base, StartDateFontScale);
+}
+
+void TTaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    const QRect row = option.rect;
+    const QWidget *widget = option.widget;
+    painter->save();
+    painter->setClipRect(row);
+
+    // The row's (alternating) background, then a light tint for the current
+    // selection, so the rows' own text colours stay readable on it.
+    QStyleOptionViewItem background = option;
+    background.state &= ~QStyle::State_Selected;
+    QStyle *style = widget ? widget->style() : nullptr;
+    if (style)
+        style->drawPrimitive(QStyle::PE_PanelItemViewRow, &background, painter, widget);
+    else if (option.features & QStyleOptionViewItem::Alternate)
+        painter->fillRect(row, option.palette.alternateBase());
+    if (option.state & QStyle::State_Selected) {
+        QColor tint = option.palette.color(QPalette::Highlight);
+        tint.setAlpha(56);
+        painter->fillRect(row, tint);
+        painter->fillRect(QRect(row.left(), row.top(), row.width(), 1), tint.darker(110));
+        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), tint.darker(110));
+    }
+
+    const int status = index.data(TTaskListModel::StatusRole).toInt();
+    TImageLists::at(TImageLists::instance().imglistSquares, status)
+        .paint(painter, squareRect(row).adjusted(4, 4, -4, -4));
+
+    const int rowStyle = index.data(TTaskListModel::StyleRole).toInt();
+    const QColor ink = index.data(Qt::ForegroundRole).value<QColor>();
+    const QColor listInk = option.palette.color(QPalette::Text);
+    const QString recurring = index.data(TTaskListModel::RecurringRole).toString();
+    const QFont recurFont = recurringFont(option.font);
+    const QRect recurBox = recurringRect(row, recurring, recurFont);
+
+    QRect titleBox = titleRect(row);
+    titleBox.setRight(qMin(titleBox.right(), titleTextRight(row)));
+    if (recurBox.isValid() && recurBox.left() < titleBox.right())
+        titleBox.setRight(recurBox.left() - TitleGap);
+
+    painter->setPen(ink);
+    DrawText(painter, titleBox, titleFont(option.font, rowStyle),
+             index.data(TTaskListModel::TitleRole).toString());
+    DrawText(painter, dueDateRect(row), dueDateFont(option.font, rowStyle),
+             index.data(TTaskListModel::DueDateRole).toString());
+    DrawText(painter, startDateRect(row), startDateFont(option.font, rowStyle),
+             index.data(TTaskListModel::StartDateRole).toString());
+
+    // The button and the recurrence keep the list's own colours and fonts.
+    const QRect button = buttonRect(row).adjusted(1, 5, -1, -5);
+    painter->setRenderHint(QPainter::Antialiasing);
+    QColor frame = listInk;
+    frame.setAlpha(70);
+    painter->setPen(QPen(frame, 1));
+    painter->setBrush(option.palette.color(QPalette::Button));
+    painter->drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter->setPen(listInk);
+    painter->setFont(option.font);
+    painter->drawText(button, Qt::AlignCenter, QStringLiteral("..."));
+    if (recurBox.isValid()) {
+        painter->setFont(recurFont);
+        painter->drawText(recurBox, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                          recurring);
+    }
+    painter->restore();
+}
+
+QSize TTaskRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    // No width of its own: a row is as wide as the list.
+    return {0, RowHeight};
+}
+
+void TTaskRowDelegate::watchList(QWidget *list)
+{
+    if (m_list)
+        m_list->removeEventFilter(this);
+    m_list = list;
+    if (m_list)
+        m_list->installEventFilter(this);
+}
+
+bool TTaskRowDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list is no editor: its events go on untouched.
+    if (watched == m_list) {
+        if (event->type() == QEvent::Resize)
+            emit listResized();
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+} // namespace kelvra

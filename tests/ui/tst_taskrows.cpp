@@ -1,0 +1,497 @@
+#include "app/clock.h"
+#include "appstyle.h"
+#include "colorfilterrect.h"
+#include "icons.h"
+#include "listviewhelper.h"
+#include "mainwindow.h"
+#include "tasklistmodel.h"
+#include "taskrowdelegate.h"
+#include "tasksupport.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace kelvra;
+
+namespace {
+
+// Today is Monday 10 March 2025 in every test.
+const QString Yesterday = QStringLiteral("09/03/2025");
+const QString Today_ = QStringLiteral("10/03/2025");
+const QString Tomorrow = QStringLiteral("11/03/2025");
+
+TTaskItem Task(const QString &title, qint32 status, const QString &due,
+               const QString &start = QString(), const QString &recurring = QString())
+{
+    TTaskItem item = test::MakeTask(title, status, due);
+    item.StartDate = start;
+    item.Recurring = recurring;
+    return item;
+}
+
+void SetTasks(const QList<TTaskItem> &tasks)
+{
+    TaskList().clear();
+    for (const TTaskItem &task : tasks)
+        TaskList().append(task);
+}
+
+} // namespace
+
+class TestTaskRows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void rowStyles_data();
+    void rowStyles();
+    void paintedRowsCarryTheirColours();
+    void showFiltersAndRowMap_data();
+    void showFiltersAndRowMap();
+    void sevenColourClicksReturnToNoFilter();
+    void grayFilterWithCompletedHiddenIsEmpty();
+    void longClickResetsTheColourFilter();
+    void selectionOperationsSkipHiddenRows();
+    void taskIndexAtPointFindsTheRowUnderThePoint();
+    void searchBoxFiltersRowsAndSelectionFollows();
+    void emptyListHasNoRowsAndNoCurrentRow();
+    void rebuildFocusesTheListOnItsFirstRow();
+    void narrowListKeepsTheTitleWidth();
+    void rowPartsUnderThePointer();
+    void rowsKeepTheTextsOfTheirRebuild();
+
+private:
+    QList<int> Tags() const;
+    QStringList ShownTitles() const;
+    TForm1 &form() { return *m_form; }
+
+    std::unique_ptr<test::TempHome> m_home;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestTaskRows::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    ApplyKelvraStyle(*qApp);
+    SetClockForTests([] { return QDateTime(QDate(2025, 3, 10), QTime(9, 30)); });
+}
+
+void TestTaskRows::init()
+{
+    m_home = std::make_unique<test::TempHome>();
+    m_form = std::make_unique<TForm1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestTaskRows::cleanup()
+{
+    m_form.reset();
+    m_home.reset();
+    TaskList().clear();
+    RowMap().clear();
+}
+
+QList<int> TestTaskRows::Tags() const
+{
+    QList<int> tags;
+    const QAbstractItemModel *rows = m_form->ListView1->model();
+    for (int r = 0; r < rows->rowCount(); ++r)
+        tags << rows->index(r, 0).data(TTaskListModel::TagRole).toInt();
+    return tags;
+}
+
+QStringList TestTaskRows::ShownTitles() const
+{
+    QStringList titles;
+    const QAbstractItemModel *rows = m_form->ListView1->model();
+    for (int r = 0; r < rows->rowCount(); ++r)
+        titles << rows->index(r, 0).data(TTaskListModel::TitleRole).toString();
+    return titles;
+}
+
+void TestTaskRows::rowStyles_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QRgb>("color"); // 0: the list's default text colour
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("struck");
+
+    const QRgb defaultInk = 0, orange = 0xFFFF4500, gray = 0xFFA9A9A9;
+    QTest::newRow("due yesterday") << 1 << Yesterday << "" << orange << true << true << false;
+    QTest::newRow("due today") << 2 << Today_ << "" << defaultInk << true << false << false;
+    QTest::newRow("due tomorrow") << 3 << Tomorrow << "" << defaultInk << false << false << false;
+    QTest::newRow("completed") << 0 << Tomorrow << "" << gray << false << false << true;
+    QTest::newRow("not started") << 1 << Tomorrow << Tomorrow << gray << false << true << false;
+    QTest::newRow("starts today") << 1 << Tomorrow << Today_ << defaultInk << false << false
+                                  << false;
+    QTest::newRow("completed and overdue") << 0 << Yesterday << "" << gray << true << true << true;
+    QTest::newRow("not started and overdue")
+        << 4 << Yesterday << Tomorrow << gray << true << true << false;
+    // An unreadable date counts as now: the task looks due today.
+    QTest::newRow("unreadable due date") << 1 << "31/02/2025"
+                                         << "" << defaultInk << true << false << false;
+    QTest::newRow("empty due date") << 5 << ""
+                                    << "" << defaultInk << true << false << false;
+    QTest::newRow("unreadable start date")
+        << 1 << Tomorrow << "next week" << defaultInk << false << false << false;
+}
+
+void TestTaskRows::rowStyles()
+{
+    QFETCH(int, status);
+    QFETCH(QString, due);
+    QFETCH(QString, start);
+    QFETCH(QRgb, color);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(bool, struck);
+
+    TForm1 &f = form();
+    f.chkShowCompleted->setChecked(true);
+    f.chkShowNotStarted->setChecked(true);
+    SetTasks({Task(QStringLiteral("task"), status, due, start)});
+    f.RebuildListViewFromData();
+
+    QCOMPARE(f.ListView1->model()->rowCount(), 1);
+    const QModelIndex row = f.ListView1->model()->index(0, 0);
+    const QColor expected = color ? QColor::fromRgba(color) : f.ListView1->palette().text().color();
+    QCOMPARE(row.data(Qt::ForegroundRole).value<QColor>(), expected);
+    const int style = row.data(TTaskListModel::StyleRole).toInt();
+    const QFont base = f.ListView1->font();
+    for (const QFont &font :
+         {TTaskRowDelegate::titleFont(base, style), TTaskRowDelegate::dueDateFont(base, style)}) {
+        QCOMPARE(font.bold(), bold);
+        QCOMPARE(font.italic(), italic);
+        QCOMPARE(font.strikeOut(), struck);
+    }
+    // The start date is italic in every row; bold and strike-through follow.
+    const QFont startFont = TTaskRowDelegate::startDateFont(base, style);
+    QVERIFY(startFont.italic());
+    QCOMPARE(startFont.bold(), bold);
+    QCOMPARE(startFont.strikeOut(), struck);
+}
+
+void TestTaskRows::paintedRowsCarryTheirColours()
+{
+    TForm1 &f = form();
+    SetTasks({Task(QStringLiteral("WWWWWWWW overdue"), 1, Yesterday),
+              Task(QStringLiteral("WWWWWWWW later"), 1, Tomorrow)});
+    f.RebuildListViewFromData();
+    f.ListView1->clearSelection();
+    const QImage shot = f.ListView1->viewport()->grab().toImage();
+    const auto countInk = [&](int row, QRgb ink) {
+        const QRect title =
+            f.ListPainter->titleRect(f.ListView1->visualRect(f.ListView1->model()->index(row, 0)));
+        int count = 0;
+        for (int y = title.top(); y <= title.bottom(); ++y)
+            for (int x = title.left(); x <= title.right(); ++x)
+                count += shot.pixel(x, y) == ink;
+        return count;
+    };
+    QVERIFY(countInk(0, 0xFFFF4500) > 20);
+    QCOMPARE(countInk(1, 0xFFFF4500), 0);
+    QVERIFY(countInk(1, f.ListDefaultTextColor().rgba()) > 20);
+}
+
+void TestTaskRows::showFiltersAndRowMap_data()
+{
+    QTest::addColumn<bool>("showCompleted");
+    QTest::addColumn<bool>("showNotStarted");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("both off") << false << false << QStringList{"open", "starts today", "open 2"};
+    QTest::newRow("completed shown")
+        << true << false << QStringList{"open", "done", "starts today", "open 2"};
+    QTest::newRow("not started shown")
+        << false << true << QStringList{"open", "starts today", "starts tomorrow", "open 2"};
+    QTest::newRow("both on") << true << true
+                             << QStringList{"open", "done", "starts today", "starts tomorrow",
+                                            "open 2"};
+}
+
+void TestTaskRows::showFiltersAndRowMap()
+{
+    QFETCH(bool, showCompleted);
+    QFETCH(bool, showNotStarted);
+    QFETCH(QStringList, shown);
+
+    TForm1 &f = form();
+    SetTasks({Task(QStringLiteral("open"), 1, Yesterday), Task(QStringLiteral("done"), 0, Tomorrow),
+              Task(QStringLiteral("starts today"), 2, Tomorrow, Today_),
+              Task(QStringLiteral("starts tomorrow"), 3, Tomorrow, Tomorrow),
+              Task(QStringLiteral("open 2"), 5, Tomorrow)});
+    // Through the check boxes, as a user would: their change events rebuild.
+    f.chkShowCompleted->setChecked(showCompleted);
+    f.chkShowNotStarted->setChecked(showNotStarted);
+    f.chkShowCompleted->setChecked(!showCompleted);
+    f.chkShowCompleted->setChecked(showCompleted);
+
+    QCOMPARE(ShownTitles(), shown);
+    const QList<int> tags = Tags();
+    QCOMPARE(RowMap().count(), tags.count());
+    for (int k = 0; k < tags.count(); ++k) {
+        QCOMPARE(tags[k] - 1, RowMap()[k]);
+        QCOMPARE(TaskList().ref(RowMap()[k]).Title, shown[k]);
+    }
+}
+
+void TestTaskRows::sevenColourClicksReturnToNoFilter()
+{
+    TForm1 &f = form();
+    f.chkShowCompleted->setChecked(true);
+    QList<TTaskItem> tasks;
+    for (int status : {5, 4, 3, 2, 1, 0, 1})
+        tasks << Task(QStringLiteral("status %1").arg(status), status, Tomorrow);
+    tasks << Task(QStringLiteral("not started"), 1, Tomorrow, Tomorrow);
+    SetTasks(tasks);
+    f.RebuildListViewFromData();
+    const QStringList all = ShownTitles();
+    QCOMPARE(all.count(), 7);
+
+    for (int click = 1; click <= 7; ++click) {
+        QTest::mouseClick(f.FColorFilterRect, Qt::LeftButton);
+        const int status = click <= 6 ? click - 1 : -1;
+        QCOMPARE(f.ColorFilterIndex, status);
+        if (status < 0) {
+            QCOMPARE(ShownTitles(), all);
+            QVERIFY(!f.FColorFilterRect->FilterColor().isValid());
+            QCOMPARE(f.FColorFilterRect->StrokeColor().rgba(), 0xFF808080);
+            continue;
+        }
+        QCOMPARE(f.FColorFilterRect->FilterColor(), StatusColor(status));
+        QCOMPARE(f.FColorFilterRect->StrokeColor().rgba(), 0xFFFFFFFF);
+        const QAbstractItemModel *rows = f.ListView1->model();
+        QVERIFY(rows->rowCount() >= 1);
+        for (int r = 0; r < rows->rowCount(); ++r)
+            QCOMPARE(rows->index(r, 0).data(TTaskListModel::StatusRole).toInt(), status);
+    }
+}
+
+void TestTaskRows::grayFilterWithCompletedHiddenIsEmpty()
+{
+    TForm1 &f = form();
+    SetTasks(
+        {Task(QStringLiteral("done"), 0, Tomorrow), Task(QStringLiteral("open"), 1, Tomorrow)});
+    f.RebuildListViewFromData();
+    QTest::mouseClick(f.FColorFilterRect, Qt::LeftButton);
+    QCOMPARE(f.ColorFilterIndex, 0);
+    QCOMPARE(f.ListView1->model()->rowCount(), 0);
+    QCOMPARE(f.SelectedTaskIndex(), -1);
+}
+
+void TestTaskRows::longClickResetsTheColourFilter()
+{
+    TForm1 &f = form();
+    SetTasks({Task(QStringLiteral("blue"), 1, Tomorrow), Task(QStringLiteral("red"), 4, Tomorrow)});
+    f.RebuildListViewFromData();
+    QTest::mouseClick(f.FColorFilterRect, Qt::LeftButton);
+    QTest::mouseClick(f.FColorFilterRect, Qt::LeftButton);
+    QCOMPARE(ShownTitles(), QStringList{"blue"});
+    emit f.FColorFilterRect->longClicked();
+    QCOMPARE(f.ColorFilterIndex, -1);
+    QVERIFY(!f.FColorFilterRect->FilterColor().isValid());
+    QCOMPARE(ShownTitles(), (QStringList{"blue", "red"}));
+}
+
+void TestTaskRows::selectionOperationsSkipHiddenRows()
+{
+    TForm1 &f = form();
+    SetTasks({Task(QStringLiteral("done"), 0, Tomorrow), Task(QStringLiteral("first"), 1, Tomorrow),
+              Task(QStringLiteral("later"), 2, Tomorrow, Tomorrow),
+              Task(QStringLiteral("second"), 3, Tomorrow)});
+    f.RebuildListViewFromData();
+
+    QCOMPARE(f.RowOfTask(0), -1);
+    QCOMPARE(f.RowOfTask(1), 0);
+    QCOMPARE(f.RowOfTask(2), -1);
+    QCOMPARE(f.RowOfTask(3), 1);
+    QCOMPARE(f.RowOfTask(-1), -1);
+    QCOMPARE(f.RowOfTask(4), -1);
+
+    QCOMPARE(f.SelectedTaskIndex(), 1);
+    f.SelectTaskRow(3);
+    QCOMPARE(f.ListView1->currentIndex().row(), 1);
+    QVERIFY(f.ListView1->selectionModel()->isRowSelected(1, QModelIndex()));
+    QCOMPARE(f.SelectedTaskIndex(), 3);
+    f.SelectTaskRow(2); // hidden: nothing changes
+    f.SelectTaskRow(0);
+    QCOMPARE(f.SelectedTaskIndex(), 3);
+    f.ListView1->setCurrentIndex(QModelIndex());
+    QCOMPARE(f.SelectedTaskIndex(), -1);
+
+    QCOMPARE(f.FindTaskIndexByID(TaskList().ref(2).InternalID), 2);
+    QCOMPARE(f.FindTaskIndexByID(-7), -1);
+}
+
+void TestTaskRows::taskIndexAtPointFindsTheRowUnderThePoint()
+{
+    TForm1 &f = form();
+    QList<TTaskItem> tasks;
+    for (int i = 0; i < 60; ++i)
+        tasks << Task(QStringLiteral("task %1").arg(i), i % 2 ? 1 : 0, Tomorrow);
+    SetTasks(tasks);
+    f.RebuildListViewFromData();
+    const auto windowPoint = [&](int row) {
+        const QRect rect = f.ListView1->visualRect(f.ListView1->model()->index(row, 0));
+        return f.ListView1->viewport()->mapTo(&f, rect.center());
+    };
+    QCOMPARE(f.TaskIndexAtPoint(windowPoint(0)), 1);
+    QCOMPARE(f.TaskIndexAtPoint(windowPoint(2)), 5);
+    // Above the list, and on rows scrolled out of sight.
+    QCOMPARE(f.TaskIndexAtPoint(f.btnAdd->mapTo(&f, QPoint(5, 5))), -1);
+    QCOMPARE(f.TaskIndexAtPoint(windowPoint(29)), -1);
+    f.SelectTaskRow(59);
+    QCOMPARE(f.TaskIndexAtPoint(windowPoint(29)), 59);
+    QCOMPARE(f.TaskIndexAtPoint(windowPoint(0)), -1);
+}
+
+void TestTaskRows::searchBoxFiltersRowsAndSelectionFollows()
+{
+    TForm1 &f = form();
+    SetTasks({Task(QStringLiteral("Deposito memoria"), 1, Tomorrow),
+              Task(QStringLiteral("Udienza Rossi"), 2, QStringLiteral("12/03/2025")),
+              Task(QStringLiteral("Backup"), 5, QStringLiteral("24/03/2025"), QString(),
+                   QStringLiteral("2w")),
+              Task(QStringLiteral("Seconda UDIENZA"), 3, Tomorrow, QStringLiteral("10/03/2025"))});
+    f.RebuildListViewFromData();
+
+    QTest::keyClicks(f.edtSearch, QStringLiteral("udienza"));
+    QCOMPARE(ShownTitles(), (QStringList{"Udienza Rossi", "Seconda UDIENZA"}));
+    QCOMPARE(f.RowOfTask(0), -1);
+    QCOMPARE(f.RowOfTask(3), 1);
+    f.SelectTaskRow(3);
+    QCOMPARE(f.SelectedTaskIndex(), 3);
+    const QRect first = f.ListView1->visualRect(f.ListView1->model()->index(0, 0));
+    QCOMPARE(f.TaskIndexAtPoint(f.ListView1->viewport()->mapTo(&f, first.center())), 1);
+
+    f.edtSearch->setText(QStringLiteral("12/03"));
+    QCOMPARE(ShownTitles(), QStringList{"Udienza Rossi"});
+    f.edtSearch->setText(QStringLiteral("2W"));
+    QCOMPARE(ShownTitles(), QStringList{"Backup"});
+    f.edtSearch->setText(QStringLiteral("10/03/2025"));
+    QCOMPARE(ShownTitles(), QStringList{"Seconda UDIENZA"});
+
+    // A rebuild while searching keeps the search.
+    f.RebuildListViewFromData();
+    QCOMPARE(ShownTitles(), QStringList{"Seconda UDIENZA"});
+    QCOMPARE(f.SelectedTaskIndex(), 3);
+
+    f.edtSearch->clear();
+    QCOMPARE(ShownTitles().count(), 4);
+}
+
+void TestTaskRows::emptyListHasNoRowsAndNoCurrentRow()
+{
+    TForm1 &f = form();
+    SetTasks({Task(QStringLiteral("one"), 1, Tomorrow)});
+    f.RebuildListViewFromData();
+    QCOMPARE(f.SelectedTaskIndex(), 0);
+    TaskList().clear();
+    f.RebuildListViewFromData();
+    QCOMPARE(f.ListView1->model()->rowCount(), 0);
+    QVERIFY(!f.ListView1->currentIndex().isValid());
+    QVERIFY(RowMap().isEmpty());
+    QCOMPARE(f.SelectedTaskIndex(), -1);
+}
+
+void TestTaskRows::rebuildFocusesTheListOnItsFirstRow()
+{
+    TForm1 &f = form();
+    f.activateWindow();
+    f.edtSearch->setFocus();
+    SetTasks({Task(QStringLiteral("done"), 0, Tomorrow), Task(QStringLiteral("a"), 1, Tomorrow),
+              Task(QStringLiteral("b"), 1, Tomorrow)});
+    f.RebuildListViewFromData();
+    QTRY_VERIFY(f.ListView1->hasFocus());
+    QCOMPARE(f.ListView1->currentIndex().row(), 0);
+    QCOMPARE(f.SelectedTaskIndex(), 1);
+}
+
+void TestTaskRows::narrowListKeepsTheTitleWidth()
+{
+    TForm1 &f = form();
+    f.ListView1->resize(400, f.ListView1->height());
+    TRowLayout layout = f.ListPainter->layout();
+    QCOMPARE(layout.titleW, 180);
+    QCOMPARE(layout.dueX, 200);
+    QCOMPARE(layout.startX, 269);
+    QCOMPARE(layout.buttonX, 350);
+
+    // 270 leaves a title of 50, too narrow: the title keeps its 180.
+    f.ListView1->resize(270, f.ListView1->height());
+    layout = f.ListPainter->layout();
+    QCOMPARE(layout.titleW, 180);
+    QCOMPARE(layout.dueX, 200);
+    QCOMPARE(layout.buttonX, 350);
+
+    f.ListView1->resize(271, f.ListView1->height());
+    QCOMPARE(f.ListPainter->layout().titleW, 51);
+    QCOMPARE(f.ListPainter->layout().startX, 140);
+}
+
+void TestTaskRows::rowPartsUnderThePointer()
+{
+    TForm1 &f = form();
+    SetTasks({Task(QStringLiteral("Backup"), 5, Tomorrow, QString(), QStringLiteral("2w")),
+              Task(QStringLiteral("Plain"), 1, Tomorrow)});
+    f.RebuildListViewFromData();
+    const QRect row0 = f.ListView1->visualRect(f.ListView1->model()->index(0, 0));
+
+    const QRect square = f.squareRect(0);
+    const QRect button = f.buttonRect(1);
+    QVERIFY(row0.contains(square));
+    QCOMPARE(f.hitTestRow(square.center()).part, TRowPart::Square);
+    QCOMPARE(f.hitTestRow(square.center()).task, 0);
+    QCOMPARE(f.hitTestRow(button.center()).part, TRowPart::Button);
+    QCOMPARE(f.hitTestRow(button.center()).row, 1);
+    QCOMPARE(f.hitTestRow(QPoint(row0.left() + 40, row0.center().y())).part, TRowPart::Title);
+    // Below the last row lies no row.
+    QVERIFY(f.buttonRect(2).isNull());
+    QCOMPARE(f.hitTestRow(button.center() + QPoint(0, 40)).row, -1);
+    QCOMPARE(f.hitTestRow(button.center() + QPoint(0, 40)).part, TRowPart::None);
+
+    // The recurrence would sit past the row's edge: it shows inside the row,
+    // clear of the due date.
+    const QFont font = TTaskRowDelegate::recurringFont(f.ListView1->font());
+    const QRect recurring = f.ListPainter->recurringRect(row0, QStringLiteral("2w"), font);
+    QVERIFY(row0.contains(recurring));
+    QVERIFY(recurring.right() < f.ListPainter->dueDateRect(row0).left());
+    QCOMPARE(f.hitTestRow(recurring.center()).part, TRowPart::Recurring);
+}
+
+void TestTaskRows::rowsKeepTheTextsOfTheirRebuild()
+{
+    // One reset per rebuild, and rows that never read the live list, which
+    // may shrink before the next rebuild.
+    TTaskListModel model;
+    TTaskList list;
+    list.append(Task(QStringLiteral("a"), 1, Tomorrow));
+    list.append(Task(QStringLiteral("b"), 1, Tomorrow));
+    TRowMap map;
+    int resets = 0;
+    connect(&model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+    FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(map, (TRowMap{0, 1}));
+    QCOMPARE(resets, 1);
+    list.replace(0, Task(QStringLiteral("changed"), 1, Tomorrow));
+    list.removeAt(1);
+    QCOMPARE(model.index(0, 0).data(TTaskListModel::TitleRole).toString(), QStringLiteral("a"));
+    QCOMPARE(model.index(1, 0).data(TTaskListModel::TitleRole).toString(), QStringLiteral("b"));
+}
+
+QTEST_MAIN(TestTaskRows)
+#include "tst_taskrows.moc"
