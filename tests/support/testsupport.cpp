@@ -101,6 +101,15 @@ bool WriteAll(const QString &path, const QByteArray &bytes)
            file.write(bytes) == bytes.size();
 }
 
+QString RefusedLocalUrl(const QString &path)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(path);
+}
+
 QString FixturePath(const QString &name)
 {
     return qEnvironmentVariable("KELVRA_TEST_FIXTURES") + u'/' + name;

@@ -65,6 +65,10 @@ QStringList LogMessages(const QString &level);
 QByteArray ReadAll(const QString &path);
 bool WriteAll(const QString &path, const QByteArray &bytes);
 
+// An http address of `path` on this machine where nothing listens, so a
+// request to it fails at once without reaching any network.
+QString RefusedLocalUrl(const QString &path);
+
 // The path of a file under tests/fixtures.
 QString FixturePath(const QString &name);
 

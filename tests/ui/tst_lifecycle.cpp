@@ -6,6 +6,7 @@
 #include "app/loghelper.h"
 #include "app/singleinstancehelper.h"
 #include "application.h"
+#include "formsupport.h"
 #include "formtutorial.h"
 #include "integration/calendarhelper.h"
 #include "integration/urlhelper.h"
@@ -30,7 +31,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -77,17 +77,6 @@ private:
 
     QTimer m_timer;
 };
-
-// An address on this machine where nothing listens: a download from it
-// fails at once.
-QString RefusedUrl(const QString &file)
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(file);
-}
 
 QStringList IniLines(const QString &path)
 {
@@ -183,7 +172,7 @@ void TestLifecycle::cleanup()
 
 void TestLifecycle::Start()
 {
-    m_form = std::make_unique<TForm1>(nullptr, TStartOptions{false, RefusedUrl("wizard.csv")});
+    m_form = std::make_unique<TForm1>(nullptr, QuietStartOptions());
     m_form->show();
     // The start sequence, the tutorial included, runs inside this wait.
     QTRY_VERIFY_WITH_TIMEOUT(m_form->IsStarted(), 20000);
@@ -431,7 +420,7 @@ void TestLifecycle::commandsReachTheirTargets()
     // Nothing listens at the version address: the forced check fails at once.
     QVERIFY(WriteAll(Storage("kelvra.ini"), "[Settings]\r\nDontShowTutorial=1\r\n[Deployment]\r\n"
                                             "VersionUrl=" +
-                                                RefusedUrl("versions/").toUtf8() + "\r\n"));
+                                                RefusedLocalUrl("versions/").toUtf8() + "\r\n"));
     QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
     Start();
     TForm1 &f = *m_form;
@@ -468,7 +457,7 @@ void TestLifecycle::failedStartSavesNothingOverTheUsersFiles()
     // A manual that cannot be written ends the start at the storage step.
     QVERIFY(QFile::link(Storage("missing/elsewhere.pdf"), Storage("kelvra.pdf")));
 
-    m_form = std::make_unique<TForm1>(nullptr, TStartOptions{false, RefusedUrl("wizard.csv")});
+    m_form = std::make_unique<TForm1>(nullptr, QuietStartOptions());
     m_form->show();
     QTRY_COMPARE_WITH_TIMEOUT(m_prompt->messages.size(), 1, 20000);
     QVERIFY(m_prompt->messages.first().contains(QStringLiteral("kelvra.pdf")));
@@ -532,8 +521,8 @@ void TestLifecycle::secondCopyEndsAtOnce()
     QVERIFY(WriteAll(Storage("kelvra.ini"),
                      "[Settings]\r\nDontShowTutorial=1\r\n[Deployment]\r\n"
                      "WizardUrl=" +
-                         RefusedUrl("wizard.csv").toUtf8() +
-                         "\r\nVersionUrl=" + RefusedUrl("versions/").toUtf8() + "\r\n"));
+                         RefusedLocalUrl("wizard.csv").toUtf8() +
+                         "\r\nVersionUrl=" + RefusedLocalUrl("versions/").toUtf8() + "\r\n"));
     QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
     const QString lockPath = SingleInstanceLockPath();
     QVERIFY(lockPath.startsWith(m_home->path()));

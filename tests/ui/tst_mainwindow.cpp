@@ -5,6 +5,7 @@
 #include "captions.h"
 #include "colorfilterrect.h"
 #include "drawer.h"
+#include "formsupport.h"
 #include "formtutorial.h"
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -113,18 +113,8 @@ void TestMainWindow::init()
 {
     m_home = std::make_unique<test::TempHome>();
     m_prompt = std::make_unique<test::PromptRecorder>();
-    // The start runs as it does for a user, minus the tutorial and anything
-    // that would reach the network.
-    SetTutorialStore({[] { return true; }, [](bool) {}});
-    SetUrlOpener([](const QUrl &) { return true; });
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const QString wizardUrl = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
-    closed.close();
-    m_form = std::make_unique<TForm1>(nullptr, TStartOptions{false, wizardUrl});
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->IsStarted(), 20000);
+    m_form = test::StartQuietForm();
+    QVERIFY(m_form);
 }
 
 void TestMainWindow::cleanup()

@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "appstyle.h"
 #include "colorfilterrect.h"
+#include "formsupport.h"
 #include "icons.h"
 #include "listviewhelper.h"
 #include "mainwindow.h"
@@ -75,6 +76,7 @@ private:
     TForm1 &form() { return *m_form; }
 
     std::unique_ptr<test::TempHome> m_home;
+    std::unique_ptr<test::PromptRecorder> m_prompt;
     std::unique_ptr<TForm1> m_form;
 };
 
@@ -88,14 +90,15 @@ void TestTaskRows::initTestCase()
 void TestTaskRows::init()
 {
     m_home = std::make_unique<test::TempHome>();
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_prompt = std::make_unique<test::PromptRecorder>();
+    m_form = test::StartQuietForm();
+    QVERIFY(m_form);
 }
 
 void TestTaskRows::cleanup()
 {
     m_form.reset();
+    m_prompt.reset();
     m_home.reset();
     TaskList().clear();
     RowMap().clear();
