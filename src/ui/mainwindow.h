@@ -221,6 +221,9 @@ private:
     void FormActivate();
     void ConnectLifecycle();
     void SaveStateOnce();
+    // The task file into the task list, noting a file that is there but
+    // cannot be read.
+    void LoadLocalTasks();
     // Lets the window process its events for `ms` milliseconds, then returns.
     void WaitProcessingEvents(int ms);
 

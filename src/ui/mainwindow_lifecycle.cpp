@@ -1,5 +1,6 @@
 // The window's life: the start sequence at the first showing, the refresh,
 // the sort buttons, and the save sequence when it closes.
+#include "app/deployment.h"
 #include "app/filehelper.h"
 #include "app/loghelper.h"
 #include "captions.h"
@@ -31,8 +32,6 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
-
-#include "app/deployment.h"
 
 namespace kelvra {
 
@@ -119,6 +118,10 @@ void TForm1::FormShow()
 
 void TForm1::FormActivate()
 {
+    // Only while the task page shows: on another page the focus stays with
+    // the field the user was in.
+    if (!ListView1->isVisible())
+        return;
     ListView1->setFocus();
     const QAbstractItemModel *model = ListView1->model();
     QItemSelectionModel *selection = ListView1->selectionModel();
@@ -147,12 +150,10 @@ void TForm1::StartUpListView()
         return;
 
     WriteLog(msgStartupTasks, TLogLevel::INFO);
-    if (chkAutoNetLoadSave->isChecked()) {
+    if (chkAutoNetLoadSave->isChecked())
         NetLoadFromFTP();
-    } else {
-        const bool existed = QFileInfo::exists(TaskFilePath());
-        FTaskFileUnreadable = !LoadTasks(TaskList()) && existed;
-    }
+    else
+        LoadLocalTasks();
     FTasksLoaded = true;
     QCoreApplication::processEvents();
     if (FClosing)
@@ -168,6 +169,12 @@ void TForm1::StartUpListView()
     FFirstShow = false;
     WriteLog(msgStartupEnd, TLogLevel::INFO);
     ShowTutorial(this, false);
+}
+
+void TForm1::LoadLocalTasks()
+{
+    const bool existed = QFileInfo::exists(TaskFilePath());
+    FTaskFileUnreadable = !LoadTasks(TaskList()) && existed;
 }
 
 void TForm1::WaitProcessingEvents(int ms)
@@ -264,10 +271,8 @@ bool TForm1::NetLoadFromFTP()
     WriteLog(QStringLiteral("Main: FTP sync is not available yet"), TLogLevel::WARNING);
     // The local file stands in when the server gives nothing, so an empty
     // list never replaces the user's tasks.
-    if (TaskList().isEmpty()) {
-        const bool existed = QFileInfo::exists(TaskFilePath());
-        FTaskFileUnreadable = !LoadTasks(TaskList()) && existed;
-    }
+    if (TaskList().isEmpty())
+        LoadLocalTasks();
     return false;
 }
 

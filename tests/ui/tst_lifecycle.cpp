@@ -435,6 +435,14 @@ void TestLifecycle::commandsReachTheirTargets()
     QVERIFY(WaitForUpdateChecks(20000));
     QVERIFY(LogMessages("INFO").contains(msgAppVersion + GetAppVersion()));
 
+    // Each sort button starts descending, then alternates.
+    QTest::mouseClick(f.btnDue, Qt::LeftButton);
+    QCOMPARE(Titles(TaskList()), QStringList({"F24 mensile", "Udienza Rossi", "Deposito memoria"}));
+    f.UpdateSortNotify();
+    QCOMPARE(TaskList().at(0).Title, QStringLiteral("F24 mensile"));
+    QTest::mouseClick(f.btnDue, Qt::LeftButton);
+    QCOMPARE(TaskList().at(0).Title, QStringLiteral("Deposito memoria"));
+
     // Undo puts the list back and the caption follows.
     TakeUndoSnapshot(TaskList());
     TaskList().removeAt(0);
