@@ -10,11 +10,18 @@
 // keeps its parsed dates); 0 alternates two equal lists of distinct records,
 // so every date is parsed at every rebuild, as after loading a file or a
 // sort that moves every task.
+//
+// BM_RebuildInView (no goal, for the record): the same rebuild seen through
+// a list view like the window's, up to the view's new layout, in
+// milliseconds per rebuild.
 
 #include "app/clock.h"
 #include "listviewhelper.h"
 #include "tasklistmodel.h"
+#include "taskrowdelegate.h"
 
+#include <QApplication>
+#include <QListView>
 #include <QLocale>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -120,6 +127,30 @@ void BM_RebuildRows(benchmark::State &state)
     SetClockForTests({});
 }
 
+void BM_RebuildInView(benchmark::State &state)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    SetClockForTests([] { return QDateTime(Today, QTime(9, 30)); });
+    const TTaskList list = generateTasks(state.range(0));
+    TTaskListModel model;
+    TTaskSearchFilter search;
+    search.setRowsModel(&model);
+    TTaskRowDelegate painter;
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&search);
+    view.setItemDelegate(&painter);
+    view.resize(387, 370);
+    TRowMap rowMap;
+    for (auto _ : state) {
+        FillTaskRows(model, list, 0xFF000000, false, false, -1, rowMap);
+        view.doItemsLayout();
+        benchmark::DoNotOptimize(view.visualRect(search.index(0, 0)));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    SetClockForTests({});
+}
+
 } // namespace
 
 BENCHMARK(BM_RebuildRows)
@@ -127,5 +158,17 @@ BENCHMARK(BM_RebuildRows)
     ->ArgNames({"tasks", "same"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildInView)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The view needs an application; no screen is needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
