@@ -2,14 +2,47 @@
 
 #include "model/taskmodel.h"
 
+#include <QString>
+
 namespace kelvra {
 
-// Withdraws every due-today notification this run has presented.
+// The notifications go to the freedesktop notification service on the session
+// bus. Every call returns at once: the messages go out asynchronously and the
+// answers are handled by the event loop of the calling (the UI) thread. A
+// missing or failing service is logged at INFO and otherwise ignored.
+
+// Withdraws every due-today notification this run has presented, including one
+// whose presentation is still on its way.
 void CancelAllNotifications();
 
 // Presents one notification listing the open tasks due today, in list order;
 // presents nothing when there are none. Never blocks the caller on the
 // notification service.
 void NotifyDueTasks(const TTaskList &list);
+
+// The status square of a status followed by one space; empty for a status
+// outside 1..5.
+QString StatusEmoji(qint32 status);
+
+// The line a task contributes to the notification: its square, its due date
+// as short date text, " - ", its title and CR LF; empty when the task is
+// completed, not due today or its due date cannot be read.
+QString DueTodayLine(const TTaskItem &task);
+
+// Presents one notification. The body is plain text with CR LF line ends; it
+// is escaped where the service renders markup. A freedesktop notification has
+// no badge, so `number` shows only through the title.
+void PresentTasksNotification(const QString &title, const QString &body, int number);
+
+// Waits until the service has answered every call sent so far, or until
+// `timeoutMs` has passed, handling the answers (a presentation answered after
+// a withdrawal is withdrawn too). Runs by itself when the application is about
+// to quit, so the withdrawals of the exit sequence reach the service.
+void FinishNotificationCalls(int timeoutMs);
+
+// Tests: use the bus at `address` instead of the session bus; an empty
+// address goes back to the session bus. Forgets every notification and
+// capability known so far.
+void UseNotificationBusForTests(const QString &address);
 
 } // namespace kelvra

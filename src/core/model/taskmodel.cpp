@@ -38,6 +38,16 @@ TRowMap &RowMap()
     return map;
 }
 
+void TTaskList::reorder(const std::vector<qsizetype> &order)
+{
+    Q_ASSERT(order.size() == m_tasks.size());
+    std::vector<Ptr> sorted;
+    sorted.reserve(m_tasks.size());
+    for (const qsizetype i : order)
+        sorted.push_back(std::move(m_tasks[size_t(i)]));
+    m_tasks = std::move(sorted);
+}
+
 qint64 NextTaskID()
 {
     return g_nextTaskID++;

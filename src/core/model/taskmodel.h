@@ -110,6 +110,11 @@ public:
                          [&less](const Ptr &a, const Ptr &b) { return less(a->item, b->item); });
     }
 
+    // Puts the tasks in the given order: the task at index order[i] moves to
+    // index i. `order` holds each index of the list exactly once. For sorts
+    // that compute their keys up front and order the indexes themselves.
+    void reorder(const std::vector<qsizetype> &order);
+
     const_iterator begin() const { return const_iterator(m_tasks.cbegin()); }
     const_iterator end() const { return const_iterator(m_tasks.cend()); }
 

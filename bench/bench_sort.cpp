@@ -1,0 +1,116 @@
+// Sorting the task list: SortTaskList on 100,000 tasks (parsing each date text
+// and reordering the list included) against std::sort of the same tasks whose
+// keys were parsed beforehand. The "ratio" counter is our time divided by the
+// baseline's, both measured in the same iterations on the same shuffled input.
+
+#include "app/clock.h"
+#include "dates/sorthelper.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace kelvra;
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// Tasks as a user's list holds them: dates over a few years (many shared),
+// some start dates empty, titles that often share a beginning.
+TTaskList generateTasks(qsizetype count)
+{
+    std::mt19937 random(20261015);
+    std::uniform_int_distribution<int> days(0, 4 * 365);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> words(0, 9999);
+    static const char *const kinds[] = {"Udienza", "Comparsa", "Memoria", "Replica", "Note"};
+    const QDate first(2024, 1, 1);
+    TTaskList list;
+    list.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        TTaskItem task;
+        task.InternalID = NextTaskID();
+        task.Title = QString::fromLatin1(kinds[words(random) % 5]) + QStringLiteral(" causa ") +
+                     QString::number(words(random));
+        task.DueDate = DateText(first.addDays(days(random)));
+        if (percent(random) >= 30)
+            task.StartDate = DateText(first.addDays(days(random)));
+        list.append(task);
+    }
+    return list;
+}
+
+struct TKeyed
+{
+    qint64 date;
+    const QString *title;
+};
+
+qint64 parsedKey(const QString &text, qint64 now)
+{
+    TDateTime value;
+    return TryParseDateTime(text, value) ? value.msecs : now;
+}
+
+void BM_SortTasks(benchmark::State &state)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    const qint32 column = qint32(state.range(0));
+    const bool ascending = state.range(1) != 0;
+    const TTaskList tasks = generateTasks(state.range(2));
+
+    // The baseline's keys, parsed once outside the measurement.
+    const qint64 now = NowDateTime().msecs;
+    std::vector<TKeyed> keyed;
+    for (const TTaskItem &task : tasks) {
+        const QString &date = column == SortByStartDate ? task.StartDate : task.DueDate;
+        keyed.push_back({column == SortByTitle ? 0 : parsedKey(date, now), &task.Title});
+    }
+    auto less = [column, ascending](const TKeyed &l, const TKeyed &r) {
+        if (column != SortByTitle && l.date != r.date)
+            return ascending ? l.date < r.date : l.date > r.date;
+        const int byTitle = QStringView(*l.title).compare(QStringView(*r.title));
+        return column == SortByTitle && !ascending ? byTitle > 0 : byTitle < 0;
+    };
+
+    double ours = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        TTaskList list = tasks;
+        std::vector<TKeyed> input = keyed;
+        const auto start = Clock::now();
+        SortTaskList(list, column, ascending);
+        const auto middle = Clock::now();
+        std::sort(input.begin(), input.end(), less);
+        const auto end = Clock::now();
+        benchmark::DoNotOptimize(list);
+        benchmark::DoNotOptimize(input.data());
+        if (*input.front().title != list.ref(0).Title)
+            state.SkipWithError("the sorts disagree");
+        ours += seconds(middle - start);
+        baseline += seconds(end - middle);
+        state.SetIterationTime(seconds(middle - start));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(2));
+    state.counters["ratio"] = ours / baseline;
+    state.counters["ms_ours"] = ours * 1e3 / double(state.iterations());
+    state.counters["ms_baseline"] = baseline * 1e3 / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_SortTasks)
+    ->ArgNames({"column", "ascending", "tasks"})
+    ->ArgsProduct({{SortByDueDate, SortByStartDate, SortByTitle}, {1, 0}, {100000}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

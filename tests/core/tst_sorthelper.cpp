@@ -1,0 +1,205 @@
+#include "app/clock.h"
+#include "dates/sorthelper.h"
+#include "tasksupport.h"
+
+#include <QLocale>
+#include <QSet>
+#include <QTest>
+#include <random>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+// "title|due|start" per task.
+TTaskList makeTasks(const QStringList &specs)
+{
+    TTaskList list;
+    for (const QString &spec : specs) {
+        const QStringList parts = spec.split(u'|');
+        TTaskItem task = MakeTask(parts.value(0), 1, parts.value(1));
+        task.StartDate = parts.value(2);
+        list.append(task);
+    }
+    return list;
+}
+
+// Today at noon: a date alone (midnight) lies before it, the next day after.
+const QDateTime kNow(QDate(2026, 10, 15), QTime(12, 0));
+
+const QStringList kDatedTasks = {
+    QStringLiteral("b|15/10/2026|15/10/2026"),
+    QStringLiteral("a|15/10/2026|15/10/2026"),
+    QStringLiteral("empty||"),
+    QStringLiteral("invalid|31/02/2026|31/02/2026"),
+    QStringLiteral("tomorrow|16/10/2026|16/10/2026"),
+    QStringLiteral("afternoon|15/10/2026 13:00|15/10/2026 13:00"),
+    QStringLiteral("old|1/1/2020|01/01/2020"),
+};
+
+const QStringList kTitles = {
+    QStringLiteral("alpha"), QStringLiteral("Zeta"),  QStringLiteral("al"),
+    QStringLiteral("älpha"), QStringLiteral("Alpha"), QStringLiteral("Zeta 2"),
+};
+
+} // namespace
+
+class TestSortHelper : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void orders_data();
+    void orders();
+    void nowIsReadOncePerSort();
+    void sortAgreesWithComparers();
+    void buttonsAlternateEachOnItsOwn();
+};
+
+void TestSortHelper::init()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    SetClockForTests([] { return kNow; });
+}
+
+void TestSortHelper::cleanup()
+{
+    SetClockForTests({});
+}
+
+void TestSortHelper::orders_data()
+{
+    QTest::addColumn<QStringList>("tasks");
+    QTest::addColumn<qint32>("column");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<QStringList>("expected");
+
+    // Empty and invalid dates are "now" (noon): after today's midnight, before
+    // the afternoon; they tie with each other and fall back to the title.
+    QTest::newRow("due ascending")
+        << kDatedTasks << qint32(SortByDueDate) << true
+        << QStringList{"old", "a", "b", "empty", "invalid", "afternoon", "tomorrow"};
+    QTest::newRow("due descending: ties stay A to Z")
+        << kDatedTasks << qint32(SortByDueDate) << false
+        << QStringList{"tomorrow", "afternoon", "empty", "invalid", "a", "b", "old"};
+    QTest::newRow("start ascending")
+        << kDatedTasks << qint32(SortByStartDate) << true
+        << QStringList{"old", "a", "b", "empty", "invalid", "afternoon", "tomorrow"};
+    QTest::newRow("start descending")
+        << kDatedTasks << qint32(SortByStartDate) << false
+        << QStringList{"tomorrow", "afternoon", "empty", "invalid", "a", "b", "old"};
+    QTest::newRow("start order ignores the due date")
+        << QStringList{"x|01/01/2030|02/01/2026", "y|01/01/2020|03/01/2026"}
+        << qint32(SortByStartDate) << true << QStringList{"x", "y"};
+    QTest::newRow("unknown column sorts by due date")
+        << kDatedTasks << qint32(7) << true
+        << QStringList{"old", "a", "b", "empty", "invalid", "afternoon", "tomorrow"};
+    QTest::newRow("title ascending: by code unit, prefix first")
+        << kTitles << qint32(SortByTitle) << true
+        << QStringList{"Alpha", "Zeta", "Zeta 2", "al", "alpha", "älpha"};
+    QTest::newRow("title descending")
+        << kTitles << qint32(SortByTitle) << false
+        << QStringList{"älpha", "alpha", "al", "Zeta 2", "Zeta", "Alpha"};
+    QTest::newRow("empty list") << QStringList{} << qint32(SortByDueDate) << true << QStringList{};
+}
+
+void TestSortHelper::orders()
+{
+    QFETCH(QStringList, tasks);
+    QFETCH(qint32, column);
+    QFETCH(bool, ascending);
+    QFETCH(QStringList, expected);
+
+    TTaskList list = makeTasks(tasks);
+    SortTaskList(list, column, ascending);
+    QCOMPARE(Titles(list), expected);
+
+    // The comparer of the same order gives the same result.
+    TTaskList byComparer = makeTasks(tasks);
+    const auto comparer = NewTaskComparer(column, ascending);
+    byComparer.sort(
+        [&](const TTaskItem &l, const TTaskItem &r) { return comparer->Compare(l, r) < 0; });
+    QCOMPARE(Titles(byComparer), expected);
+}
+
+void TestSortHelper::nowIsReadOncePerSort()
+{
+    // A clock that moves on at every reading: were "now" read per task, the
+    // first task would be earlier than the second.
+    qint64 ticks = 0;
+    SetClockForTests([&ticks] { return kNow.addMSecs(ticks++); });
+    TTaskList list = makeTasks({"y||", "x|garbage|", "w|16/10/2026|"});
+    SortTaskList(list, SortByDueDate, true);
+    QCOMPARE(Titles(list), QStringList({"x", "y", "w"}));
+    QVERIFY(ticks <= 1);
+}
+
+void TestSortHelper::sortAgreesWithComparers()
+{
+    // Many tasks with few distinct dates and titles, so ties abound.
+    std::mt19937 random(4711);
+    const QStringList dates = {"",           "01/01/2026", "1/1/2026",         "15/10/2026",
+                               "29/02/2026", "16/10/2026", "15/10/2026 12:00", "31/12/9999"};
+    const QStringList titles = {"a", "A", "ab", "b", "", "Zeta", "alpha"};
+    TTaskList original;
+    for (int i = 0; i < 500; ++i) {
+        TTaskItem task =
+            MakeTask(titles[int(random() % titles.size())], 1, dates[int(random() % dates.size())]);
+        task.StartDate = dates[int(random() % dates.size())];
+        original.append(task);
+    }
+    for (const qint32 column : {SortByDueDate, SortByStartDate, SortByTitle}) {
+        for (const bool ascending : {true, false}) {
+            TTaskList list = original;
+            SortTaskList(list, column, ascending);
+            QCOMPARE(list.count(), original.count());
+            const auto comparer = NewTaskComparer(column, ascending);
+            for (qsizetype i = 1; i < list.count(); ++i) {
+                if (comparer->Compare(list.ref(i - 1), list.ref(i)) > 0)
+                    QFAIL(qPrintable(QStringLiteral("column %1 ascending %2: out of order at %3")
+                                         .arg(column)
+                                         .arg(ascending)
+                                         .arg(i)));
+            }
+            // Same tasks, only moved.
+            QSet<qint64> ids;
+            for (const TTaskItem &task : list)
+                ids.insert(task.InternalID);
+            QCOMPARE(ids.size(), original.count());
+        }
+    }
+}
+
+void TestSortHelper::buttonsAlternateEachOnItsOwn()
+{
+    TSortButtons buttons;
+    const QList<qint32> clicks = {SortByDueDate, SortByDueDate,   SortByStartDate,
+                                  SortByDueDate, SortByTitle,     SortByStartDate,
+                                  SortByTitle,   SortByStartDate, 9};
+    const QList<TSortChoice> expected = {
+        {SortByDueDate, false}, {SortByDueDate, true},    {SortByStartDate, false},
+        {SortByDueDate, false}, {SortByTitle, false},     {SortByStartDate, true},
+        {SortByTitle, true},    {SortByStartDate, false}, {SortByDueDate, true},
+    };
+    for (qsizetype i = 0; i < clicks.size(); ++i) {
+        const TSortChoice choice = buttons.click(clicks[i]);
+        QCOMPARE(choice.column, expected[i].column);
+        QCOMPARE(choice.ascending, expected[i].ascending);
+    }
+
+    // The first click on the due button puts the latest due date first, the
+    // second the earliest.
+    TSortButtons fresh;
+    TTaskList list = makeTasks({"a|01/01/2026|", "b|02/01/2026|", "c|03/01/2026|"});
+    TSortChoice choice = fresh.click(SortByDueDate);
+    SortTaskList(list, choice.column, choice.ascending);
+    QCOMPARE(Titles(list), QStringList({"c", "b", "a"}));
+    choice = fresh.click(SortByDueDate);
+    SortTaskList(list, choice.column, choice.ascending);
+    QCOMPARE(Titles(list), QStringList({"a", "b", "c"}));
+}
+
+QTEST_GUILESS_MAIN(TestSortHelper)
+#include "tst_sorthelper.moc"
