@@ -2,19 +2,18 @@
 
 namespace kelvra {
 
-void StyleTaskRow(TTaskRow &row, QRgb defaultColor, bool completed, TDateTime dueDate,
-                  TDateTime startDate, qint64 today)
+void StyleTaskRow(TTaskRow &row, QRgb defaultColor, bool completed, qint64 dueDay, qint64 startDay,
+                  qint64 today)
 {
     QRgb color = defaultColor;
     quint8 style = 0;
-    const qint64 due = dueDate.day();
-    if (due == today)
+    if (dueDay == today)
         style |= RowBold;
-    if (due < today) {
+    if (dueDay < today) {
         color = OverdueRowColor;
         style |= RowBold | RowItalic;
     }
-    if (today < startDate.day()) {
+    if (today < startDay) {
         color = InactiveRowColor;
         style |= RowItalic;
     }
@@ -24,6 +23,12 @@ void StyleTaskRow(TTaskRow &row, QRgb defaultColor, bool completed, TDateTime du
     }
     row.color = color;
     row.style = style;
+}
+
+void StyleTaskRow(TTaskRow &row, QRgb defaultColor, bool completed, TDateTime dueDate,
+                  TDateTime startDate, qint64 today)
+{
+    StyleTaskRow(row, defaultColor, completed, dueDate.day(), startDate.day(), today);
 }
 
 TTaskRow &AddTaskRow(TTaskListModel &view, qint32 task)
@@ -40,30 +45,34 @@ void FillTaskRows(TTaskListModel &view, const TTaskList &list, QRgb defaultColor
         TTaskListModel &view;
         ~TRebuild() { view.EndRebuild(); }
     };
-    const TDateTime now = NowDateTime();
-    const qint64 today = now.day();
+    // A date text that is no date stands for now; by the day, that is today.
+    const qint64 today = NowDateTime().day();
 
     view.BeginRebuild(list);
     TRebuild rebuild{view};
     rowMap.clear();
 
+    const TDateDaysParser parseDays;
     const qint32 count = qint32(list.count());
     for (qint32 i = 0; i < count; ++i) {
         const TTaskItem &task = list.ref(i);
-        qint64 days = 0;
-        const TDateTime due = ParseDateDays(task.DueDate, days) ? TDateTime::fromDays(days) : now;
         const bool hasStart = !task.StartDate.isEmpty();
-        const TDateTime start =
-            hasStart && ParseDateDays(task.StartDate, days) ? TDateTime::fromDays(days) : now;
+        qint64 startDay = today;
+        if (hasStart && !view.StartDay(i, parseDays, startDay))
+            startDay = today;
         const bool completed = task.ImageIndex == TaskStatus::Completed;
-        const bool notStarted = hasStart && today < start.day();
+        const bool notStarted = hasStart && today < startDay;
         if ((completed && !showCompleted) || (notStarted && !showNotStarted) ||
             (colorFilter >= 0 && colorFilter != task.ImageIndex))
             continue;
+        // Only a shown row needs its due date.
+        qint64 dueDay = today;
+        if (!view.DueDay(i, parseDays, dueDay))
+            dueDay = today;
         TTaskRow &row = AddTaskRow(view, i);
         row.tag = i + 1;
         rowMap.append(i);
-        StyleTaskRow(row, defaultColor, completed, due, start, today);
+        StyleTaskRow(row, defaultColor, completed, dueDay, startDay, today);
     }
 }
 

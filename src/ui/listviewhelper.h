@@ -23,6 +23,9 @@ inline constexpr QRgb ColorFilterStrokeOn = 0xFFFFFFFF;
 // started is dark gray and italic; completed is dark gray and struck through.
 void StyleTaskRow(TTaskRow &row, QRgb defaultColor, bool completed, TDateTime dueDate,
                   TDateTime startDate, qint64 today);
+// The same with the dates as day numbers (TDateTime::day()).
+void StyleTaskRow(TTaskRow &row, QRgb defaultColor, bool completed, qint64 dueDay, qint64 startDay,
+                  qint64 today);
 
 // Appends a row showing task `task` of the list being rebuilt.
 TTaskRow &AddTaskRow(TTaskListModel &view, qint32 task);

@@ -50,7 +50,10 @@ void TForm1::RebuildListViewFromData()
 {
     FillTaskRows(*ListRows, TaskList(), ListDefaultTextColor().rgba(), FShowCompleted,
                  FShowNotStarted, ColorFilterIndex);
-    ListView1->setFocus();
+    // Behind another page the list takes no keys: the focus stays where the
+    // user is (a show box on the options page rebuilds the rows too).
+    if (ListView1->isVisible())
+        ListView1->setFocus();
     if (!ListView1->currentIndex().isValid() && ListSearch->rowCount() > 0)
         ListView1->setCurrentIndex(ListSearch->index(0, 0));
 }

@@ -56,6 +56,14 @@ public:
     TTaskRow &AppendRow(qint32 task);
     void EndRebuild();
 
+    // During a rebuild: the day number (TDateTime::day()) of task i's start
+    // or due date; false when the text is no date. Each text is parsed once
+    // and the result kept for the next rebuild, which reuses it while the
+    // same task record stays at index i and the date format is unchanged
+    // (records never change, so the same record has the same texts).
+    bool StartDay(qint32 i, const TDateDaysParser &parse, qint64 &day);
+    bool DueDay(qint32 i, const TDateDaysParser &parse, qint64 &day);
+
     int count() const { return int(m_rows.size()); }
     const TTaskRow &row(int r) const { return m_rows[size_t(r)]; }
     // The task whose texts row r shows.
@@ -66,8 +74,20 @@ public:
     bool rowContains(int r, const QString &text) const;
 
 private:
+    // The parsed dates of one task of m_tasks.
+    struct TTaskDays
+    {
+        enum : quint8 { DueKnown = 1, DueValid = 2, StartKnown = 4, StartValid = 8 };
+        qint32 due = 0;
+        qint32 start = 0;
+        quint8 flags = 0;
+    };
+    bool Day(qint32 i, const TDateDaysParser &parse, bool due, qint64 &day);
+
     TTaskList m_tasks;
     std::vector<TTaskRow> m_rows;
+    std::vector<TTaskDays> m_days; // one per task of m_tasks
+    QString m_daysPattern;         // the date format m_days were parsed with
     bool m_rebuilding = false;
 };
 

@@ -206,6 +206,9 @@ void TestDateHelper::parseDate()
     QDate date;
     QCOMPARE(TryParseDate(text, date), expected.isValid());
     QCOMPARE(IsValidDate(text), expected.isValid());
+    const TDateDaysParser parseDays;
+    qint64 parserDays = 0;
+    QCOMPARE(parseDays(text, parserDays), expected.isValid());
     const TDateTime parsed = ParseDateOrNow(text);
     if (expected.isValid()) {
         QCOMPARE(date, expected);
@@ -213,6 +216,7 @@ void TestDateHelper::parseDate()
         qint64 days = 0;
         QVERIFY(ParseDateDays(text, days));
         QCOMPARE(days, TDateTime::fromDate(expected).day());
+        QCOMPARE(parserDays, days);
     } else {
         QCOMPARE(parsed, TDateTime::fromQDateTime(kNow));
     }

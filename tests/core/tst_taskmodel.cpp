@@ -21,6 +21,7 @@ private Q_SLOTS:
     void taskDateOrNow();
     void listKeepsValueSemantics();
     void sortIsStableAndMovesWholeTasks();
+    void shareFromReportsOnlyNewRecords();
     void findTaskIndexByID();
 };
 
@@ -200,6 +201,38 @@ void TestTaskModel::sortIsStableAndMovesWholeTasks()
     list.sort([](const TTaskItem &a, const TTaskItem &b) { return a.ImageIndex < b.ImageIndex; });
     QCOMPARE(Titles(list), QStringList({"v", "y", "w", "z", "x"}));
     QCOMPARE(list.ref(1).InternalID, idOfY);
+}
+
+void TestTaskModel::shareFromReportsOnlyNewRecords()
+{
+    TTaskList live = MakeList({"a", "b", "c", "d"});
+    TTaskList copy;
+    QList<qsizetype> changed;
+    const auto record = [&changed](qsizetype i) { changed << i; };
+    copy.shareFrom(live, record);
+    QCOMPARE(changed, (QList<qsizetype>{0, 1, 2, 3}));
+
+    changed.clear();
+    copy.shareFrom(live, record);
+    QVERIFY(changed.isEmpty());
+
+    // Same texts in a new record still count as new: only identity matters.
+    live.replace(1, live.at(1));
+    live.removeAt(3);
+    live.append(MakeTask(QStringLiteral("e"), 1));
+    live.append(MakeTask(QStringLiteral("f"), 1));
+    changed.clear();
+    copy.shareFrom(live, record);
+    QCOMPARE(changed, (QList<qsizetype>{1, 3, 4}));
+    QVERIFY(copy == live);
+    QCOMPARE(&copy.ref(0), &live.ref(0));
+
+    live.removeAt(0);
+    live.removeAt(0);
+    changed.clear();
+    copy.shareFrom(live, record);
+    QCOMPARE(Titles(copy), QStringList({"c", "e", "f"}));
+    QCOMPARE(changed, (QList<qsizetype>{0, 1, 2}));
 }
 
 void TestTaskModel::findTaskIndexByID()

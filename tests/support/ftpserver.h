@@ -12,7 +12,8 @@ namespace kelvra::test {
 // start, signed by a test authority (caFile()); it refuses plain logins.
 //
 // The plain server sends files named "slow*" slowly but steadily and stops
-// sending files named "stall*" after their first 64 KiB.
+// sending files named "stall*" after their first 64 KiB; a file in a folder
+// named "slow*" or "stall*" is treated the same way.
 class FtpTestServer
 {
 public:

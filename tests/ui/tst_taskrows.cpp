@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -66,9 +67,10 @@ private Q_SLOTS:
     void searchBoxFiltersRowsAndSelectionFollows();
     void emptyListHasNoRowsAndNoCurrentRow();
     void rebuildFocusesTheListOnItsFirstRow();
+    void optionBoxKeepsTheFocusOffTheTaskPage();
     void narrowListKeepsTheTitleWidth();
     void rowPartsUnderThePointer();
-    void rowsKeepTheTextsOfTheirRebuild();
+    void rowsFollowTheListOnlyAtARebuild();
 
 private:
     QList<int> Tags() const;
@@ -423,6 +425,26 @@ void TestTaskRows::rebuildFocusesTheListOnItsFirstRow()
     QCOMPARE(f.SelectedTaskIndex(), 1);
 }
 
+void TestTaskRows::optionBoxKeepsTheFocusOffTheTaskPage()
+{
+    // The list is out of sight behind the options page: typing must still
+    // reach the options, not a hidden list.
+    TForm1 &f = form();
+    SetTasks({Task(QStringLiteral("done"), 0, Tomorrow), Task(QStringLiteral("a"), 1, Tomorrow)});
+    f.RebuildListViewFromData();
+    f.TabControl1->setCurrentWidget(f.TabItem2);
+    f.activateWindow();
+    f.chkShowCompleted->setFocus();
+    QTRY_VERIFY(f.chkShowCompleted->hasFocus());
+    QTest::keyClick(f.chkShowCompleted, Qt::Key_Space);
+    QVERIFY(f.chkShowCompleted->isChecked());
+    QCOMPARE(f.ListView1->model()->rowCount(), 2);
+    QVERIFY(f.chkShowCompleted->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!f.chkShowCompleted->isChecked());
+    QCOMPARE(f.ListView1->model()->rowCount(), 1);
+}
+
 void TestTaskRows::narrowListKeepsTheTitleWidth()
 {
     TForm1 &f = form();
@@ -475,25 +497,45 @@ void TestTaskRows::rowPartsUnderThePointer()
     QCOMPARE(f.hitTestRow(recurring.center()).part, TRowPart::Recurring);
 }
 
-void TestTaskRows::rowsKeepTheTextsOfTheirRebuild()
+void TestTaskRows::rowsFollowTheListOnlyAtARebuild()
 {
-    // One reset per rebuild, and rows that never read the live list, which
-    // may shrink before the next rebuild.
     TTaskListModel model;
     TTaskList list;
-    list.append(Task(QStringLiteral("a"), 1, Tomorrow));
+    list.append(Task(QStringLiteral("a"), 1, Yesterday));
     list.append(Task(QStringLiteral("b"), 1, Tomorrow));
     TRowMap map;
     int resets = 0;
     connect(&model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+    const auto title = [&](int row) {
+        return model.index(row, 0).data(TTaskListModel::TitleRole).toString();
+    };
+    const auto color = [&](int row) { return model.row(row).color; };
     FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
-    QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(map, (TRowMap{0, 1}));
     QCOMPARE(resets, 1);
-    list.replace(0, Task(QStringLiteral("changed"), 1, Tomorrow));
+    QCOMPARE(map, (TRowMap{0, 1}));
+    QCOMPARE(color(0), 0xFFFF4500);
+    QCOMPARE(color(1), 0xFF000000);
+
+    // Until the next rebuild the rows show what they showed, even when the
+    // list has shrunk under them.
+    list.replace(0, Task(QStringLiteral("a2"), 1, Tomorrow));
     list.removeAt(1);
-    QCOMPARE(model.index(0, 0).data(TTaskListModel::TitleRole).toString(), QStringLiteral("a"));
-    QCOMPARE(model.index(1, 0).data(TTaskListModel::TitleRole).toString(), QStringLiteral("b"));
+    QCOMPARE(title(0), QStringLiteral("a"));
+    QCOMPARE(title(1), QStringLiteral("b"));
+
+    // Dates parsed at one rebuild serve the next only for the very same
+    // task record in the same date format.
+    list.append(Task(QStringLiteral("b2"), 1, Yesterday));
+    FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
+    QCOMPARE(resets, 2);
+    QCOMPARE(title(0), QStringLiteral("a2"));
+    QCOMPARE(color(0), 0xFF000000);
+    QCOMPARE(color(1), 0xFFFF4500);
+    // "09/03/2025" is 3 September 2025 as month/day: no longer overdue.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QCOMPARE(color(1), 0xFF000000);
 }
 
 QTEST_MAIN(TestTaskRows)

@@ -1,13 +1,13 @@
 #include "app/filehelper.h"
 
+#include "app/atomicfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <mutex>
 #include <stdexcept>
-#include <unistd.h>
 
 // The manual lives in a static library; its resource has to be registered
 // by hand before the first read, and from the global namespace.
@@ -86,19 +86,11 @@ void ExtractManual()
     const QByteArray bytes = embedded.readAll();
 
     // Written beside the target and renamed into place only when complete,
-    // so a full disk never leaves a truncated manual behind.
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        failManual(path, temp.errorString());
-    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
-        failManual(path, temp.errorString());
-    // rename never replaces an existing file: one that appeared meanwhile stays.
-    if (temp.rename(path)) {
-        temp.setAutoRemove(false);
-        return;
-    }
-    if (!QFileInfo(path).exists())
-        failManual(path, temp.errorString());
+    // so a full disk never leaves a truncated manual behind; a file that
+    // appeared meanwhile is kept.
+    QString error;
+    if (!CreateFileAtomically(path, bytes, &error) && !QFileInfo(path).exists())
+        failManual(path, error);
 }
 
 } // namespace kelvra

@@ -361,6 +361,15 @@ bool ParseDateDays(QStringView text, qint64 &days)
     return parseDatePrefix(currentPattern(), text, pos, days) && pos == text.size();
 }
 
+TDateDaysParser::TDateDaysParser() : m_pattern(&currentPattern()) {}
+
+bool TDateDaysParser::operator()(QStringView text, qint64 &days) const
+{
+    qsizetype pos = 0;
+    return parseDatePrefix(*static_cast<const TDatePattern *>(m_pattern), text, pos, days) &&
+           pos == text.size();
+}
+
 bool TryParseDate(QStringView text, QDate &date)
 {
     qint64 days = 0;

@@ -61,6 +61,20 @@ bool TryParseDate(QStringView text, QDate &date);
 // for code that parses many texts (sorting, loading).
 bool ParseDateDays(QStringView text, qint64 &days);
 
+// ParseDateDays for a run of many texts, as a loop over the whole task list
+// does: the default locale's pattern is looked up once, when the parser is
+// made, rather than at every call (the look-up costs more than the parse).
+// Use it on the thread that made it, within one pass.
+class TDateDaysParser
+{
+public:
+    TDateDaysParser();
+    bool operator()(QStringView text, qint64 &days) const;
+
+private:
+    const void *m_pattern; // this thread's compiled pattern
+};
+
 // Strict parse of a date, optionally followed by one space and a 24-hour time
 // of day H:mm or H:mm:ss with the locale's time separator (the form that
 // LogDateText writes); a date alone gives midnight.

@@ -127,6 +127,28 @@ public:
     // Bytes this list holds beyond the tasks it shares: the pointer array.
     qsizetype ownBytes() const { return qsizetype(m_tasks.capacity() * sizeof(Ptr)); }
 
+    // Makes this list equal to `other` by sharing its records, touching only
+    // the entries that hold another record than before (a copy would count
+    // a reference up and one down for every task), and calls changed(i) for
+    // each index i whose record is new to it, appended ones included. For
+    // a copy that is brought up to date again and again.
+    template <typename F> void shareFrom(const TTaskList &other, F &&changed)
+    {
+        const size_t count = other.m_tasks.size();
+        if (m_tasks.size() > count)
+            m_tasks.resize(count);
+        for (size_t i = 0; i < m_tasks.size(); ++i) {
+            if (m_tasks[i] != other.m_tasks[i]) {
+                m_tasks[i] = other.m_tasks[i];
+                changed(qsizetype(i));
+            }
+        }
+        for (size_t i = m_tasks.size(); i < count; ++i) {
+            m_tasks.push_back(other.m_tasks[i]);
+            changed(qsizetype(i));
+        }
+    }
+
 private:
     std::vector<Ptr> m_tasks;
 };
