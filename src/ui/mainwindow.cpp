@@ -163,6 +163,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::ShowWaitAnimation()
 {
+    ++FWaitDepth;
     AniIndicator1->setEnabled(true);
     AniIndicator1->show();
     AniIndicator1->raise();
@@ -171,6 +172,10 @@ void TForm1::ShowWaitAnimation()
 
 void TForm1::HideWaitAnimation()
 {
+    if (FWaitDepth > 0)
+        --FWaitDepth;
+    if (FWaitDepth > 0)
+        return;
     AniIndicator1->setEnabled(false);
     AniIndicator1->hide();
     QCoreApplication::processEvents();

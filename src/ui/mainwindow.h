@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dates/sorthelper.h"
+#include "sync/ftpclient.h"
+#include "sync/netsync.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -161,6 +163,8 @@ public:
     // The task list through the FTP server; false when nothing was moved.
     bool NetLoadFromFTP();
     bool NetSaveToFTP();
+    TFtpFields FtpFields() const;
+    TNetSyncHooks NetSyncHooks();
     // The save sequence: settings, task file, upload when automatic, the
     // notifications withdrawn. Run once when the window closes.
     void FormSaveState();
@@ -264,6 +268,12 @@ private:
     bool FTasksLoaded = false;
     // The task file was there at start but could not be read.
     bool FTaskFileUnreadable = false;
+
+    // The FTP client of the task list's load and save, and how many of
+    // those are running (a second one may start while the first transfers,
+    // and the spinner stays up until the outer one ends).
+    TFtpClient IdFTP1;
+    int FWaitDepth = 0;
 
     // The three sort buttons' own direction toggles.
     TSortButtons FSortButtons;

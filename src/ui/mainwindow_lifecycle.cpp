@@ -11,6 +11,7 @@
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
+
 #include "model/taskfile.h"
 #include "model/taskmodel.h"
 #include "model/undoredohelper.h"
@@ -26,6 +27,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QShortcut>
@@ -266,20 +268,30 @@ void TForm1::btnSiteLinkClick()
     OpenURL(Deployment().programSite);
 }
 
+TFtpFields TForm1::FtpFields() const
+{
+    return {edtFTPServr->text(), edtFTPDir->text(), edtFTPUser->text(), edtFTPPass->text()};
+}
+
+TNetSyncHooks TForm1::NetSyncHooks()
+{
+    return {[this] { ShowWaitAnimation(); }, [this] { HideWaitAnimation(); },
+            [this] { ResetColorFilter(); }, [this] { UpdateSortNotify(); }};
+}
+
 bool TForm1::NetLoadFromFTP()
 {
-    WriteLog(QStringLiteral("Main: FTP sync is not available yet"), TLogLevel::WARNING);
-    // The local file stands in when the server gives nothing, so an empty
-    // list never replaces the user's tasks.
-    if (TaskList().isEmpty())
-        LoadLocalTasks();
-    return false;
+    const bool loaded = kelvra::NetLoadFromFTP(IdFTP1, FtpFields(), NetSyncHooks());
+    // A task file that was there but gave no task is not written over at
+    // exit by an empty list.
+    if (!loaded && TaskList().isEmpty())
+        FTaskFileUnreadable = QFileInfo(TaskFilePath()).size() > 0;
+    return loaded;
 }
 
 bool TForm1::NetSaveToFTP()
 {
-    WriteLog(QStringLiteral("Main: FTP sync is not available yet"), TLogLevel::WARNING);
-    return false;
+    return kelvra::NetSaveToFTP(IdFTP1, FtpFields(), NetSyncHooks());
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

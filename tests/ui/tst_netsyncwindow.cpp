@@ -1,0 +1,106 @@
+// The window's FTP load and save: the drawer buttons reach the server, the
+// list and its rows follow the load, and the spinner is gone afterwards.
+#include "formsupport.h"
+#include "ftpserver.h"
+#include "lang/langhelper.h"
+#include "mainwindow.h"
+#include "model/taskmodel.h"
+#include "model/undoredohelper.h"
+#include "testsupport.h"
+#include "waitindicator.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+class TestNetSyncWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void drawerSaveThenLoad();
+    void wrongPasswordShowsTheBoxAndKeepsTheList();
+
+private:
+    void fillFields(TForm1 &form, const QString &password);
+    static TTaskItem task(const QString &title)
+    {
+        return NewTaskItem(1, title, QString(), TDateTime::fromDate(QDate(2026, 12, 20)), NoDate);
+    }
+
+    FtpTestServer m_server;
+};
+
+void TestNetSyncWindow::initTestCase()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    QVERIFY(m_server.start());
+}
+
+void TestNetSyncWindow::fillFields(TForm1 &form, const QString &password)
+{
+    form.edtFTPServr->setText(m_server.serverField());
+    form.edtFTPDir->setText(QString());
+    form.edtFTPUser->setText(FtpTestServer::user());
+    form.edtFTPPass->setText(password);
+}
+
+void TestNetSyncWindow::drawerSaveThenLoad()
+{
+    TempHome home;
+    PromptRecorder prompt;
+    auto form = StartQuietForm();
+    QVERIFY(form);
+    prompt.messages.clear(); // the first start reports the missing task file
+    fillFields(*form, FtpTestServer::password());
+
+    TaskList().clear();
+    TaskList().append(task(QStringLiteral("Udienza Rossi")));
+    TaskList().append(task(QStringLiteral("Memoria Bianchi")));
+    form->btnNetSaveDrawer->click();
+    QVERIFY(QFile::exists(m_server.home() + QStringLiteral("/tasks.tsv")));
+
+    TaskList().clear();
+    TaskList().append(task(QStringLiteral("Locale")));
+    form->btnNetLoadDrawer->click();
+    QCOMPARE(TaskList().count(), 2);
+    QCOMPARE(form->ListView1->model()->rowCount(), 2);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Kelvra... 2 tasks"));
+    QVERIFY(!form->AniIndicator1->isVisible());
+    QVERIFY(prompt.messages.isEmpty());
+    // The load can be undone back to the list it replaced.
+    UndoLast(TaskList());
+    QCOMPARE(TaskList().count(), 1);
+    form->close();
+}
+
+void TestNetSyncWindow::wrongPasswordShowsTheBoxAndKeepsTheList()
+{
+    TempHome home;
+    PromptRecorder prompt;
+    auto form = StartQuietForm();
+    QVERIFY(form);
+    prompt.messages.clear();
+    fillFields(*form, QStringLiteral("not-the-password"));
+    TaskList().clear();
+    TaskList().append(task(QStringLiteral("Resta")));
+
+    form->btnNetLoadDrawer->click();
+    QCOMPARE(prompt.messages, QStringList{msgErrorNetLoad});
+    QCOMPARE(TaskList().count(), 1);
+    QVERIFY(!form->AniIndicator1->isVisible());
+    for (const QString &line : LogLines())
+        QVERIFY(!line.contains(QStringLiteral("not-the-password")));
+    form->close();
+}
+
+QTEST_MAIN(TestNetSyncWindow)
+#include "tst_netsyncwindow.moc"
