@@ -105,6 +105,7 @@ public:
     QLabel *Label13 = nullptr;
     QSpinBox *edtTimeout = nullptr;
     QCheckBox *chkCalendarSync = nullptr;
+    QToolButton *btnCalendarAccount = nullptr;
 
     // Info page
     QLabel *ImageControl1 = nullptr;
@@ -180,6 +181,8 @@ public slots:
     void btnCheckUpdateClick();
     void btnSiteLinkClick();
     void chkCalendarSyncChange();
+    // Opens the CalDAV account dialog; an accepted account applies at once.
+    void btnCalendarAccountClick();
     // The desktop session is ending: save now, as a close would.
     void SessionEnding();
 

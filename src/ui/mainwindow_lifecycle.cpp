@@ -54,6 +54,7 @@ void TForm1::ConnectLifecycle()
     connect(btnCheckUpdate, &QToolButton::clicked, this, &TForm1::btnCheckUpdateClick);
     connect(btnSiteLink, &QToolButton::clicked, this, &TForm1::btnSiteLinkClick);
     connect(chkCalendarSync, &QCheckBox::toggled, this, &TForm1::chkCalendarSyncChange);
+    connect(btnCalendarAccount, &QToolButton::clicked, this, &TForm1::btnCalendarAccountClick);
 
     connect(this, &TForm1::helpRequested, this, [] { LaunchFile(ManualFilePath()); });
     connect(this, &TForm1::refreshRequested, this, &TForm1::UpdateSortNotify);

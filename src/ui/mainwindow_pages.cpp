@@ -118,7 +118,12 @@ void TForm1::BuildOptionsPage()
     // Its caption is set in code from the message table.
     chkCalendarSync = Make<QCheckBox>(p, "chkCalendarSync");
     chkCalendarSync->setText(QStringLiteral("sync calendario di sistema"));
-    grid->addWidget(chkCalendarSync, 9, 0, 1, 3);
+    grid->addWidget(chkCalendarSync, 9, 0, 1, 2);
+    btnCalendarAccount = Make<QToolButton>(p, "btnCalendarAccount");
+    btnCalendarAccount->setText(QStringLiteral("CalDAV"));
+    btnCalendarAccount->setToolTip(QStringLiteral("CalDAV: url, user, pass"));
+    btnCalendarAccount->setFixedHeight(32);
+    grid->addWidget(btnCalendarAccount, 9, 2);
     grid->setRowStretch(10, 1);
 }
 

@@ -3,6 +3,7 @@
 #include "app/filehelper.h"
 #include "app/loghelper.h"
 #include "app/settingshelper.h"
+#include "calendaraccountdialog.h"
 #include "integration/calendarhelper.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
@@ -73,6 +74,17 @@ void TForm1::SaveSettingsShowedInForm()
 void TForm1::chkCalendarSyncChange()
 {
     SetCalendarSyncEnabled(chkCalendarSync->isChecked());
+}
+
+} // namespace kelvra
+
+namespace kelvra {
+
+void TForm1::btnCalendarAccountClick()
+{
+    TCalendarAccountDialog dialog(CalendarAccount(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        SetCalendarAccount(dialog.account());
 }
 
 } // namespace kelvra
