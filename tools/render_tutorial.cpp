@@ -4,11 +4,14 @@
 #include "appstyle.h"
 #include "colorfilterrect.h"
 #include "drawer.h"
+#include "formtutorial.h"
 #include "icons.h"
 #include "mainwindow.h"
+#include "model/taskmodel.h"
 #include "popupeditor.h"
 #include "tutorialscenes.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,10 +23,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -37,90 +39,21 @@ struct SampleTask
     const char *title;
     const char *due;
     const char *start;
+    const char *recurring;
 };
 
 // Today is Monday 10 March 2025 in every picture.
 const SampleTask Samples[] = {
-    {4, "Deposito memoria ex art. 171-ter", "07/03/2025", ""},
-    {3, "Udienza Rossi c/ Bianchi", "10/03/2025", ""},
-    {4, "Termine appello sent. 123/2025", "12/03/2025", ""},
-    {2, "Notifica atto di citazione", "14/03/2025", "10/03/2025"},
-    {5, "Versamento F24 (1m)", "17/03/2025", ""},
-    {5, "Backup fascicoli (2w)", "24/03/2025", ""},
-    {1, "Comparsa conclusionale", "02/04/2025", "20/03/2025"},
-    {1, "Ricorso CTP Milano", "28/04/2025", ""},
-    {0, "Precisazione conclusioni", "05/03/2025", ""},
-    {1, "Memoria integrativa", "15/05/2025", "01/05/2025"},
-};
-
-// A stand-in for the list's own rows, close to how they look: square,
-// title, due date, start date.
-class SampleRowDelegate : public QStyledItemDelegate
-{
-public:
-    SampleRowDelegate(TForm1 *form) : QStyledItemDelegate(form), m_form(form) {}
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        return {100, 36};
-    }
-
-    void paint(QPainter *p, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        const SampleTask &task = Samples[index.row()];
-        const bool selected = option.state & QStyle::State_Selected;
-        p->save();
-        p->fillRect(option.rect, selected          ? QColor(0x2f, 0x6e, 0x9e)
-                                 : index.row() % 2 ? QColor(0xf4, 0xf7, 0xfa)
-                                                   : Qt::white);
-        const QRect r = option.rect;
-        StatusSquareIcon(task.status).paint(p, QRect(r.left() + 6, r.top() + 7, 22, 22));
-        QWidget *rows = m_form->ListView1->viewport();
-        const int dueX = rows->mapFromGlobal(m_form->btnDue->mapToGlobal(QPoint(0, 0))).x();
-        const int startX = rows->mapFromGlobal(m_form->btnStart->mapToGlobal(QPoint(0, 0))).x();
-
-        QFont font = option.font;
-        const QString due = QString::fromLatin1(task.due);
-        const bool completed = task.status == 0;
-        const bool today = due == QStringLiteral("10/03/2025");
-        const bool overdue = !completed && due.mid(6) + due.mid(3, 2) + due.left(2) < "20250310";
-        const bool notStarted = QByteArray(task.start) > "" &&
-                                QString::fromLatin1(task.start).mid(3, 2) != QStringLiteral("03");
-        QColor ink = Qt::black;
-        if (completed) {
-            ink = Qt::darkGray;
-            font.setStrikeOut(true);
-        } else if (overdue) {
-            ink = QColor(0xff, 0x45, 0x00);
-            font.setBold(true);
-            font.setItalic(true);
-        } else if (today) {
-            font.setBold(true);
-        } else if (notStarted) {
-            ink = Qt::darkGray;
-            font.setItalic(true);
-        }
-        if (selected)
-            ink = Qt::white;
-        p->setFont(font);
-        p->setPen(ink);
-        const QRect titleBox(r.left() + 36, r.top(), dueX - r.left() - 40, r.height());
-        p->drawText(titleBox, Qt::AlignVCenter | Qt::AlignLeft,
-                    p->fontMetrics().elidedText(QString::fromUtf8(task.title), Qt::ElideRight,
-                                                titleBox.width()));
-        p->drawText(QRect(dueX + 4, r.top(), startX - dueX - 4, r.height()),
-                    Qt::AlignVCenter | Qt::AlignLeft, due);
-        font.setItalic(true);
-        font.setBold(false);
-        p->setFont(font);
-        p->drawText(QRect(startX + 4, r.top(), r.right() - startX - 4, r.height()),
-                    Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(task.start));
-        p->restore();
-    }
-
-private:
-    TForm1 *m_form;
+    {4, "Deposito memoria ex art. 171-ter", "07/03/2025", "", ""},
+    {3, "Udienza Rossi c/ Bianchi", "10/03/2025", "", ""},
+    {4, "Termine appello sent. 123/2025", "12/03/2025", "", ""},
+    {2, "Notifica atto di citazione", "14/03/2025", "10/03/2025", ""},
+    {5, "Versamento F24", "17/03/2025", "", "1m"},
+    {5, "Backup fascicoli", "24/03/2025", "", "2w"},
+    {1, "Comparsa conclusionale", "02/04/2025", "20/03/2025", ""},
+    {1, "Ricorso CTP Milano", "28/04/2025", "", ""},
+    {0, "Precisazione conclusioni", "05/03/2025", "", ""},
+    {1, "Memoria integrativa", "15/05/2025", "01/05/2025", ""},
 };
 
 void Settle(int ms = 50)
@@ -184,19 +117,38 @@ int main(int argc, char *argv[])
     SetClockForTests([] { return QDateTime(QDate(2025, 3, 10), QTime(9, 0)); });
     ApplyKelvraStyle(app);
 
-    TForm1 form;
+    // A quiet start: no version check, no wizard download, no tutorial.
+    SetTutorialStore({[] { return true; }, [](bool) {}});
+    TForm1 form(nullptr, {false, QStringLiteral("http://127.0.0.1:9/wizard.csv")});
     form.cmbLang->setCurrentIndex(1);
     form.setWindowTitle(QStringLiteral("Kelvra... 10 tasks"));
     form.lblVersionInfo->setText(QStringLiteral("v. " KELVRA_VERSION));
     form.show();
     Settle();
 
-    QStandardItemModel model(static_cast<int>(std::size(Samples)), 1);
-    form.ListView1->setModel(&model);
-    form.ListView1->setItemDelegate(new SampleRowDelegate(&form));
-    form.ListView1->setCurrentIndex(model.index(3, 0));
-    form.FColorFilterRect->SetFilterColor(QColor());
+    // The real rows, with every task shown.
+    if (!QTest::qWaitFor([&form] { return form.IsStarted(); }, 20000)) {
+        qCritical("the window did not start");
+        return 1;
+    }
+    TaskList().clear();
+    for (const SampleTask &sample : Samples) {
+        TTaskItem task;
+        task.InternalID = NextTaskID();
+        task.ImageIndex = sample.status;
+        task.Title = QString::fromUtf8(sample.title);
+        task.DueDate = QString::fromLatin1(sample.due);
+        task.StartDate = QString::fromLatin1(sample.start);
+        task.Recurring = QString::fromLatin1(sample.recurring);
+        TaskList().append(task);
+    }
+    form.chkShowCompleted->setChecked(true);
+    form.chkShowNotStarted->setChecked(true);
+    form.TabControl1->setCurrentIndex(0);
+    form.RebuildListViewFromData();
+    form.SelectTaskRow(3);
     Settle();
+    QAbstractItemModel &model = *form.ListView1->model();
 
     bool ok = true;
     const QImage taskPage = form.grab().toImage();
@@ -320,5 +272,7 @@ int main(int argc, char *argv[])
         ok &= Save(popupShot, folder + QStringLiteral("/shot-popup.png"));
         ok &= Save(editor, folder + QStringLiteral("/shot-editor.png"));
     }
+    // The sample server is not real: no upload when the window closes.
+    form.chkAutoNetLoadSave->setChecked(false);
     return ok ? 0 : 1;
 }
