@@ -58,7 +58,7 @@ void FillTaskRows(TTaskListModel &view, const TTaskList &list, QRgb defaultColor
         const TTaskItem &task = list.ref(i);
         const bool hasStart = !task.StartDate.isEmpty();
         qint64 startDay = today;
-        if (hasStart && !view.StartDay(i, parseDays, startDay))
+        if (hasStart && !list.startDay(i, parseDays, startDay))
             startDay = today;
         const bool completed = task.ImageIndex == TaskStatus::Completed;
         const bool notStarted = hasStart && today < startDay;
@@ -67,7 +67,7 @@ void FillTaskRows(TTaskListModel &view, const TTaskList &list, QRgb defaultColor
             continue;
         // Only a shown row needs its due date.
         qint64 dueDay = today;
-        if (!view.DueDay(i, parseDays, dueDay))
+        if (!list.dueDay(i, parseDays, dueDay))
             dueDay = today;
         TTaskRow &row = AddTaskRow(view, i);
         row.tag = i + 1;
