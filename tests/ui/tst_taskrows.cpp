@@ -155,6 +155,14 @@ void TestTaskRows::rowStyles_data()
                                     << "" << defaultInk << true << false << false;
     QTest::newRow("unreadable start date")
         << 1 << Tomorrow << "next week" << defaultInk << false << false << false;
+    // A date with a time of day counts by its calendar day, whatever the time.
+    const QString late = QStringLiteral(" 23:00"), early = QStringLiteral(" 08:00");
+    QTest::newRow("due yesterday with a time")
+        << 1 << Yesterday + late << "" << orange << true << true << false;
+    QTest::newRow("due earlier today")
+        << 1 << Today_ + early << "" << defaultInk << true << false << false;
+    QTest::newRow("starts tomorrow with a time")
+        << 1 << Tomorrow << Tomorrow + early << gray << false << true << false;
 }
 
 void TestTaskRows::rowStyles()
