@@ -2,6 +2,10 @@
 // and reordering the list included) against std::sort of the same tasks whose
 // keys were parsed beforehand. The "ratio" counter is our time divided by the
 // baseline's, both measured in the same iterations on the same shuffled input.
+//
+// "parsed": 1 sorts task records whose dates an earlier sort or rebuild has
+// parsed already (the records keep them), as every sort after the first;
+// 0 sorts new records never parsed, as the first sort after loading a file.
 
 #include "app/clock.h"
 #include "dates/sorthelper.h"
@@ -66,6 +70,11 @@ void BM_SortTasks(benchmark::State &state)
     const qint32 column = qint32(state.range(0));
     const bool ascending = state.range(1) != 0;
     const TTaskList tasks = generateTasks(state.range(2));
+    const bool parsedBefore = state.range(3) != 0;
+    if (parsedBefore) {
+        TTaskList warmUp = tasks;
+        SortTaskList(warmUp, column, ascending);
+    }
 
     // The baseline's keys, parsed once outside the measurement.
     const qint64 now = NowDateTime().msecs;
@@ -84,7 +93,14 @@ void BM_SortTasks(benchmark::State &state)
     double ours = 0;
     double baseline = 0;
     for (auto _ : state) {
-        TTaskList list = tasks;
+        TTaskList list;
+        if (parsedBefore) {
+            list = tasks;
+        } else {
+            list.reserve(tasks.count());
+            for (const TTaskItem &task : tasks)
+                list.append(task);
+        }
         std::vector<TKeyed> input = keyed;
         const auto start = Clock::now();
         SortTaskList(list, column, ascending);
@@ -108,8 +124,8 @@ void BM_SortTasks(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SortTasks)
-    ->ArgNames({"column", "ascending", "tasks"})
-    ->ArgsProduct({{SortByDueDate, SortByStartDate, SortByTitle}, {1, 0}, {100000}})
+    ->ArgNames({"column", "ascending", "tasks", "parsed"})
+    ->ArgsProduct({{SortByDueDate, SortByStartDate, SortByTitle}, {1, 0}, {100000}, {1, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

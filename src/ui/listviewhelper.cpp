@@ -31,6 +31,18 @@ void StyleTaskRow(TTaskRow &row, QRgb defaultColor, bool completed, TDateTime du
     StyleTaskRow(row, defaultColor, completed, dueDate.day(), startDate.day(), today);
 }
 
+namespace {
+
+// The calendar day of a date text that is not a date alone, as TaskDateOrNow
+// reads it: a date with a time of day gives its day; no date gives today.
+qint64 dayOrToday(const QString &text, qint64 today)
+{
+    TDateTime value;
+    return !text.isEmpty() && TryParseDateTime(text, value) ? value.day() : today;
+}
+
+} // namespace
+
 TTaskRow &AddTaskRow(TTaskListModel &view, qint32 task)
 {
     return view.AppendRow(task);
@@ -57,9 +69,10 @@ void FillTaskRows(TTaskListModel &view, const TTaskList &list, QRgb defaultColor
     for (qint32 i = 0; i < count; ++i) {
         const TTaskItem &task = list.ref(i);
         const bool hasStart = !task.StartDate.isEmpty();
+        // A date alone, nearly every text, comes from the day its record keeps.
         qint64 startDay = today;
-        if (hasStart && !view.StartDay(i, parseDays, startDay))
-            startDay = today;
+        if (hasStart && !list.startDay(i, parseDays, startDay))
+            startDay = dayOrToday(task.StartDate, today);
         const bool completed = task.ImageIndex == TaskStatus::Completed;
         const bool notStarted = hasStart && today < startDay;
         if ((completed && !showCompleted) || (notStarted && !showNotStarted) ||
@@ -67,8 +80,8 @@ void FillTaskRows(TTaskListModel &view, const TTaskList &list, QRgb defaultColor
             continue;
         // Only a shown row needs its due date.
         qint64 dueDay = today;
-        if (!view.DueDay(i, parseDays, dueDay))
-            dueDay = today;
+        if (!list.dueDay(i, parseDays, dueDay))
+            dueDay = dayOrToday(task.DueDate, today);
         TTaskRow &row = AddTaskRow(view, i);
         row.tag = i + 1;
         rowMap.append(i);

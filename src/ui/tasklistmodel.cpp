@@ -16,7 +16,7 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     const TTaskRow &r = row(index.row());
-    const TTaskItem &task = m_tasks.ref(r.task);
+    const TTaskItem &task = m_tasks.ref(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
@@ -60,60 +60,24 @@ void TTaskListModel::BeginRebuild(const TTaskList &list)
     m_rebuilding = true;
     m_rows.clear();
     m_rows.reserve(size_t(list.count()));
-
-    // A task record never changes, so the parsed dates of a record that
-    // stays at its index still hold (in the same date format).
-    const QString pattern = ShortDatePattern();
-    if (pattern != m_daysPattern) {
-        m_daysPattern = pattern;
-        m_days.clear();
-    }
-    m_days.resize(size_t(list.count()));
-    m_tasks.shareFrom(list, [this](qsizetype i) { m_days[size_t(i)] = TTaskDays(); });
-}
-
-bool TTaskListModel::Day(qint32 i, const TDateDaysParser &parse, bool due, qint64 &day)
-{
-    Q_ASSERT(m_rebuilding && i >= 0 && size_t(i) < m_days.size());
-    TTaskDays &days = m_days[size_t(i)];
-    const quint8 known = due ? TTaskDays::DueKnown : TTaskDays::StartKnown;
-    const quint8 valid = due ? TTaskDays::DueValid : TTaskDays::StartValid;
-    qint32 &stored = due ? days.due : days.start;
-    if (!(days.flags & known)) {
-        const TTaskItem &task = m_tasks.ref(i);
-        qint64 parsed = 0;
-        // Day numbers of years 1 to 9999 fit 32 bits with room to spare.
-        if (parse(due ? task.DueDate : task.StartDate, parsed)) {
-            stored = qint32(parsed);
-            days.flags |= valid;
-        }
-        days.flags |= known;
-    }
-    day = stored;
-    return days.flags & valid;
-}
-
-bool TTaskListModel::StartDay(qint32 i, const TDateDaysParser &parse, qint64 &day)
-{
-    return Day(i, parse, false, day);
-}
-
-bool TTaskListModel::DueDay(qint32 i, const TDateDaysParser &parse, qint64 &day)
-{
-    return Day(i, parse, true, day);
+    m_source = &list;
 }
 
 TTaskRow &TTaskListModel::AppendRow(qint32 task)
 {
-    Q_ASSERT(m_rebuilding && task >= 0 && task < m_tasks.count());
-    TTaskRow &r = m_rows.emplace_back();
-    r.task = task;
-    return r;
+    Q_ASSERT(m_rebuilding && task >= 0 && task < m_source->count());
+    // Taken while the loop over the list has the record at hand; a row that
+    // shows the same record as before costs nothing.
+    const qint32 r = qint32(m_rows.size());
+    m_tasks.shareAt(r, *m_source, task);
+    return m_rows.emplace_back();
 }
 
 void TTaskListModel::EndRebuild()
 {
     Q_ASSERT(m_rebuilding);
+    m_tasks.truncate(qsizetype(m_rows.size()));
+    m_source = nullptr;
     m_rebuilding = false;
     endResetModel();
 }

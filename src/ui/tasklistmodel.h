@@ -16,12 +16,11 @@ enum TRowFontStyle : quint8 {
     RowStrikeOut = 4,
 };
 
-// One shown row. Its texts are those of task `task` in the model's copy of
-// the list taken at the rebuild, so a row never changes until the next
-// rebuild, whatever happens to the live list in between.
+// One shown row. Its texts are those of the task record it was built from,
+// which the model keeps, so a row never changes until the next rebuild,
+// whatever happens to the live list in between.
 struct TTaskRow
 {
-    qint32 task = -1;        // index in the model's copy of the list
     qint32 tag = 0;          // index of the task in the task list plus one; 0: none
     QRgb color = 0xFF808080; // text colour of the title and both dates
     quint8 style = 0;        // TRowFontStyle bits of the title and the due date
@@ -50,44 +49,27 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // A rebuild: BeginRebuild removes every row and keeps a copy of `list`
-    // (shared, not deep); AppendRow adds rows; EndRebuild shows them.
+    // A rebuild: BeginRebuild removes every row; AppendRow adds a row showing
+    // task `task` of `list` and keeps that task's record (shared, not
+    // copied); EndRebuild shows the rows. `list` must stay unchanged until
+    // EndRebuild.
     void BeginRebuild(const TTaskList &list);
     TTaskRow &AppendRow(qint32 task);
     void EndRebuild();
 
-    // During a rebuild: the day number (TDateTime::day()) of task i's start
-    // or due date; false when the text is no date. Each text is parsed once
-    // and the result kept for the next rebuild, which reuses it while the
-    // same task record stays at index i and the date format is unchanged
-    // (records never change, so the same record has the same texts).
-    bool StartDay(qint32 i, const TDateDaysParser &parse, qint64 &day);
-    bool DueDay(qint32 i, const TDateDaysParser &parse, qint64 &day);
-
     int count() const { return int(m_rows.size()); }
     const TTaskRow &row(int r) const { return m_rows[size_t(r)]; }
     // The task whose texts row r shows.
-    const TTaskItem &taskOfRow(int r) const { return m_tasks.ref(m_rows[size_t(r)].task); }
+    const TTaskItem &taskOfRow(int r) const { return m_tasks.ref(r); }
     // The first row with that tag, or -1.
     int firstRowWithTag(qint32 tag) const;
     // Whether row r's title, dates or recurrence contain `text`, ignoring case.
     bool rowContains(int r, const QString &text) const;
 
 private:
-    // The parsed dates of one task of m_tasks.
-    struct TTaskDays
-    {
-        enum : quint8 { DueKnown = 1, DueValid = 2, StartKnown = 4, StartValid = 8 };
-        qint32 due = 0;
-        qint32 start = 0;
-        quint8 flags = 0;
-    };
-    bool Day(qint32 i, const TDateDaysParser &parse, bool due, qint64 &day);
-
-    TTaskList m_tasks;
+    TTaskList m_tasks; // the records the rows show, one per row
     std::vector<TTaskRow> m_rows;
-    std::vector<TTaskDays> m_days; // one per task of m_tasks
-    QString m_daysPattern;         // the date format m_days were parsed with
+    const TTaskList *m_source = nullptr; // the list being rebuilt from
     bool m_rebuilding = false;
 };
 

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void orders();
     void nowIsReadOncePerSort();
     void sortAgreesWithComparers();
+    void sortReadsDatesAgainAfterALocaleChange();
     void buttonsAlternateEachOnItsOwn();
 };
 
@@ -170,6 +171,27 @@ void TestSortHelper::sortAgreesWithComparers()
             QCOMPARE(ids.size(), original.count());
         }
     }
+}
+
+void TestSortHelper::sortReadsDatesAgainAfterALocaleChange()
+{
+    // February before March as day/month; September before October as
+    // month/day. Each sort below follows one that read the same tasks under
+    // the other format.
+    TTaskList list = makeTasks({"x|10/02/2025|10/02/2025", "y|09/03/2025|09/03/2025"});
+    const QStringList dayFirst = {"x", "y"}, monthFirst = {"y", "x"};
+    for (const qint32 column : {SortByDueDate, SortByStartDate}) {
+        SortTaskList(list, column, true);
+        QCOMPARE(Titles(list), dayFirst);
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const qint32 column : {SortByStartDate, SortByDueDate}) {
+        SortTaskList(list, column, true);
+        QCOMPARE(Titles(list), monthFirst);
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    SortTaskList(list, SortByDueDate, true);
+    QCOMPARE(Titles(list), dayFirst);
 }
 
 void TestSortHelper::buttonsAlternateEachOnItsOwn()

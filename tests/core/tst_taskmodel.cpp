@@ -21,7 +21,7 @@ private Q_SLOTS:
     void taskDateOrNow();
     void listKeepsValueSemantics();
     void sortIsStableAndMovesWholeTasks();
-    void shareFromReportsOnlyNewRecords();
+    void shareAtSharesRecords();
     void findTaskIndexByID();
 };
 
@@ -203,36 +203,23 @@ void TestTaskModel::sortIsStableAndMovesWholeTasks()
     QCOMPARE(list.ref(1).InternalID, idOfY);
 }
 
-void TestTaskModel::shareFromReportsOnlyNewRecords()
+void TestTaskModel::shareAtSharesRecords()
 {
-    TTaskList live = MakeList({"a", "b", "c", "d"});
+    const TTaskList live = MakeList({"a", "b", "c"});
     TTaskList copy;
-    QList<qsizetype> changed;
-    const auto record = [&changed](qsizetype i) { changed << i; };
-    copy.shareFrom(live, record);
-    QCOMPARE(changed, (QList<qsizetype>{0, 1, 2, 3}));
+    copy.shareAt(0, live, 2);
+    copy.shareAt(1, live, 0);
+    QCOMPARE(Titles(copy), QStringList({"c", "a"}));
+    QCOMPARE(&copy.ref(0), &live.ref(2));
 
-    changed.clear();
-    copy.shareFrom(live, record);
-    QVERIFY(changed.isEmpty());
-
-    // Same texts in a new record still count as new: only identity matters.
-    live.replace(1, live.at(1));
-    live.removeAt(3);
-    live.append(MakeTask(QStringLiteral("e"), 1));
-    live.append(MakeTask(QStringLiteral("f"), 1));
-    changed.clear();
-    copy.shareFrom(live, record);
-    QCOMPARE(changed, (QList<qsizetype>{1, 3, 4}));
-    QVERIFY(copy == live);
-    QCOMPARE(&copy.ref(0), &live.ref(0));
-
-    live.removeAt(0);
-    live.removeAt(0);
-    changed.clear();
-    copy.shareFrom(live, record);
-    QCOMPARE(Titles(copy), QStringList({"c", "e", "f"}));
-    QCOMPARE(changed, (QList<qsizetype>{0, 1, 2}));
+    copy.shareAt(0, live, 1);
+    copy.shareAt(1, live, 0);
+    QCOMPARE(Titles(copy), QStringList({"b", "a"}));
+    copy.truncate(5);
+    QCOMPARE(copy.count(), 2);
+    copy.truncate(1);
+    QCOMPARE(Titles(copy), QStringList({"b"}));
+    QCOMPARE(Titles(live), QStringList({"a", "b", "c"}));
 }
 
 void TestTaskModel::findTaskIndexByID()

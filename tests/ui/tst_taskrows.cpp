@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "appstyle.h"
 #include "colorfilterrect.h"
+#include "dates/sorthelper.h"
 #include "formsupport.h"
 #include "icons.h"
 #include "listviewhelper.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void narrowListKeepsTheTitleWidth();
     void rowPartsUnderThePointer();
     void rowsFollowTheListOnlyAtARebuild();
+    void rowsFollowTheirTasksThroughSortsAndLocales();
 
 private:
     QList<int> Tags() const;
@@ -152,6 +155,14 @@ void TestTaskRows::rowStyles_data()
                                     << "" << defaultInk << true << false << false;
     QTest::newRow("unreadable start date")
         << 1 << Tomorrow << "next week" << defaultInk << false << false << false;
+    // A date with a time of day counts by its calendar day, whatever the time.
+    const QString late = QStringLiteral(" 23:00"), early = QStringLiteral(" 08:00");
+    QTest::newRow("due yesterday with a time")
+        << 1 << Yesterday + late << "" << orange << true << true << false;
+    QTest::newRow("due earlier today")
+        << 1 << Today_ + early << "" << defaultInk << true << false << false;
+    QTest::newRow("starts tomorrow with a time")
+        << 1 << Tomorrow << Tomorrow + early << gray << false << true << false;
 }
 
 void TestTaskRows::rowStyles()
@@ -536,6 +547,46 @@ void TestTaskRows::rowsFollowTheListOnlyAtARebuild()
     FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QCOMPARE(color(1), 0xFF000000);
+}
+
+void TestTaskRows::rowsFollowTheirTasksThroughSortsAndLocales()
+{
+    // Each sort moves the tasks whose dates the rebuild before it read, and
+    // the sorts and rebuilds after a locale change read dates that were
+    // read under the other format.
+    TTaskListModel model;
+    TTaskList list;
+    list.append(Task(QStringLiteral("q"), 1, QStringLiteral("03/09/2025")));
+    list.append(Task(QStringLiteral("r"), 1, Today_));
+    list.append(Task(QStringLiteral("p"), 1, Yesterday));
+    TRowMap map;
+    const auto rows = [&] {
+        FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
+        QStringList shown;
+        for (int r = 0; r < model.count(); ++r)
+            shown << QStringLiteral("%1 %2 %3")
+                         .arg(model.taskOfRow(r).Title)
+                         .arg(model.row(r).color, 0, 16)
+                         .arg(int(model.row(r).style));
+        return shown;
+    };
+    // Under it_IT: q on 3 September, r today, p yesterday.
+    const QStringList italian = {"p ffff4500 3", "r ff000000 1", "q ff000000 0"};
+    QCOMPARE(rows(), QStringList({"q ff000000 0", "r ff000000 1", "p ffff4500 3"}));
+    SortTaskList(list, SortByDueDate, true);
+    QCOMPARE(rows(), italian);
+
+    // Under en_US: q yesterday (9 March), p on 3 September, r on 3 October.
+    const auto toItalian = [] { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); };
+    const auto restore = qScopeGuard(toItalian);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(rows(), QStringList({"p ff000000 0", "r ff000000 0", "q ffff4500 3"}));
+    SortTaskList(list, SortByDueDate, true);
+    QCOMPARE(rows(), QStringList({"q ffff4500 3", "p ff000000 0", "r ff000000 0"}));
+
+    toItalian();
+    SortTaskList(list, SortByDueDate, true);
+    QCOMPARE(rows(), italian);
 }
 
 QTEST_MAIN(TestTaskRows)

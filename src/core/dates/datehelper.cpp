@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QTime>
+#include <atomic>
 #include <vector>
 
 namespace kelvra {
@@ -36,6 +37,7 @@ struct TDatePattern
     QString pattern; // with the year widened to four digits
     std::vector<TPart> parts;
     QString timeSep;
+    quint32 generation = 0; // see TDateDaysParser::generation()
 };
 
 // Splits a Qt date pattern; false when it holds anything besides one day,
@@ -126,9 +128,12 @@ QString timeSeparator(const QString &timeFormat)
 
 // The compiled pattern of the default locale. The locale check is cheap; the
 // pattern is recompiled only when the pattern text itself changes (a test
-// switching locales). One cache per thread, so no lock is needed.
+// switching locales). One cache per thread, so no lock is needed; the
+// generation counter is shared, so no two compilations on any thread ever
+// carry the same number.
 const TDatePattern &currentPattern()
 {
+    static std::atomic<quint32> lastGeneration{0};
     struct TCache
     {
         bool valid = false;
@@ -149,6 +154,7 @@ const TDatePattern &currentPattern()
     if (!compilePattern(dateFormat, cache.compiled))
         compilePattern(QStringLiteral("yyyy-MM-dd"), cache.compiled);
     cache.compiled.timeSep = timeSeparator(timeFormat);
+    cache.compiled.generation = ++lastGeneration;
     cache.key = key;
     cache.valid = true;
     return cache.compiled;
@@ -361,7 +367,12 @@ bool ParseDateDays(QStringView text, qint64 &days)
     return parseDatePrefix(currentPattern(), text, pos, days) && pos == text.size();
 }
 
-TDateDaysParser::TDateDaysParser() : m_pattern(&currentPattern()) {}
+TDateDaysParser::TDateDaysParser()
+{
+    const TDatePattern &pattern = currentPattern();
+    m_pattern = &pattern;
+    m_generation = pattern.generation;
+}
 
 bool TDateDaysParser::operator()(QStringView text, qint64 &days) const
 {

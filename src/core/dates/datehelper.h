@@ -71,8 +71,16 @@ public:
     TDateDaysParser();
     bool operator()(QStringView text, qint64 &days) const;
 
+    // The number of the pattern this parser uses, never 0. A new number is
+    // drawn whenever the pattern is compiled again (the default locale's
+    // date or time format changed), so a result kept together with the
+    // number it was parsed under is still right as long as a new parser
+    // gives the same number.
+    quint32 generation() const { return m_generation; }
+
 private:
     const void *m_pattern; // this thread's compiled pattern
+    quint32 m_generation;
 };
 
 // Strict parse of a date, optionally followed by one space and a 24-hour time

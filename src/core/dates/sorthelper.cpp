@@ -36,15 +36,25 @@ struct TSortEntry
     qsizetype index;
 };
 
-// The date of the text as TaskDateOrNow gives it, with "now" read at most
-// once per sort so that every empty or invalid date gets the same moment.
+// The date of task i's date text as TaskDateOrNow gives it, with "now" read
+// at most once per sort so that every empty or invalid date gets the same
+// moment. A date alone, by far the most common text, comes from the day the
+// task's record keeps, so a task is parsed once and not at every sort.
 class TDateKeys
 {
 public:
-    qint64 key(const QString &text)
+    explicit TDateKeys(const TTaskList &list, bool start) : m_list(list), m_start(start) {}
+
+    qint64 key(qsizetype i)
     {
+        qint64 day = 0;
+        if (m_start ? m_list.startDay(i, m_parse, day) : m_list.dueDay(i, m_parse, day))
+            return TDateTime::fromDays(day).msecs;
+        const TTaskItem &task = m_list.ref(i);
+        const QString &text = m_start ? task.StartDate : task.DueDate;
+        // Not a date alone: a date with a time of day, or no date at all.
         TDateTime value;
-        if (TryParseDateTime(text, value))
+        if (!text.isEmpty() && TryParseDateTime(text, value))
             return value.msecs;
         if (!m_now)
             m_now = NowDateTime().msecs;
@@ -52,6 +62,9 @@ public:
     }
 
 private:
+    const TTaskList &m_list;
+    const bool m_start;
+    const TDateDaysParser m_parse;
     std::optional<qint64> m_now;
 };
 
@@ -136,12 +149,9 @@ void SortTaskList(TTaskList &list, qint32 column, bool ascending)
         return;
     }
 
-    TDateKeys keys;
-    for (qsizetype i = 0; i < list.count(); ++i) {
-        const TTaskItem &task = list.ref(i);
-        const QString &date = column == SortByStartDate ? task.StartDate : task.DueDate;
-        entries.push_back({keys.key(date), &task.Title, i});
-    }
+    TDateKeys keys(list, column == SortByStartDate);
+    for (qsizetype i = 0; i < list.count(); ++i)
+        entries.push_back({keys.key(i), &list.ref(i).Title, i});
     // The title breaks date ties from A to Z in both directions.
     if (ascending) {
         sortEntries(list, entries, [](const TSortEntry &l, const TSortEntry &r) {

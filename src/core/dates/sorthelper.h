@@ -67,8 +67,10 @@ std::unique_ptr<TTaskComparer> NewTaskComparer(qint32 column, bool ascending);
 
 // Sorts the list in place by `column` (any value other than 1 and 2 sorts by
 // due date) in the given direction, in the order the comparer above gives.
-// Each date text is parsed once per sort and "now" is read once, so 100,000
-// tasks sort in a blink. Tasks that compare equal may end in any order.
+// Each date text is parsed at most once per sort, a date alone only once per
+// task record and date format (see TTaskList::dueDay), and "now" is read
+// once, so 100,000 tasks sort in a blink. Tasks that compare equal may end
+// in any order. UI thread only, as TTaskList::dueDay.
 void SortTaskList(TTaskList &list, qint32 column, bool ascending);
 
 // What a click on a sort button chose.

@@ -38,6 +38,12 @@ TRowMap &RowMap()
     return map;
 }
 
+qint32 TTaskList::parseDay(const QString &text, const TDateDaysParser &parse)
+{
+    qint64 day = 0;
+    return parse(text, day) ? qint32(day) : NoDay;
+}
+
 void TTaskList::reorder(const std::vector<qsizetype> &order)
 {
     Q_ASSERT(order.size() == m_tasks.size());

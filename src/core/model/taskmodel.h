@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace kelvra {
@@ -41,11 +42,24 @@ inline constexpr qint32 Recurring = 5; // green
 // stores one. Each task is kept as an immutable record shared by reference
 // count, so copying the whole list (an undo snapshot) copies one pointer per
 // task and never the task texts, and sorting moves pointers only.
+//
+// A record also keeps the day numbers of its two date texts once they have
+// been parsed (see dueDay()), so they travel with the task wherever it moves:
+// through a sort, into an undo snapshot and back, into the rows' copy.
 class TTaskList
 {
+    // Kept days: a day number, or one of these two.
+    static constexpr qint32 UnknownDay = std::numeric_limits<qint32>::min(); // not parsed yet
+    static constexpr qint32 NoDay = UnknownDay + 1;                          // the text is no date
+
     struct Node : QSharedData
     {
         explicit Node(TTaskItem value) : item(std::move(value)) {}
+        // Next to the reference count and the status, which a pass over the
+        // list reads anyway. Day numbers of years 1 to 9999 fit 32 bits.
+        mutable quint32 daysGeneration = 0; // TDateDaysParser::generation() of the days; 0: none
+        mutable qint32 dueDay = UnknownDay;
+        mutable qint32 startDay = UnknownDay;
         TTaskItem item;
     };
     using Ptr = QExplicitlySharedDataPointer<const Node>;
@@ -95,6 +109,24 @@ public:
         return m_tasks[size_t(i)]->item;
     }
 
+    // The day number (TDateTime::day()) of task i's due or start date text
+    // and true when the text is a date alone (as ParseDateDays reads it);
+    // false, with `day` untouched, otherwise. Each text is parsed once per
+    // record and date pattern: the day is kept in the record, whose texts
+    // never change, and serves every list sharing the record until `parse`
+    // comes from another pattern (a locale change), which parses again.
+    //
+    // UI thread only: the kept days are written through a const list without
+    // a lock, so no other thread may ask for the days of the same records.
+    bool dueDay(qsizetype i, const TDateDaysParser &parse, qint64 &day) const
+    {
+        return keptDay(i, parse, true, day);
+    }
+    bool startDay(qsizetype i, const TDateDaysParser &parse, qint64 &day) const
+    {
+        return keptDay(i, parse, false, day);
+    }
+
     void append(TTaskItem item) { m_tasks.emplace_back(new Node(std::move(item))); }
     void insert(qsizetype i, TTaskItem item);
     void replace(qsizetype i, TTaskItem item);
@@ -127,29 +159,45 @@ public:
     // Bytes this list holds beyond the tasks it shares: the pointer array.
     qsizetype ownBytes() const { return qsizetype(m_tasks.capacity() * sizeof(Ptr)); }
 
-    // Makes this list equal to `other` by sharing its records, touching only
-    // the entries that hold another record than before (a copy would count
-    // a reference up and one down for every task), and calls changed(i) for
-    // each index i whose record is new to it, appended ones included. For
-    // a copy that is brought up to date again and again.
-    template <typename F> void shareFrom(const TTaskList &other, F &&changed)
+    // Makes entry i hold the very record that entry j of `other` holds (the
+    // task is shared, not copied); i == count() appends it. An entry that
+    // already holds that record is not touched, so bringing a copy up to
+    // date again costs no reference counting for the tasks that stayed.
+    void shareAt(qsizetype i, const TTaskList &other, qsizetype j)
     {
-        const size_t count = other.m_tasks.size();
-        if (m_tasks.size() > count)
-            m_tasks.resize(count);
-        for (size_t i = 0; i < m_tasks.size(); ++i) {
-            if (m_tasks[i] != other.m_tasks[i]) {
-                m_tasks[i] = other.m_tasks[i];
-                changed(qsizetype(i));
-            }
-        }
-        for (size_t i = m_tasks.size(); i < count; ++i) {
-            m_tasks.push_back(other.m_tasks[i]);
-            changed(qsizetype(i));
-        }
+        Q_ASSERT(i >= 0 && i <= count() && j >= 0 && j < other.count());
+        const Ptr &record = other.m_tasks[size_t(j)];
+        if (size_t(i) == m_tasks.size())
+            m_tasks.push_back(record);
+        else if (m_tasks[size_t(i)] != record)
+            m_tasks[size_t(i)] = record;
+    }
+    // Drops the tasks from index n on.
+    void truncate(qsizetype n)
+    {
+        if (n < count())
+            m_tasks.erase(m_tasks.begin() + n, m_tasks.end());
     }
 
 private:
+    bool keptDay(qsizetype i, const TDateDaysParser &parse, bool due, qint64 &day) const
+    {
+        Q_ASSERT(i >= 0 && i < count());
+        const Node &node = *m_tasks[size_t(i)];
+        if (node.daysGeneration != parse.generation()) {
+            node.daysGeneration = parse.generation();
+            node.dueDay = node.startDay = UnknownDay;
+        }
+        qint32 &value = due ? node.dueDay : node.startDay;
+        if (value == UnknownDay)
+            value = parseDay(due ? node.item.DueDate : node.item.StartDate, parse);
+        if (value == NoDay)
+            return false;
+        day = value;
+        return true;
+    }
+    static qint32 parseDay(const QString &text, const TDateDaysParser &parse);
+
     std::vector<Ptr> m_tasks;
 };
 
