@@ -442,8 +442,8 @@ private:
     // Return in the popup's title saved: its release on the list until then
     // is not a click.
     QDateTime FIgnoreListReturnUntil;
-    // A key release being delivered, and whether the list swallowed it.
-    bool FDeliveringKeyRelease = false;
+    // The key release being delivered, and whether the list swallowed it.
+    const QKeyEvent *FDeliveringKeyRelease = nullptr;
     bool FKeyReleaseSwallowed = false;
     // Where the last left button release on the list was, for the click.
     QPoint FListReleasePoint;

@@ -3,7 +3,6 @@
 // from counting twice.
 #include "app/clock.h"
 #include "mainwindow.h"
-#include "model/undoredohelper.h"
 #include "popupeditor.h"
 #include "tasklistmodel.h"
 #include "taskrowdelegate.h"
@@ -22,6 +21,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QWheelEvent>
+#include <utility>
 
 namespace kelvra {
 
@@ -98,19 +98,32 @@ public:
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         const auto pressed = m_heldAtPress.constFind(key->key());
-        if (pressed == m_heldAtPress.constEnd() || *pressed == (key->modifiers() & HeldModifiers))
+        // A modifier key's own events name it among the modifiers as it
+        // goes down and not as it comes up; no command reads them anyway.
+        if (key == m_asPressed || IsModifierKey(key->key()) ||
+            pressed == m_heldAtPress.constEnd() || *pressed == (key->modifiers() & HeldModifiers))
             return m_handler(watched, key);
         QKeyEvent asPressed(QEvent::KeyRelease, key->key(),
                             *pressed | (key->modifiers() & ~HeldModifiers), key->text(),
                             key->isAutoRepeat(), key->count());
+        const QKeyEvent *outer = std::exchange(m_asPressed, &asPressed);
+        const auto restore = qScopeGuard([this, outer] { m_asPressed = outer; });
         const bool taken = m_handler(watched, &asPressed);
         key->setAccepted(asPressed.isAccepted());
         return taken;
     }
 
 private:
+    static bool IsModifierKey(int key)
+    {
+        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+               key == Qt::Key_Meta || key == Qt::Key_AltGr;
+    }
+
     THandler m_handler;
     QHash<int, Qt::KeyboardModifiers> m_heldAtPress;
+    // The release being handed on in place of the one that came.
+    const QKeyEvent *m_asPressed = nullptr;
 };
 
 } // namespace
@@ -274,13 +287,14 @@ void TForm1::RunListKey(QKeyEvent *event)
 bool TForm1::DeliverKeyRelease(QObject *receiver, QKeyEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(receiver);
-    if (FDeliveringKeyRelease || !widget || widget->window() != this)
+    if (event == FDeliveringKeyRelease || !widget || widget->window() != this)
         return false;
     // The control the key belongs to has it first (the list may swallow
-    // it), then the window.
-    FDeliveringKeyRelease = true;
+    // it), then the window. A command may let events run, and with them
+    // another release: each is delivered on its own.
+    const QKeyEvent *outer = std::exchange(FDeliveringKeyRelease, event);
+    const auto delivered = qScopeGuard([this, outer] { FDeliveringKeyRelease = outer; });
     FKeyReleaseSwallowed = false;
-    const auto delivered = qScopeGuard([this] { FDeliveringKeyRelease = false; });
     QCoreApplication::sendEvent(widget, event);
     if (!FKeyReleaseSwallowed && !event->isAutoRepeat())
         FormKeyUp(event);

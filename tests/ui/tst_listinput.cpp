@@ -32,6 +32,7 @@ private Q_SLOTS:
 
     void keysReachTheirCommands_data();
     void keysReachTheirCommands();
+    void ctrlLetGoBeforeTheLetterStillCounts();
     void returnThatSavedThePopupIsNotAClickOnTheList();
     void ellipsisThenCancelThenClicksAct();
     void escapeAfterEllipsisThenSquareClickOnlySelects();
@@ -161,6 +162,19 @@ void TestListInput::keysReachTheirCommands()
         if (!start.contains(part))
             changed << part;
     QCOMPARE(changed, changes);
+}
+
+void TestListInput::ctrlLetGoBeforeTheLetterStillCounts()
+{
+    TForm1 &f = *m_form;
+    ShowTasks(f, {DatedTask("A", 1, "12/03/2026", "")});
+    QTest::keyPress(f.ListView1, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(f.ListView1, Qt::Key_S, Qt::NoModifier);
+    QCOMPARE(PaneLines(f).count(msgMissingFtpCredentials), 1);
+    // And Shift pressed only as the letter comes up adds nothing to it.
+    QTest::keyPress(f.ListView1, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(f.ListView1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(PaneLines(f).count(msgMissingFtpCredentials), 2);
 }
 
 void TestListInput::returnThatSavedThePopupIsNotAClickOnTheList()
