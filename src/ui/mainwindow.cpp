@@ -136,6 +136,9 @@ void TForm1::ConnectHandlers()
     connect(chkShowLog, &QCheckBox::toggled, this, &TForm1::chkShowLogChange);
     connect(btnHamburger, &QToolButton::clicked, this, &TForm1::OpenDrawer);
     SetUpTaskRows();
+    ConnectCommands();
+    ConnectPopup();
+    ConnectInput();
 }
 
 void TForm1::PlaceOverlays()
@@ -158,6 +161,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TabItem1 && event->type() == QEvent::Resize)
         PlaceOverlays();
+    if (FilterListEvent(watched, event) || FilterPopupEvent(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

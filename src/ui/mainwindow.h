@@ -10,10 +10,12 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -34,6 +36,7 @@ class TTaskListModel;
 class TTaskRowDelegate;
 class TTaskSearchFilter;
 struct TRowHit;
+enum class TRowPart;
 
 // What the window does on its own at start besides the start sequence. The
 // program uses the defaults; tests turn off what would reach the network.
@@ -143,6 +146,8 @@ public:
     void OpenDrawer();
     void CloseDrawer();
     bool IsDrawerOpen() const;
+    // Shows a page of the tab control, sliding it in from the side it lies on.
+    void SlideToPage(QWidget *page);
 
     // The help text saved when the window was created (the Italian one).
     const QString &HelpText() const { return FHelpText; }
@@ -243,14 +248,6 @@ private:
     void PlaceOverlays();
     void ApplyCodeCaptions();
 
-    // Window state, kept here for the commands that use it.
-    bool FIsNewTask = false;
-    QString FOldTaskTitle;
-    QString FOldTaskDueDate;
-    int FEditingTaskIndex = -1;
-    QString FWizardSelectedText;
-    bool FIgnoreNextListClick = false;
-    QDateTime FIgnoreListReturnUntil;
     int FSortColumn = 0;
     bool FSortAscending = true;
 
@@ -336,6 +333,128 @@ private:
     bool FShowCompleted = false;
     bool FShowNotStarted = false;
     // ===== end of task list rows ==========================================
+
+    // ===== Task commands (mainwindow_commands.cpp) ========================
+    // Every command works on the task list in memory: an undo snapshot
+    // first, the change, the calendar where the command mirrors it, then the
+    // refresh. None writes the task file.
+public:
+    // On the selected task; with none, nothing happens.
+    void DeleteSelectedRow();
+    // Asks how far and postpones the selected task; `row` is not read.
+    void PostPoneSelectedRow(qint32 row);
+    void ClickOnSquareColour();
+    // A calendar of their own for the selected task's due or start date.
+    void OpenDueDatePicker();
+    void OpenStartDatePicker();
+    // A date picked in `sender`, a task date picker, for the selected task.
+    void DateEditChangeDueDate(QObject *sender);
+    void DateEditChangeStartDate(QObject *sender);
+    // A click on the coloured square of task `index`.
+    void ClickOnListSquare(qint32 index);
+    // The wizard's title dialog closed with `modalResult` (a QDialog code).
+    void OnInputQueryAddWizard_Close(int modalResult, const QStringList &values);
+
+public slots:
+    void btnAddClick();
+    void btnDeleteClick();
+    void btnDuplicateClick();
+    void btnPostponeClick();
+    void btnSimulateClickClick();
+    void btnHideShowCompletedClick();
+    void btnTodayClick();
+    void cmbWizardClosePopup();
+
+private:
+    void ConnectCommands();
+    // Removes task `index` (inside the list), with its appointment.
+    void DeleteTask(qint32 index);
+    void DeleteCompletedTasks();
+    void ToggleNotStartedFilter();
+    // Asks for the amount and unit of a postponement; false when the dialog
+    // gave nothing to do. A first value that is no integer throws.
+    bool AskPostpone(qint32 &amount, QString &unit);
+    void OpenTaskDatePicker(bool dueDate);
+    void ChangeTaskDate(QObject *sender, bool dueDate);
+    // Runs a call of the calendar mirror when calendar sync is on; a failure
+    // that reaches here is logged and the command goes on.
+    void CalendarCall(const std::function<void()> &call);
+    bool TaskIndexInList(qint32 index) const;
+
+    QString FWizardSelectedText;
+
+    // ===== Edit popup (mainwindow_popup.cpp) ==============================
+public:
+    void SelectPopupColourButton(qint32 status);
+    qint32 GetPopupColourSelected() const;
+
+public slots:
+    void Popup1Popup();
+    void btnOKpopupClick();
+    void btnCancelPopupClick();
+
+private:
+    void ConnectPopup();
+    // Opens the popup on task `index` when it lies inside the list.
+    void OpenTaskEditor(qint32 index);
+    void ClosePopup();
+    void FillRecurrenceFields(const QString &recurring);
+    void FocusTaskTitleEdit();
+    // Return in the title field saves; true when the key was taken.
+    bool edtItemKeyDown(QKeyEvent *event);
+    bool FilterPopupEvent(QObject *watched, QEvent *event);
+
+    qint32 FEditingTaskIndex = -1;
+    bool FIsNewTask = false;
+    QString FOldTaskTitle;
+    QString FOldTaskDueDate;
+
+    // ===== Keyboard, mouse and gestures (mainwindow_input.cpp) ============
+public:
+    // The list's search box, or null.
+    QLineEdit *FindListSearchBox() const;
+    // Appends typed text to the search box and moves the typing there.
+    void TypeIntoListSearch(const QString &c);
+    // A click on shown row `row`, on its part `part`.
+    void ListView1ItemClickEx(int row, TRowPart part);
+    void ListView1Change();
+    // The list was pulled down past its top.
+    void ListView1PullRefresh();
+
+private:
+    void ConnectInput();
+    // Delivers a key release to `receiver`, a control of this window, and
+    // then runs the window's own key handling; false for other receivers.
+    bool DeliverKeyRelease(QObject *receiver, QKeyEvent *event);
+    // A key released on the list; true when it is swallowed there.
+    bool ListView1KeyUp(QKeyEvent *event);
+    // A key released anywhere in the window, after the focused control.
+    void FormKeyUp(QKeyEvent *event);
+    void RunListKey(QKeyEvent *event);
+    // The right button pressed at `point` of the list's viewport.
+    void ListView1MouseDown(QPoint point);
+    bool FilterListEvent(QObject *watched, QEvent *event);
+    bool TrackPull(QEvent *event);
+    void SelectFirstRowIfNone();
+    void FocusList();
+    void ShowHelpPage();
+
+    // A mouse action on the list opened the popup: the next row click only
+    // selects.
+    bool FIgnoreNextListClick = false;
+    // Return in the popup's title saved: its release on the list until then
+    // is not a click.
+    QDateTime FIgnoreListReturnUntil;
+    // The key release being delivered, and whether the list swallowed it.
+    const QKeyEvent *FDeliveringKeyRelease = nullptr;
+    bool FKeyReleaseSwallowed = false;
+    // Where the last left button release on the list was, for the click.
+    QPoint FListReleasePoint;
+    // A pull on the list under way: where a touch began, how far a
+    // touchpad's scroll went.
+    bool FPullArmed = false;
+    QPointF FPullStart;
+    qreal FPullDistance = 0;
 };
 
 } // namespace kelvra

@@ -125,18 +125,6 @@ void TForm1::btnNetSaveDrawerClick()
     CloseDrawer();
 }
 
-void TForm1::btnHideCompletedDrawerClick()
-{
-    emit hideCompletedRequested();
-    CloseDrawer();
-}
-
-void TForm1::btnDeleteCompletedDrawerClick()
-{
-    emit deleteCompletedRequested();
-    CloseDrawer();
-}
-
 void TForm1::btnShowTutorialClick()
 {
     CloseDrawer();

@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -67,11 +66,6 @@ void TForm1::ConnectLifecycle()
         NetSaveToFTP();
         UpdateSortNotify();
     });
-
-    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    quit->setObjectName(QStringLiteral("QuitShortcut"));
-    quit->setContext(Qt::WindowShortcut);
-    connect(quit, &QShortcut::activated, this, &TForm1::btnQuitClick);
 
 #ifndef QT_NO_SESSIONMANAGER
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TForm1::SessionEnding);

@@ -2,6 +2,7 @@
 // box, the list and the colour-filter square.
 #include "app/clock.h"
 #include "captions.h"
+#include "choosercombobox.h"
 #include "colorfilterrect.h"
 #include "formbuild.h"
 #include "icons.h"
@@ -62,7 +63,7 @@ void TForm1::BuildTaskPage()
     // The left 53 units belong to the drawer's button above the page.
     bar1->setContentsMargins(53, 6, 4, 6);
     bar1->setSpacing(4);
-    cmbWizard = Make<QComboBox>(Panel1, "cmbWizard");
+    cmbWizard = Make<TChooserComboBox>(Panel1, "cmbWizard");
     cmbWizard->setMinimumWidth(80);
     cmbWizard->setFixedHeight(32);
     AddDesignItem(cmbWizard, QStringLiteral("Seleziona e clicca"));

@@ -1,5 +1,7 @@
 #include "messageboxprompt.h"
 
+#include "inputquerydialog.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -65,6 +67,18 @@ TPromptAnswer TMessageBoxPrompt::askYesNoCancel(const QString &text, TPromptAnsw
         default:
             return TPromptAnswer::Cancel;
         }
+    });
+}
+
+bool TMessageBoxPrompt::inputQuery(const QString &caption, const QStringList &prompts,
+                                   QStringList &values)
+{
+    return OnApplicationThread([&] {
+        TInputQueryDialog dialog(caption, prompts, values, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        values = dialog.values();
+        return true;
     });
 }
 

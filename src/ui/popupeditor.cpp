@@ -3,6 +3,7 @@
 #include "captions.h"
 #include "formbuild.h"
 #include "icons.h"
+#include "popuphelper.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -98,6 +99,8 @@ void TPopupBackground::mouseReleaseEvent(QMouseEvent *event)
 TPopup1::TPopup1(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Popup1"));
+    // Frameless, but still a window to the desktop: its lists name it.
+    setWindowTitle(QStringLiteral("Kelvra"));
     setModal(true);
     setFixedSize(288, 235);
 
@@ -207,13 +210,6 @@ int TPopup1::Popup(QWidget *form)
     CentrePopupInForm(form, this);
     emit aboutToPopup();
     return exec();
-}
-
-void CentrePopupInForm(QWidget *form, QWidget *popup)
-{
-    const QPoint centred((form->width() - popup->width()) / 2,
-                         (form->height() - popup->height()) / 2);
-    popup->move(popup->isWindow() ? form->mapToGlobal(centred) : centred);
 }
 
 } // namespace kelvra

@@ -91,8 +91,4 @@ private:
     QToolButton *m_statusButtons[StatusCount] = {};
 };
 
-// Places `popup` at the centre of `form`'s client area, in screen
-// coordinates when the popup is a window of its own.
-void CentrePopupInForm(QWidget *form, QWidget *popup);
-
 } // namespace kelvra

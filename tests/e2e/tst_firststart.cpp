@@ -5,58 +5,17 @@
 //
 // Runs under a display of its own (xvfb-run); xdotool plays the user.
 #include "testsupport.h"
+#include "xdotoolsupport.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QTest>
 
 using namespace kelvra::test;
 
 namespace {
 
-constexpr int StepTimeoutMs = 60000;
-
-// Runs xdotool with `arguments`; its output, trimmed, or a failed test.
-QString Xdotool(const QStringList &arguments, int timeoutMs = StepTimeoutMs)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    if (!xdotool.waitForFinished(timeoutMs)) {
-        xdotool.kill();
-        xdotool.waitForFinished();
-        QTest::qFail(
-            qPrintable(
-                QStringLiteral("xdotool %1 did not finish").arg(arguments.join(QLatin1Char(' ')))),
-            __FILE__, __LINE__);
-        return {};
-    }
-    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
-}
-
-// The first visible window whose title matches `pattern`, once it shows.
-QString WaitForWindow(const QString &pattern)
-{
-    return Xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
-        .section(QLatin1Char('\n'), 0, 0);
-}
-
-// Focuses the window and types `keys` into it.
-void Type(const QString &window, const QString &keys)
-{
-    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    Xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
-}
-
-void Screenshot(const QString &name)
-{
-    const QString path = QStringLiteral(KELVRA_E2E_OUTPUT) + u'/' + name;
-    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
-    qInfo("screenshot: %s", qPrintable(path));
-}
+const QString Output = QStringLiteral(KELVRA_E2E_OUTPUT);
 
 QStringList Lines(const QByteArray &bytes)
 {
@@ -87,22 +46,22 @@ void TestFirstStart::firstStartAndQuit()
     const QString message = WaitForWindow(QStringLiteral("^Kelvra$"));
     QVERIFY(!message.isEmpty());
     QTest::qWait(300);
-    Screenshot(QStringLiteral("e2e-first-start-message.png"));
+    Screenshot(Output, QStringLiteral("e2e-first-start-message.png"));
     Type(message, QStringLiteral("Return"));
 
     const QString tutorial = WaitForWindow(QStringLiteral("^Tutorial$"));
     QVERIFY(!tutorial.isEmpty());
     QTest::qWait(300);
-    Screenshot(QStringLiteral("e2e-first-start-tutorial.png"));
+    Screenshot(Output, QStringLiteral("e2e-first-start-tutorial.png"));
     Type(tutorial, QStringLiteral("Escape"));
 
     const QString window = WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 0 tasks$"));
     QVERIFY(!window.isEmpty());
     QTest::qWait(300);
-    Screenshot(QStringLiteral("e2e-first-start.png"));
+    Screenshot(Output, QStringLiteral("e2e-first-start.png"));
     Type(window, QStringLiteral("ctrl+q"));
 
-    QVERIFY(kelvra.waitForFinished(StepTimeoutMs));
+    QVERIFY(kelvra.waitForFinished(XdotoolTimeoutMs));
     QCOMPARE(kelvra.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kelvra.exitCode(), 0);
 

@@ -65,6 +65,19 @@ kelvra::TPromptAnswer PromptRecorder::askYesNoCancel(const QString &text,
     return answer;
 }
 
+bool PromptRecorder::inputQuery(const QString &caption, const QStringList &prompts,
+                                QStringList &values)
+{
+    queries << Query{caption, prompts, values};
+    if (inputAnswers.isEmpty())
+        return false;
+    const std::optional<QStringList> next = inputAnswers.takeFirst();
+    if (!next)
+        return false;
+    values = *next;
+    return true;
+}
+
 QStringList LogLines()
 {
     const QString text = QString::fromUtf8(ReadAll(LogFilePath()));

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace kelvra::test {
 
@@ -43,12 +44,26 @@ public:
     // its default, and gives `answer`.
     kelvra::TPromptAnswer askYesNoCancel(const QString &text,
                                          kelvra::TPromptAnswer defaultAnswer) override;
+    // Records the query and gives the next scripted answer: OK with its
+    // values, or a cancel for std::nullopt and once the script has run out.
+    bool inputQuery(const QString &caption, const QStringList &prompts,
+                    QStringList &values) override;
+
+    // One input dialog as it was opened.
+    struct Query
+    {
+        QString caption;
+        QStringList prompts;
+        QStringList defaults;
+    };
 
     QStringList messages;
     QStringList questions;
     QList<kelvra::TPromptAnswer> questionDefaults;
     bool questionsOnMainThread = true;
     kelvra::TPromptAnswer answer = kelvra::TPromptAnswer::No;
+    QList<Query> queries;
+    QList<std::optional<QStringList>> inputAnswers;
 
 private:
     kelvra::Prompt *m_previous;

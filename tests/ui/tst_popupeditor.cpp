@@ -1,4 +1,6 @@
+#include "dates/recurrencehelper.h"
 #include "popupeditor.h"
+#include "popuphelper.h"
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -19,6 +21,9 @@ private Q_SLOTS:
     void statusOutsideTheTableReleasesAll();
     void unitItemsKeepTheirIndex();
     void opensCentredEveryTimeAndDrags();
+    void recurrenceTextsRoundTrip_data();
+    void recurrenceTextsRoundTrip();
+    void recurrenceWithoutDigitsFails();
 };
 
 namespace {
@@ -123,6 +128,47 @@ void TestPopupEditor::opensCentredEveryTimeAndDrags()
     popup.Popup(&form);
     QCOMPARE(fills, 2);
     QCOMPARE(popup.pos(), centred);
+}
+
+void TestPopupEditor::recurrenceTextsRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("empty") << "" << 1 << 0 << "1d";
+    QTest::newRow("digits only") << "12" << 1 << 0 << "1d";
+    QTest::newRow("weeks") << "2w" << 2 << 1 << "2w";
+    QTest::newRow("months, rest ignored") << "6mesi" << 6 << 2 << "6m";
+    QTest::newRow("years") << "1y" << 1 << 3 << "1y";
+    QTest::newRow("zero becomes one") << "0d" << 1 << 0 << "1d";
+    // Letters the list has no entry for fall back to days.
+    QTest::newRow("anni") << "2a" << 2 << 0 << "2d";
+    QTest::newRow("settimane") << "2s" << 2 << 0 << "2d";
+    QTest::newRow("upper case") << "3M" << 3 << 0 << "3d";
+    QTest::newRow("unknown") << "3x" << 3 << 0 << "3d";
+}
+
+void TestPopupEditor::recurrenceTextsRoundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(int, number);
+    QFETCH(int, index);
+    QFETCH(QString, saved);
+    const TRecurrence recurrence = ParseRecurrence(text);
+    QCOMPARE(recurrence.number, number);
+    QCOMPARE(RecurrenceUnitToIndex(recurrence.unit), index);
+    QCOMPARE(FormatRecurrence(RecurrenceIndexToUnit(index), recurrence.number), saved);
+}
+
+void TestPopupEditor::recurrenceWithoutDigitsFails()
+{
+    QVERIFY_THROWS_EXCEPTION(TConversionError, ParseRecurrence(QStringLiteral("m3")));
+    // No position (a unit typed into the list) writes days; so does a letter
+    // the format does not know.
+    QCOMPARE(RecurrenceIndexToUnit(-1), QChar(u'd'));
+    QCOMPARE(FormatRecurrence(u's', 2), QStringLiteral("2d"));
+    QCOMPARE(FormatRecurrence(u'g', 15), QStringLiteral("15g"));
 }
 
 QTEST_MAIN(TestPopupEditor)

@@ -35,4 +35,12 @@ TPromptAnswer AskYesNoCancel(const QString &text, TPromptAnswer defaultAnswer)
     return defaultAnswer;
 }
 
+bool InputQuery(const QString &caption, const QStringList &prompts, QStringList &values)
+{
+    if (g_prompt)
+        return g_prompt->inputQuery(caption, prompts, values);
+    std::fprintf(stderr, "%s\n", caption.toLocal8Bit().constData());
+    return false;
+}
+
 } // namespace kelvra

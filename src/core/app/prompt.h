@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kelvra {
 
@@ -22,6 +23,17 @@ public:
         Q_UNUSED(text);
         return defaultAnswer;
     }
+    // A modal dialog titled `caption` with one text field per prompt, each
+    // filled with its entry of `values`. True when it was closed with OK;
+    // `values` then holds what the fields hold (a prompt may give back fewer
+    // values than it was asked for). A prompt that cannot ask gives false.
+    virtual bool inputQuery(const QString &caption, const QStringList &prompts, QStringList &values)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(prompts);
+        Q_UNUSED(values);
+        return false;
+    }
 };
 
 // Installs the prompt (not owned); nullptr removes it.
@@ -35,5 +47,9 @@ void ShowMessage(const QString &text);
 // Asks through the installed prompt. Without one the text goes to standard
 // error and the answer is the default: nobody was there to choose.
 TPromptAnswer AskYesNoCancel(const QString &text, TPromptAnswer defaultAnswer);
+
+// Asks for texts through the installed prompt. Without one the caption goes
+// to standard error and the answer is a cancel.
+bool InputQuery(const QString &caption, const QStringList &prompts, QStringList &values);
 
 } // namespace kelvra

@@ -1,0 +1,79 @@
+// A day's first task, typed from the keyboard alone: F3 adds a task and
+// opens the editor, the title is typed over the selected "task", Return
+// saves, Ctrl+Q quits. The task file then holds the new task.
+//
+// Runs under a display of its own (xvfb-run); xdotool plays the user.
+#include "dates/datehelper.h"
+#include "testsupport.h"
+#include "xdotoolsupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+using namespace kelvra::test;
+
+namespace {
+
+const QString Output = QStringLiteral(KELVRA_E2E_OUTPUT);
+
+} // namespace
+
+class TestAddTask : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void typeATaskAndQuit();
+};
+
+void TestAddTask::typeATaskAndQuit()
+{
+    TempHome home;
+    const QString storage = home.storage();
+    QVERIFY(QDir().mkpath(storage));
+    // A user who has been here before: settings, an empty task list and the
+    // templates in place, the tutorial switched off.
+    QVERIFY(
+        WriteAll(storage + QStringLiteral("/kelvra.ini"), "[Settings]\r\nDontShowTutorial=1\r\n"));
+    QVERIFY(WriteAll(storage + QStringLiteral("/tasks.tsv"), QByteArray()));
+    QVERIFY(WriteAll(storage + QStringLiteral("/wizard.csv"),
+                     ReadAll(FixturePath(QStringLiteral("wizard/builtin.csv")))));
+
+    QProcess kelvra;
+    kelvra.setProgram(QStringLiteral(KELVRA_BINARY));
+    kelvra.setProcessChannelMode(QProcess::ForwardedChannels);
+    kelvra.start();
+    QVERIFY(kelvra.waitForStarted());
+
+    const QString window = WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 0 tasks$"));
+    QVERIFY(!window.isEmpty());
+    QTest::qWait(300);
+    Type(window, QStringLiteral("F3"));
+
+    // The editor is a window of its own, named after the program.
+    const QString editor = WaitForWindow(QStringLiteral("^Kelvra$"));
+    QVERIFY(!editor.isEmpty());
+    QTest::qWait(300);
+    TypeText(editor, QStringLiteral("Udienza Bianchi"));
+    QTest::qWait(200);
+    Screenshot(Output, QStringLiteral("e2e-add-task-editor.png"));
+    Type(editor, QStringLiteral("Return"));
+
+    QVERIFY(!WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 1 tasks$")).isEmpty());
+    QTest::qWait(300);
+    Screenshot(Output, QStringLiteral("e2e-add-task-list.png"));
+    Type(window, QStringLiteral("ctrl+q"));
+
+    QVERIFY(kelvra.waitForFinished(XdotoolTimeoutMs));
+    QCOMPARE(kelvra.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kelvra.exitCode(), 0);
+
+    // Due on the top date field's day, today, and started today.
+    const QString today = kelvra::DateText(QDate::currentDate());
+    QCOMPARE(QString::fromUtf8(ReadAll(storage + QStringLiteral("/tasks.tsv"))),
+             QStringLiteral("1\tUdienza Bianchi\t%1\t%1\t\r\n").arg(today));
+}
+
+QTEST_MAIN(TestAddTask)
+
+#include "tst_addtask.moc"

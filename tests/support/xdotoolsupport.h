@@ -1,0 +1,62 @@
+#pragma once
+
+// For the end-to-end tests: xdotool plays the user on the X display of the
+// test (xvfb-run), and screenshots go next to the test program.
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+namespace kelvra::test {
+
+inline constexpr int XdotoolTimeoutMs = 60000;
+
+// Runs xdotool with `arguments`; its output, trimmed, or a failed test.
+inline QString Xdotool(const QStringList &arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForFinished(XdotoolTimeoutMs)) {
+        xdotool.kill();
+        xdotool.waitForFinished();
+        QTest::qFail(
+            qPrintable(
+                QStringLiteral("xdotool %1 did not finish").arg(arguments.join(QLatin1Char(' ')))),
+            __FILE__, __LINE__);
+        return {};
+    }
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+// The first visible window whose title matches `pattern`, once it shows.
+inline QString WaitForWindow(const QString &pattern)
+{
+    return Xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+// Focuses the window and sends it `keys`, in xdotool's key names.
+inline void Type(const QString &window, const QString &keys)
+{
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    Xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+// Focuses the window and types `text` into it, a character at a time.
+inline void TypeText(const QString &window, const QString &text)
+{
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+// The whole screen into `folder`/`name`.
+inline void Screenshot(const QString &folder, const QString &name)
+{
+    const QString path = folder + u'/' + name;
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
+    qInfo("screenshot: %s", qPrintable(path));
+}
+
+} // namespace kelvra::test
