@@ -1,7 +1,10 @@
 #include "appstyle.h"
 
+#include "themepalette.h"
+
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
@@ -28,24 +31,22 @@ void InitUiResources()
 
 void ApplyKelvraStyle(QApplication &app)
 {
+    // What the desktop asks for, before Fusion's own light palette replaces
+    // it.
+    const QPalette system = QGuiApplication::palette();
+    ApplyKelvraStyle(app, system);
+}
+
+void ApplyKelvraStyle(QApplication &app, const QPalette &system)
+{
     InitUiResources();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-
-    QPalette palette = QApplication::style()->standardPalette();
-    palette.setColor(QPalette::Window, QColor(0xF3, 0xF5, 0xF8));
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::AlternateBase, QColor(0xF4, 0xF7, 0xFA));
-    palette.setColor(QPalette::Button, QColor(0xF7, 0xF9, 0xFB));
-    palette.setColor(QPalette::Highlight, QColor(0x2F, 0x6E, 0x9E));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::ToolTipBase, QColor(0x28, 0x42, 0x5C));
-    palette.setColor(QPalette::ToolTipText, Qt::white);
-    palette.setColor(QPalette::Link, QColor(0x2A, 0x7A, 0xB8));
+    const QPalette palette = KelvraPalette(system);
     QApplication::setPalette(palette);
 
     QFile sheet(QStringLiteral(":/kelvra.qss"));
     if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        app.setStyleSheet(KelvraStyleSheet(QString::fromUtf8(sheet.readAll()), palette));
 }
 
 QPixmap KelvraLogo(int side)

@@ -1,6 +1,9 @@
 #include "calendaraccountdialog.h"
 
+#include "lang/langhelper.h"
+
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +30,10 @@ TCalendarAccountDialog::TCalendarAccountDialog(const TCalendarAccount &account, 
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);
-    auto *hint = new QLabel(QStringLiteral("Calendario CalDAV (vuoto: file kelvra.ics)"), this);
-    hint->setWordWrap(true);
-    layout->addWidget(hint);
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("lblCalendarHint"));
+    m_hint->setWordWrap(true);
+    layout->addWidget(m_hint);
 
     auto *form = new QFormLayout;
     edtCalendarURL = new QLineEdit(account.url, this);
@@ -47,7 +51,6 @@ TCalendarAccountDialog::TCalendarAccountDialog(const TCalendarAccount &account, 
 
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("lblCalendarError"));
-    m_error->setStyleSheet(QStringLiteral("color: #c0392b;"));
     m_error->hide();
     layout->addWidget(m_error);
 
@@ -56,6 +59,28 @@ TCalendarAccountDialog::TCalendarAccountDialog(const TCalendarAccount &account, 
     connect(buttons, &QDialogButtonBox::rejected, this, &TCalendarAccountDialog::reject);
     layout->addWidget(buttons);
     setMinimumWidth(340);
+    ApplyTexts();
+}
+
+void TCalendarAccountDialog::ApplyTexts()
+{
+    // The window's language at this moment: the message table's texts, and
+    // Qt's own for the OK and Cancel buttons.
+    m_hint->setText(msgCalendarAccountHint);
+    edtCalendarURL->setAccessibleName(QStringLiteral("url"));
+    edtCalendarURL->setAccessibleDescription(msgCalendarAccountHint);
+    edtCalendarUser->setAccessibleName(QStringLiteral("user"));
+    edtCalendarPass->setAccessibleName(QStringLiteral("pass"));
+    if (m_error->isVisible() || !m_error->text().isEmpty())
+        m_error->setText(msgCalendarUrlRule);
+}
+
+void TCalendarAccountDialog::changeEvent(QEvent *event)
+{
+    // A language switch while the dialog is up reaches it as well.
+    if (event->type() == QEvent::LanguageChange)
+        ApplyTexts();
+    QDialog::changeEvent(event);
 }
 
 TCalendarAccount TCalendarAccountDialog::account() const
@@ -68,7 +93,7 @@ void TCalendarAccountDialog::accept()
     // Only a web address can reach a calendar server; anything else would
     // fail at every command, so it is refused here where the user sees why.
     if (!IsUsableCalendarUrl(edtCalendarURL->text())) {
-        m_error->setText(QStringLiteral("http:// o https://"));
+        m_error->setText(msgCalendarUrlRule);
         m_error->show();
         return;
     }

@@ -26,7 +26,13 @@ public:
 
     void accept() override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void ApplyTexts();
+
+    QLabel *m_hint = nullptr;
     QLabel *m_error = nullptr;
 };
 

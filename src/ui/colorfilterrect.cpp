@@ -1,5 +1,6 @@
 #include "colorfilterrect.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,6 +10,9 @@ TColorFilterRect::TColorFilterRect(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(22, 22);
     setCursor(Qt::PointingHandCursor);
+    // Reachable with Tab, like every control; a click leaves the focus where
+    // it was (on the list, usually).
+    setFocusPolicy(Qt::TabFocus);
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(LongClickMs);
     connect(&m_longPress, &QTimer::timeout, this, [this] {
@@ -41,9 +45,27 @@ void TColorFilterRect::paintEvent(QPaintEvent *)
         painter.setBrush(QColor(0, 0, 0, 60));
         painter.drawRoundedRect(QRectF(rect()), 5, 5);
     }
+    if (hasFocus()) {
+        // The keyboard is here: a ring in the palette's highlight.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Highlight));
+        painter.drawRoundedRect(QRectF(rect()), 5, 5);
+    }
     painter.setPen(QPen(m_stroke, 2));
     painter.setBrush(m_color.isValid() ? QBrush(m_color) : QBrush(Qt::NoBrush));
     painter.drawRoundedRect(box, 4, 4);
+}
+
+void TColorFilterRect::keyPressEvent(QKeyEvent *event)
+{
+    // Space and Return act as a click; nothing gives a long click.
+    if (!event->isAutoRepeat() &&
+        (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+         event->key() == Qt::Key_Enter)) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TColorFilterRect::mousePressEvent(QMouseEvent *event)

@@ -15,6 +15,11 @@ namespace kelvra {
 
 namespace {
 
+QString LastPageCaption()
+{
+    return QStringLiteral("Start using Kelvra...");
+}
+
 TTutorialStore &Store()
 {
     static TTutorialStore store{[] { return false; }, [](bool) {}};
@@ -60,18 +65,24 @@ TfrmTutorial::TfrmTutorial(QWidget *owner) : QDialog(owner)
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(30);
+    // 30 high, or as high as its controls need with a larger font.
+    Panel1->setMinimumHeight(30);
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *buttons = new QHBoxLayout(Panel1);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
     btnPrevious = new QPushButton(QStringLiteral("Previous"), Panel1);
     btnPrevious->setObjectName(QStringLiteral("btnPrevious"));
-    btnPrevious->setFixedSize(130, 30);
+    btnPrevious->setMinimumSize(130, 30);
     chkDontShowTutorial = new QCheckBox(QStringLiteral("Don't show again"), Panel1);
     chkDontShowTutorial->setObjectName(QStringLiteral("chkDontShowTutorial"));
     btnNext = new QPushButton(QStringLiteral("Next"), Panel1);
     btnNext->setObjectName(QStringLiteral("btnNext"));
-    btnNext->setFixedSize(130, 30);
+    // 130 wide at least, and from the first page as wide as the last page's
+    // longer caption needs, so it never cuts it and never jumps.
+    btnNext->setText(LastPageCaption());
+    btnNext->setMinimumSize(qMax(130, btnNext->sizeHint().width()), 30);
+    btnNext->setText(QStringLiteral("Next"));
     btnNext->setDefault(true);
     buttons->addWidget(btnPrevious);
     buttons->addWidget(chkDontShowTutorial, 1, Qt::AlignCenter);
@@ -135,8 +146,7 @@ void TfrmTutorial::FitPicture()
 void TfrmTutorial::UpdateButtons()
 {
     btnPrevious->setEnabled(m_page > 0);
-    btnNext->setText(m_page < LastPageIndex() ? QStringLiteral("Next")
-                                              : QStringLiteral("Start using Kelvra..."));
+    btnNext->setText(m_page < LastPageIndex() ? QStringLiteral("Next") : LastPageCaption());
 }
 
 void TfrmTutorial::btnNextClick()

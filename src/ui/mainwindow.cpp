@@ -10,15 +10,14 @@
 #include "popupeditor.h"
 #include "update/updatehelper.h"
 #include "waitindicator.h"
+#include "windowfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -71,9 +70,6 @@ void TForm1::BuildForm()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kelvra..."));
     setWindowIcon(QIcon(KelvraLogo(128)));
-    resize(392, 512);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     layMain = new QWidget(this);
     layMain->setObjectName(QStringLiteral("layMain"));
@@ -128,6 +124,9 @@ void TForm1::BuildForm()
 
     TabItem1->installEventFilter(this);
     PlaceOverlays();
+    // Last, when the controls are in and the window knows how small it can
+    // get: where it was closed, within the screen at the present scale.
+    PlaceMainWindow(this, QSize(392, 512));
 }
 
 void TForm1::ConnectHandlers()

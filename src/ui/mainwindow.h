@@ -31,6 +31,7 @@ class TCaptionTranslator;
 class TColorFilterRect;
 class TDrawer;
 class TPopup1;
+class TQtTranslations;
 class TWaitIndicator;
 class TTaskListModel;
 class TTaskRowDelegate;
@@ -254,6 +255,7 @@ private:
     QString FHelpText;
     TCaptionTranslator *FCaptionTranslator = nullptr;
     bool FCaptionTranslatorInstalled = false;
+    TQtTranslations *FQtTranslations = nullptr;
 
     TStartOptions FOptions;
     // Life cycle: the start sequence is still to run (or did not finish).

@@ -1,13 +1,16 @@
 // The window's language switch.
+#include "accessibletexts.h"
 #include "captions.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
 #include "popupeditor.h"
+#include "qttranslations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
@@ -34,6 +37,11 @@ void TForm1::cmbLangChange()
         RetranslateDesignCaptions(this);
     }
 
+    // Qt's own texts too: the buttons of message boxes and dialogs.
+    if (!FQtTranslations)
+        FQtTranslations = new TQtTranslations(this);
+    FQtTranslations->Apply(english ? QStringLiteral("en") : QStringLiteral("it"));
+
     if (english)
         LoadEnglishMessages();
     else
@@ -41,6 +49,9 @@ void TForm1::cmbLangChange()
     Popup1->SetRecurrenceUnitItems(english ? EnglishRecurrenceUnits() : ItalianRecurrenceUnits());
 
     ApplyCodeCaptions();
+    ApplyAccessibleTexts(this, english);
+    // The rows speak their status by name, in the new language.
+    ListView1->viewport()->update();
     emit languageChanged(english ? QStringLiteral("en") : QStringLiteral("it"));
 }
 

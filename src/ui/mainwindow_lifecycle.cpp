@@ -11,6 +11,7 @@
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
+#include "windowfit.h"
 
 #include "model/taskfile.h"
 #include "model/taskmodel.h"
@@ -315,8 +316,10 @@ void TForm1::SaveStateOnce()
 
 void TForm1::FormSaveState()
 {
-    if (FSettingsShown)
+    if (FSettingsShown) {
         SaveSettingsShowedInForm();
+        StoreMainWindowPlacement(this);
+    }
     if (FTasksLoaded) {
         if (FTaskFileUnreadable && TaskList().isEmpty())
             WriteLog(QStringLiteral("Main: ") + TaskFilePath() +

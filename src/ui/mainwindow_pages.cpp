@@ -6,6 +6,7 @@
 #include "formbuild.h"
 #include "icons.h"
 #include "mainwindow.h"
+#include "pagescrollarea.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +48,11 @@ QLineEdit *PromptField(QWidget *parent, const char *name, const char *prompt)
 
 void TForm1::BuildOptionsPage()
 {
-    QWidget *p = TabItem2;
+    // The options scroll where the window is too short for them all.
+    auto *page = new QVBoxLayout(TabItem2);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto *p = Make<QWidget>(nullptr, "OptionsContent");
+    page->addWidget(new TPageScrollArea(p, TabItem2));
     auto *grid = new QGridLayout(p);
     grid->setContentsMargins(28, 8, 21, 8);
     grid->setHorizontalSpacing(8);

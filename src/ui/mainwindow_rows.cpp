@@ -60,7 +60,7 @@ void TForm1::RebuildListViewFromData()
 
 void TForm1::ResizeText2Width()
 {
-    ListPainter->ResizeText2Width(ListView1->width());
+    ListPainter->ResizeText2Width(ListView1->width(), ListView1->font());
     ListView1->viewport()->update();
 }
 

@@ -33,16 +33,17 @@ QString DateDisplayFormat()
     return pattern;
 }
 
-// `width` < 0: at least -width, and it stretches.
+// `width` < 0: at least -width, and it stretches; else at least `width`.
 QPushButton *SortButton(QWidget *parent, const char *name, const char *caption, int width)
 {
     auto *button = Make<QPushButton>(parent, name);
     SetDesignCaption(button, QString::fromUtf8(caption));
     button->setFixedHeight(32);
-    if (width < 0)
-        button->setMinimumWidth(-width);
-    else
-        button->setFixedWidth(width);
+    // At least the design width, wider where the caption needs it (another
+    // language, a larger font): a column label is never cut.
+    button->setMinimumWidth(width < 0 ? -width : width);
+    if (width >= 0)
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     button->setFocusPolicy(Qt::NoFocus);
     button->setProperty("columnHeader", true);
     return button;
@@ -124,6 +125,14 @@ void TForm1::BuildTaskPage()
     FColorFilterRect = Make<TColorFilterRect>(TabItem1, "FColorFilterRect");
     FColorFilterRect->setToolTip(
         QStringLiteral("Click: filtra per colore / Click again to cycle / Long click to reset"));
+    // The square floats at the page's bottom right corner; the list ends
+    // above it, on a strip in the list's colour, so the square never hides
+    // a row (the last row's "..." button least of all).
+    auto *footer = Make<QWidget>(TabItem1, "ListFooter");
+    footer->setFixedHeight(FColorFilterRect->height() + 16 + 2);
+    footer->setBackgroundRole(QPalette::Base);
+    footer->setAutoFillBackground(true);
+    page->addWidget(footer);
 }
 
 } // namespace kelvra

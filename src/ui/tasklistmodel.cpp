@@ -1,6 +1,10 @@
 #include "tasklistmodel.h"
 
+#include "accessibletexts.h"
+#include "lang/langhelper.h"
+
 #include <QColor>
+#include <QStringList>
 
 namespace kelvra {
 
@@ -10,6 +14,21 @@ int TTaskListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
 }
+
+namespace {
+
+// The row's other texts: the start date and the recurrence, where set.
+QString RowDescription(const TTaskItem &task)
+{
+    QStringList parts;
+    if (!task.StartDate.isEmpty())
+        parts << msgRowStarts + QLatin1Char(' ') + task.StartDate;
+    if (!task.Recurring.isEmpty())
+        parts << msgRowRecurs + QLatin1Char(' ') + task.Recurring;
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 QVariant TTaskListModel::data(const QModelIndex &index, int role) const
 {
@@ -35,6 +54,12 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
         return int(r.style);
     case Qt::ForegroundRole:
         return QColor::fromRgba(r.color);
+    case Qt::AccessibleTextRole:
+        // What a screen reader says of the row: title, due date, status.
+        return task.Title + QStringLiteral(", ") + task.DueDate + QStringLiteral(", ") +
+               StatusName(task.ImageIndex);
+    case Qt::AccessibleDescriptionRole:
+        return RowDescription(task);
     default:
         return {};
     }

@@ -1,7 +1,9 @@
 #include "taskrowdelegate.h"
 
+#include "dates/datehelper.h"
 #include "icons.h"
 #include "tasklistmodel.h"
+#include "themepalette.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -15,7 +17,8 @@ namespace {
 // The design sizes of the dates' fonts, against a list font of 12 units.
 constexpr qreal DueDateFontScale = 11.0 / 12.0;
 constexpr qreal StartDateFontScale = 10.0 / 12.0;
-constexpr int TitleGap = 4; // between the title's text and the due date
+constexpr int TitleGap = 4;    // between the title's text and what follows it
+constexpr int DatePadding = 6; // free room after a date's text
 
 QFont Styled(QFont font, int style)
 {
@@ -43,18 +46,67 @@ void DrawText(QPainter *painter, const QRect &box, const QFont &font, const QStr
 
 } // namespace
 
-void TRowLayout::fitToWidth(int listWidth)
+void TRowLayout::fitToWidth(int listWidth, int dueTextW, int startTextW)
 {
-    const int w = listWidth - (dueW + startW + buttonW) - 20;
-    if (w > 50)
-        titleW = w;
-    dueX = titleW + 20;
-    startX = titleW + dueW;
-    buttonX = titleW + dueW + startW;
-    recurringX = titleW + dueW + startW + buttonW + 30;
+    dueW = qMax(DesignDueW, dueTextW);
+    startW = qMax(DesignStartW, startTextW);
+    const int rest = titleX + TitleGap + dueW + startW + buttonW + RightMargin;
+    titleW = qMax(MinTitleW, listWidth - rest);
+    dueX = titleX + titleW + TitleGap;
+    startX = dueX + dueW;
+    buttonX = startX + startW;
+    recurringX = buttonX + buttonW + 30;
 }
 
 TTaskRowDelegate::TTaskRowDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+namespace {
+
+// The widest text a date can take in `font`: the locale's short pattern
+// and the task file's own form, with every day and month spelt with two
+// digits and the year with four, all of them the font's widest digit.
+int WidestDateWidth(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    QChar widest = u'0';
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    }
+    int width = 0;
+    for (const QString &pattern : {ShortDatePattern(), QStringLiteral("dd/MM/yyyy")}) {
+        QString sample;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const QChar c = pattern.at(i);
+            if (c != u'd' && c != u'M' && c != u'y') {
+                sample += c;
+                continue;
+            }
+            while (i + 1 < pattern.size() && pattern.at(i + 1) == c)
+                ++i;
+            sample += QString(c == u'y' ? 4 : 2, widest);
+        }
+        width = qMax(width, metrics.horizontalAdvance(sample));
+    }
+    return width + DatePadding;
+}
+
+} // namespace
+
+int TTaskRowDelegate::dueDateTextWidth(const QFont &base)
+{
+    return WidestDateWidth(dueDateFont(base, RowBold | RowItalic));
+}
+
+int TTaskRowDelegate::startDateTextWidth(const QFont &base)
+{
+    return WidestDateWidth(startDateFont(base, RowBold | RowItalic));
+}
+
+void TTaskRowDelegate::ResizeText2Width(int listWidth, const QFont &font)
+{
+    m_layout.fitToWidth(listWidth, dueDateTextWidth(font), startDateTextWidth(font));
+}
 
 QRect TTaskRowDelegate::part(const QRect &row, int x, int width) const
 {
@@ -89,7 +141,7 @@ QRect TTaskRowDelegate::buttonRect(const QRect &row) const
 
 int TTaskRowDelegate::titleTextRight(const QRect &row) const
 {
-    return row.left() + qMin(m_layout.titleX + m_layout.titleW, m_layout.dueX) - TitleGap;
+    return row.left() + m_layout.titleX + m_layout.titleW;
 }
 
 QRect TTaskRowDelegate::recurringRect(const QRect &row, const QString &text,
@@ -182,7 +234,13 @@ void TTaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         .paint(painter, squareRect(row).adjusted(4, 4, -4, -4));
 
     const int rowStyle = index.data(TTaskListModel::StyleRole).toInt();
-    const QColor ink = index.data(Qt::ForegroundRole).value<QColor>();
+    // The row's colour says overdue, not started or completed; on the
+    // palette's background it is shifted just enough to stay readable.
+    const QColor rowBackground = option.palette.color(
+        (option.features & QStyleOptionViewItem::Alternate) ? QPalette::AlternateBase
+                                                            : QPalette::Base);
+    const QColor ink =
+        ReadableOn(index.data(Qt::ForegroundRole).value<QColor>(), rowBackground, MinRowContrast);
     const QColor listInk = option.palette.color(QPalette::Text);
     const QString recurring = index.data(TTaskListModel::RecurringRole).toString();
     const QFont recurFont = recurringFont(option.font);
@@ -239,7 +297,7 @@ bool TTaskRowDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     // The list is no editor: its events go on untouched.
     if (watched == m_list) {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
             emit listResized();
         return false;
     }

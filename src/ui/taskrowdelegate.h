@@ -18,10 +18,20 @@ struct TRowLayout
     int recurringX = 390, recurringW = 10;
     int objectH = 32; // every part is this high, centred in the row
 
-    // Fits the title to a list `listWidth` wide and moves the parts after
-    // it. A list too narrow for a title of more than 50 keeps the title's
-    // previous width.
-    void fitToWidth(int listWidth);
+    // The design widths of the two date columns: a wider date text (a
+    // larger font, a longer locale pattern) widens its column instead.
+    static constexpr int DesignDueW = 89, DesignStartW = 81;
+    // Between the title and the due date, and what stays free at the row's
+    // right end for the list's scroll bar.
+    static constexpr int TitleGap = 6, RightMargin = 20;
+    // The title never gets narrower than this; below it the row runs past
+    // the list's right edge rather than let two parts share the same place.
+    static constexpr int MinTitleW = 40;
+
+    // Lays the parts side by side, none over another, for a list
+    // `listWidth` wide whose dates need `dueTextW` and `startTextW` units:
+    // the date columns widen to their text, the title takes what is left.
+    void fitToWidth(int listWidth, int dueTextW = 0, int startTextW = 0);
 };
 
 // The parts of a row a click can land on.
@@ -44,11 +54,19 @@ class TTaskRowDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     static constexpr int RowHeight = 36;
+    // The least contrast of a row's text with its background: the faded
+    // grays and the overdue orange-red stay what they are where they read.
+    static constexpr qreal MinRowContrast = 3.0;
 
     explicit TTaskRowDelegate(QObject *parent = nullptr);
 
     const TRowLayout &layout() const { return m_layout; }
-    void ResizeText2Width(int listWidth) { m_layout.fitToWidth(listWidth); }
+    // Fits the parts to a list `listWidth` wide showing dates in `font`.
+    void ResizeText2Width(int listWidth, const QFont &font);
+    // The room a date text takes in the due or start date font of `base`:
+    // the widest the short date pattern can spell, plus a small gap.
+    static int dueDateTextWidth(const QFont &base);
+    static int startDateTextWidth(const QFont &base);
 
     // The parts' rectangles within a row's rectangle.
     QRect squareRect(const QRect &row) const;
@@ -76,7 +94,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 signals:
-    // The list the delegate watches (see watchList) changed its width.
+    // The list the delegate watches (see watchList) changed its width or
+    // its font.
     void listResized();
 
 public:
@@ -88,8 +107,7 @@ protected:
 
 private:
     QRect part(const QRect &row, int x, int width) const;
-    // Where the title's text ends: before the due date, which the design
-    // lets overlap the title's last units.
+    // Where the title's text ends: a little before the due date.
     int titleTextRight(const QRect &row) const;
 
     TRowLayout m_layout;

@@ -66,11 +66,18 @@ void TestFirstStart::firstStartAndQuit()
     QCOMPARE(kelvra.exitCode(), 0);
 
     const QString storage = home.storage();
-    QCOMPARE(Lines(ReadAll(storage + QStringLiteral("/kelvra.ini"))),
-             QStringList({"[Settings]", "ShowNotStarted=0", "ShowNotCompleted=0",
-                          "FTPServer=", "FTPDir=", "FTPUser=", "FTPPassword=", "Timeout=1000",
-                          "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0",
-                          "CalendarURL=", "CalendarUser=", "CalendarPassword=", ""}));
+    // The settings first, then where the window was.
+    const QStringList ini = Lines(ReadAll(storage + QStringLiteral("/kelvra.ini")));
+    const QStringList settings = {
+        "[Settings]",    "ShowNotStarted=0", "ShowNotCompleted=0", "FTPServer=",
+        "FTPDir=",       "FTPUser=",         "FTPPassword=",       "Timeout=1000",
+        "FTPAutoLoad=0", "CalendarSync=0",   "DontShowTutorial=0", "CalendarURL=",
+        "CalendarUser=", "CalendarPassword="};
+    QCOMPARE(ini.mid(0, settings.size()), settings);
+    QCOMPARE(
+        ini.mid(settings.size()).join(u'|'),
+        QStringLiteral("[Window]|Left=%1|Top=%2|Width=392|Height=512|Maximized=0|")
+            .arg(ini.value(settings.size() + 1).mid(5), ini.value(settings.size() + 2).mid(4)));
     const QFileInfo tasks(storage + QStringLiteral("/tasks.tsv"));
     QVERIFY(tasks.isFile());
     QCOMPARE(tasks.size(), 0);

@@ -70,7 +70,7 @@ private Q_SLOTS:
     void emptyListHasNoRowsAndNoCurrentRow();
     void rebuildFocusesTheListOnItsFirstRow();
     void optionBoxKeepsTheFocusOffTheTaskPage();
-    void narrowListKeepsTheTitleWidth();
+    void narrowListKeepsThePartsApart();
     void rowPartsUnderThePointer();
     void rowsFollowTheListOnlyAtARebuild();
     void rowsFollowTheirTasksThroughSortsAndLocales();
@@ -456,26 +456,29 @@ void TestTaskRows::optionBoxKeepsTheFocusOffTheTaskPage()
     QCOMPARE(f.ListView1->model()->rowCount(), 1);
 }
 
-void TestTaskRows::narrowListKeepsTheTitleWidth()
+void TestTaskRows::narrowListKeepsThePartsApart()
 {
     TForm1 &f = form();
     f.ListView1->resize(400, f.ListView1->height());
     TRowLayout layout = f.ListPainter->layout();
-    QCOMPARE(layout.titleW, 180);
-    QCOMPARE(layout.dueX, 200);
-    QCOMPARE(layout.startX, 269);
-    QCOMPARE(layout.buttonX, 350);
+    // Side by side: the title takes what the dates and the button leave.
+    QCOMPARE(layout.dueX, layout.titleX + layout.titleW + TRowLayout::TitleGap);
+    QCOMPARE(layout.startX, layout.dueX + layout.dueW);
+    QCOMPARE(layout.buttonX, layout.startX + layout.startW);
+    QCOMPARE(layout.buttonX + layout.buttonW, 400 - TRowLayout::RightMargin);
+    QVERIFY(layout.dueW >= 89);
+    QVERIFY(layout.startW >= 81);
+    const int wideTitle = layout.titleW;
 
-    // 270 leaves a title of 50, too narrow: the title keeps its 180.
-    f.ListView1->resize(270, f.ListView1->height());
+    // Too narrow for a readable title: it keeps its least width and the
+    // dates still do not run into each other.
+    f.ListView1->resize(200, f.ListView1->height());
     layout = f.ListPainter->layout();
-    QCOMPARE(layout.titleW, 180);
-    QCOMPARE(layout.dueX, 200);
-    QCOMPARE(layout.buttonX, 350);
+    QCOMPARE(layout.titleW, TRowLayout::MinTitleW);
+    QCOMPARE(layout.startX, layout.dueX + layout.dueW);
 
-    f.ListView1->resize(271, f.ListView1->height());
-    QCOMPARE(f.ListPainter->layout().titleW, 51);
-    QCOMPARE(f.ListPainter->layout().startX, 140);
+    f.ListView1->resize(401, f.ListView1->height());
+    QCOMPARE(f.ListPainter->layout().titleW, wideTitle + 1);
 }
 
 void TestTaskRows::rowPartsUnderThePointer()

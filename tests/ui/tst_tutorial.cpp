@@ -1,3 +1,4 @@
+#include "appstyle.h"
 #include "formtutorial.h"
 
 #include <QApplication>
@@ -62,6 +63,8 @@ class TestTutorial : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The program's own look: its style sheet pads the buttons.
+    void initTestCase() { ApplyKelvraStyle(*qApp); }
     void windowHasItsControlsAndPictures();
     void pagesRunFromFirstToLast();
     void everyWayOfClosingStoresTheBox_data();
@@ -81,8 +84,9 @@ void TestTutorial::windowHasItsControlsAndPictures()
         QVERIFY2(tutorial.findChild<QWidget *>(QString::fromLatin1(name)), name);
     QVERIFY(tutorial.findChild<QGridLayout *>(QStringLiteral("GridPanelLayout1")));
     QCOMPARE(tutorial.chkDontShowTutorial->text(), QStringLiteral("Don't show again"));
-    QCOMPARE(tutorial.btnPrevious->size(), QSize(130, 30));
-    QCOMPARE(tutorial.btnNext->size(), QSize(130, 30));
+    QCOMPARE(tutorial.btnPrevious->minimumSize(), QSize(130, 30));
+    QCOMPARE(tutorial.btnNext->minimumHeight(), 30);
+    QVERIFY(tutorial.btnNext->minimumWidth() >= 130);
     QCOMPARE(tutorial.LastPageIndex(), 3);
     for (int i = 1; i <= 4; ++i)
         QCOMPARE(QPixmap(QStringLiteral(":/tutorial/%1.png").arg(i)).size(), QSize(768, 512));
@@ -107,6 +111,9 @@ void TestTutorial::pagesRunFromFirstToLast()
         QVERIFY(tutorial.btnPrevious->isEnabled());
     }
     QCOMPARE(tutorial.btnNext->text(), QStringLiteral("Start using Kelvra..."));
+    // The long caption shows whole, and the button kept its place and size.
+    QVERIFY(tutorial.btnNext->width() >= tutorial.btnNext->sizeHint().width());
+    QCOMPARE(tutorial.btnNext->geometry().right(), tutorial.Panel1->width() - 1);
     QTest::mouseClick(tutorial.btnPrevious, Qt::LeftButton);
     QCOMPARE(tutorial.CurrentPage(), 2);
     QCOMPARE(tutorial.btnNext->text(), QStringLiteral("Next"));

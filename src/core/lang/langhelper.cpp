@@ -45,6 +45,16 @@ QString msgNotificationError;
 QString msgSyncCalendar;
 QString msgUpdates;
 QString msgCalendarSyncError;
+QString msgCalendarAccountHint;
+QString msgCalendarUrlRule;
+QString msgStatusCompleted;
+QString msgStatusBlue;
+QString msgStatusYellow;
+QString msgStatusOrange;
+QString msgStatusRed;
+QString msgStatusRecurring;
+QString msgRowStarts;
+QString msgRowRecurs;
 
 void LoadItalianMessages()
 {
@@ -91,6 +101,16 @@ void LoadItalianMessages()
     msgSyncCalendar = QStringLiteral("Sincronizza calendario di sistema");
     msgUpdates = QStringLiteral("Aggiornamenti");
     msgCalendarSyncError = QStringLiteral("Errore nella sincronizzazione del calendario: ");
+    msgCalendarAccountHint = QStringLiteral("Calendario CalDAV (vuoto: file kelvra.ics)");
+    msgCalendarUrlRule = QStringLiteral("Serve un indirizzo http:// o https://");
+    msgStatusCompleted = QStringLiteral("completata");
+    msgStatusBlue = QStringLiteral("blu");
+    msgStatusYellow = QStringLiteral("gialla");
+    msgStatusOrange = QStringLiteral("arancione");
+    msgStatusRed = QStringLiteral("rossa");
+    msgStatusRecurring = QStringLiteral("ricorrente");
+    msgRowStarts = QStringLiteral("inizio");
+    msgRowRecurs = QStringLiteral("ricorre");
 }
 
 void LoadEnglishMessages()
@@ -137,6 +157,16 @@ void LoadEnglishMessages()
     msgSyncCalendar = QStringLiteral("Sync system calendar");
     msgUpdates = QStringLiteral("Updates");
     msgCalendarSyncError = QStringLiteral("Error syncing calendar: ");
+    msgCalendarAccountHint = QStringLiteral("CalDAV calendar (empty: the kelvra.ics file)");
+    msgCalendarUrlRule = QStringLiteral("An http:// or https:// address is needed");
+    msgStatusCompleted = QStringLiteral("completed");
+    msgStatusBlue = QStringLiteral("blue");
+    msgStatusYellow = QStringLiteral("yellow");
+    msgStatusOrange = QStringLiteral("orange");
+    msgStatusRed = QStringLiteral("red");
+    msgStatusRecurring = QStringLiteral("recurring");
+    msgRowStarts = QStringLiteral("starts");
+    msgRowRecurs = QStringLiteral("recurs");
 }
 
 QString CurrentLanguageId()

@@ -47,6 +47,19 @@ extern QString msgNotificationError;
 extern QString msgSyncCalendar;
 extern QString msgUpdates;
 extern QString msgCalendarSyncError;
+// The CalDAV account dialog.
+extern QString msgCalendarAccountHint;
+extern QString msgCalendarUrlRule;
+// What a screen reader says of a task row: its status by name, and the
+// labels of the start date and the recurrence.
+extern QString msgStatusCompleted;
+extern QString msgStatusBlue;
+extern QString msgStatusYellow;
+extern QString msgStatusOrange;
+extern QString msgStatusRed;
+extern QString msgStatusRecurring;
+extern QString msgRowStarts;
+extern QString msgRowRecurs;
 
 // Set every message to its Italian or its English text.
 void LoadItalianMessages();

@@ -1,0 +1,52 @@
+#include "qttranslations.h"
+
+#include "app/loghelper.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+
+namespace kelvra {
+
+TQtTranslations::TQtTranslations(QObject *parent) : QObject(parent) {}
+
+TQtTranslations::~TQtTranslations()
+{
+    Remove();
+}
+
+QString TQtTranslations::Folder()
+{
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+void TQtTranslations::Remove()
+{
+    if (m_installed)
+        QCoreApplication::removeTranslator(&m_qtbase);
+    m_installed = false;
+}
+
+bool TQtTranslations::Apply(const QString &languageCode)
+{
+    if (languageCode == u"en") {
+        Remove();
+        return true;
+    }
+    if (m_loaded != languageCode) {
+        Remove();
+        m_loaded.clear();
+        const QString name = QStringLiteral("qtbase_") + languageCode;
+        if (!m_qtbase.load(name, Folder())) {
+            WriteLog(QStringLiteral("Main: Qt's translations not found: ") + Folder() +
+                         QLatin1Char('/') + name + QStringLiteral(".qm"),
+                     TLogLevel::WARNING);
+            return false;
+        }
+        m_loaded = languageCode;
+    }
+    if (!m_installed)
+        m_installed = QCoreApplication::installTranslator(&m_qtbase);
+    return m_installed;
+}
+
+} // namespace kelvra

@@ -1,0 +1,95 @@
+// The program on a small screen at 200%: a 1280x900 display (xvfb-run gives
+// this test that size) with Qt's scale factor at 2 leaves 640x450 units,
+// less than the window's design height. The window must open whole on the
+// screen, and close with its place remembered.
+#include "testsupport.h"
+#include "xdotoolsupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+using namespace kelvra::test;
+
+namespace {
+
+const QString Output = QStringLiteral(KELVRA_E2E_OUTPUT);
+
+// xdotool's "getwindowgeometry --shell" as numbers: X, Y, WIDTH, HEIGHT.
+QMap<QString, int> Geometry(const QString &window)
+{
+    QMap<QString, int> values;
+    const QString shell =
+        Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    for (const QString &line : shell.split(u'\n')) {
+        const QString key = line.section(u'=', 0, 0);
+        values.insert(key, line.section(u'=', 1).toInt());
+    }
+    return values;
+}
+
+} // namespace
+
+class TestScaledScreen : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void windowFitsTheScreenAtDoubleScale();
+};
+
+void TestScaledScreen::windowFitsTheScreenAtDoubleScale()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QCOMPARE(screen, QSize(1280, 900));
+
+    TempHome home;
+    // A user past the first start: no tutorial, an empty task file.
+    QVERIFY(QDir().mkpath(home.storage()));
+    QFile ini(home.storage() + QStringLiteral("/kelvra.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Settings]\r\nDontShowTutorial=1\r\n");
+    ini.close();
+    QFile tasks(home.storage() + QStringLiteral("/tasks.tsv"));
+    QVERIFY(tasks.open(QIODevice::WriteOnly));
+    tasks.close();
+
+    QProcess kelvra;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    kelvra.setProcessEnvironment(env);
+    kelvra.setProgram(QStringLiteral(KELVRA_BINARY));
+    kelvra.setProcessChannelMode(QProcess::ForwardedChannels);
+    kelvra.start();
+    QVERIFY(kelvra.waitForStarted());
+
+    const QString window = WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 0 tasks$"));
+    QVERIFY(!window.isEmpty());
+    QTest::qWait(500);
+    Screenshot(Output, QStringLiteral("e2e-scaled-screen.png"));
+
+    const QMap<QString, int> placed = Geometry(window);
+    QVERIFY(placed.value(QStringLiteral("WIDTH")) > 0);
+    QVERIFY(placed.value(QStringLiteral("X")) >= 0);
+    QVERIFY(placed.value(QStringLiteral("Y")) >= 0);
+    QVERIFY2(placed.value(QStringLiteral("X")) + placed.value(QStringLiteral("WIDTH")) <=
+                 screen.width(),
+             qPrintable(QString::number(placed.value(QStringLiteral("WIDTH")))));
+    QVERIFY2(placed.value(QStringLiteral("Y")) + placed.value(QStringLiteral("HEIGHT")) <=
+                 screen.height(),
+             qPrintable(QString::number(placed.value(QStringLiteral("HEIGHT")))));
+
+    Type(window, QStringLiteral("ctrl+q"));
+    QVERIFY(kelvra.waitForFinished(XdotoolTimeoutMs));
+    QCOMPARE(kelvra.exitCode(), 0);
+
+    // Its place is kept in units, after the settings.
+    const QByteArray saved = ReadAll(home.storage() + QStringLiteral("/kelvra.ini"));
+    QVERIFY(saved.indexOf("[Window]\r\n") > saved.indexOf("DontShowTutorial=1"));
+    QVERIFY(saved.contains(
+        "Height=" + QByteArray::number(placed.value(QStringLiteral("HEIGHT")) / 2) + "\r\n"));
+}
+
+QTEST_MAIN(TestScaledScreen)
+
+#include "tst_scaledscreen.moc"
