@@ -4,6 +4,7 @@
 #include "app/loghelper.h"
 #include "app/settingshelper.h"
 #include "calendaraccountdialog.h"
+#include "desktop/reminderoptions.h"
 #include "integration/calendarhelper.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
@@ -47,6 +48,7 @@ void TForm1::LoadSettingsAndShowInForm()
     chkCalendarSync->setChecked(settings.CalendarSync);
     SetCalendarSyncEnabled(settings.CalendarSync);
     SetCalendarAccount({settings.CalendarURL, settings.CalendarUser, settings.CalendarPassword});
+    ReminderOptions->setRemindDays(settings.RemindDays);
     WriteLog(msgSettingsLoaded + SettingsFilePath(), TLogLevel::INFO);
 }
 
@@ -68,6 +70,7 @@ void TForm1::SaveSettingsShowedInForm()
     settings.CalendarURL = calendar.url;
     settings.CalendarUser = calendar.user;
     settings.CalendarPassword = calendar.password;
+    settings.RemindDays = ReminderOptions->remindDays();
     WriteSettingsFile(settings);
 }
 

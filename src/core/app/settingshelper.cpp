@@ -41,6 +41,7 @@ const SettingKey Keys[] = {
     {"CalendarURL", &TSettings::CalendarURL},
     {"CalendarUser", &TSettings::CalendarUser},
     {"CalendarPassword", &TSettings::CalendarPassword, 0, true},
+    {"RemindDays", &TSettings::RemindDays, 3},
 };
 
 // A stored secret that does not unprotect is the plain text an older version

@@ -22,7 +22,10 @@ struct TSettings
     QString CalendarURL;
     QString CalendarUser;
     QString CalendarPassword; // plain in memory, stored protected
-    bool IsValid = false;     // read from an existing file without error; not stored
+    // Open tasks due within this many working days from today are announced
+    // with those due today (0: today only).
+    int RemindDays = 3;
+    bool IsValid = false; // read from an existing file without error; not stored
 };
 
 // Reads kelvra.ini. A missing or unreadable file gives an all-empty record
