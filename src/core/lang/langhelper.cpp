@@ -25,6 +25,7 @@ QString msgPreviousWorkingDay;
 QString msgAppVersion;
 QString msgSiteVersion;
 QString msgBackupError;
+QString msgRestoreNewestBackup;
 QString msgSettingsLoadError;
 QString msgSettingsLoaded;
 QString msgSettingsSaveError;
@@ -70,6 +71,8 @@ void LoadItalianMessages()
     msgAppVersion = QStringLiteral("Versione app: ");
     msgSiteVersion = QStringLiteral("Versione trovata sul sito: ");
     msgBackupError = QStringLiteral("ERROR nel backup del file ");
+    msgRestoreNewestBackup =
+        QStringLiteral("Il file delle attività manca. Ripristinare il backup più recente (%1)?");
     msgSettingsLoadError = QStringLiteral("Errore nel caricamento delle impostazioni: ");
     msgSettingsLoaded = QStringLiteral("Impostazioni caricate dal file: ");
     msgSettingsSaveError = QStringLiteral("Errore nel salvataggio delle impostazioni: ");
@@ -116,6 +119,8 @@ void LoadEnglishMessages()
     msgAppVersion = QStringLiteral("App version: ");
     msgSiteVersion = QStringLiteral("Version found on site: ");
     msgBackupError = QStringLiteral("ERROR backuping file ");
+    msgRestoreNewestBackup =
+        QStringLiteral("The task file is missing. Restore the newest backup (%1)?");
     msgSettingsLoadError = QStringLiteral("Error loading settings: ");
     msgSettingsLoaded = QStringLiteral("Settings loaded from file: ");
     msgSettingsSaveError = QStringLiteral("Error saving settings: ");

@@ -27,6 +27,7 @@ extern QString msgPreviousWorkingDay;
 extern QString msgAppVersion;
 extern QString msgSiteVersion;
 extern QString msgBackupError;
+extern QString msgRestoreNewestBackup;
 extern QString msgSettingsLoadError;
 extern QString msgSettingsLoaded;
 extern QString msgSettingsSaveError;
