@@ -36,6 +36,7 @@ TForm1::TForm1(QWidget *parent, TStartOptions options)
     BuildForm();
     ConnectHandlers();
     ConnectLifecycle();
+    SetUpDesktop();
     FormCreate();
 }
 
