@@ -69,6 +69,11 @@ constexpr TAccessibleText Texts[] = {
      "Copies the tasks into the calendar"},
     {"btnCalendarAccount", "", "", "Indirizzo, utente e password del calendario CalDAV",
      "Address, user and password of the CalDAV calendar"},
+    {"edtRemindDays", "Giorni di preavviso", "Days ahead",
+     "Quanti giorni lavorativi prima della scadenza arriva l'avviso",
+     "How many working days before a due date the reminder comes"},
+    {"chkMorningReminders", "", "", "Manda gli avvisi ogni mattina, anche a finestra chiusa",
+     "Sends the reminders each morning, also while the window is closed"},
     // The Info page
     {"chkShowLog", "", "", "Mostra il registro al posto dell'aiuto",
      "Shows the log instead of the help"},
@@ -91,6 +96,10 @@ constexpr TAccessibleText Texts[] = {
      "Shows or hides part of the tasks"},
     {"btnDeleteCompletedDrawer", "", "", "Elimina tutte le scadenze completate",
      "Deletes every completed task"},
+    {"btnExportDrawer", "", "", "Stampa, esporta o importa le scadenze",
+     "Prints, exports or imports the tasks"},
+    {"mnuExport", "Stampa ed esporta", "Print and export",
+     "Stampa, PDF, CSV e calendario delle scadenze", "Print, PDF, CSV and calendar of the tasks"},
     {"btnShowTutorial", "", "", "Apre il tutorial", "Opens the tutorial"},
     {"btnQuit", "", "", "Salva e chiude il programma", "Saves and closes the program"},
     // The edit popup

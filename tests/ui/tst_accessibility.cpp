@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 using namespace kelvra;

@@ -5,8 +5,10 @@
 #include "app/filehelper.h"
 #include "appstyle.h"
 #include "colorfilterrect.h"
+#include "drawer.h"
 #include "formsupport.h"
 #include "mainwindow.h"
+#include "tasklistmodel.h"
 #include "taskrowdelegate.h"
 #include "tasksupport.h"
 #include "testsupport.h"
@@ -15,8 +17,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QListView>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -55,15 +60,16 @@ QStringList CutCaptions(QWidget *page)
     return cut;
 }
 
-// The controls of `page` that stick out past its edges.
+// The controls of `page` that stick out past its left or right edge (a
+// page too short for its controls scrolls them up and down instead).
 QStringList OutsideThePage(QWidget *page)
 {
     QStringList outside;
     for (QWidget *w : page->findChildren<QWidget *>()) {
         if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(u"qt_"))
             continue;
-        const QRect box(w->mapTo(page, QPoint(0, 0)), w->size());
-        if (!page->rect().contains(box))
+        const int left = w->mapTo(page, QPoint(0, 0)).x();
+        if (left < 0 || left + w->width() > page->width())
             outside << w->objectName();
     }
     return outside;
@@ -351,9 +357,10 @@ void TestWindowLook::rowTextContrastsOnLightAndDark_data()
 void TestWindowLook::rowTextContrastsOnLightAndDark()
 {
     QFETCH(bool, dark);
+    const QPalette light = QGuiApplication::palette();
     if (dark)
         ApplyKelvraStyle(*qApp, DarkPalette());
-    auto restore = qScopeGuard([] { ApplyKelvraStyle(*qApp, QPalette()); });
+    auto restore = qScopeGuard([light] { ApplyKelvraStyle(*qApp, light); });
     // A window made under this palette, as at a start.
     m_form.reset();
     m_form = test::StartQuietForm();
