@@ -21,8 +21,10 @@ namespace kelvra {
 
 void TForm1::SetUpDesktop()
 {
-    ReminderOptions = new TReminderOptions(TabItem2);
-    if (auto *grid = qobject_cast<QGridLayout *>(TabItem2->layout())) {
+    // The options' grid sits on the page's scrolled content.
+    auto *options = TabItem2->findChild<QWidget *>(QStringLiteral("OptionsContent"));
+    ReminderOptions = new TReminderOptions(options ? options : TabItem2);
+    if (auto *grid = qobject_cast<QGridLayout *>(ReminderOptions->parentWidget()->layout())) {
         const int row = grid->rowCount();
         grid->setRowStretch(row - 1, 0);
         grid->addWidget(ReminderOptions, row, 0, 1, grid->columnCount());

@@ -1,6 +1,7 @@
 #include "pagescrollarea.h"
 
 #include <QScrollBar>
+#include <QStyle>
 
 namespace kelvra {
 
@@ -15,16 +16,24 @@ TPageScrollArea::TPageScrollArea(QWidget *content, QWidget *parent) : QScrollAre
     content->setAutoFillBackground(false);
 }
 
+int TPageScrollArea::ScrollBarRoom() const
+{
+    // The widest the vertical bar can be drawn, and the frame around it.
+    const int bar = qMax(verticalScrollBar()->sizeHint().width(),
+                         style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    return bar + 2 * frameWidth();
+}
+
 QSize TPageScrollArea::minimumSizeHint() const
 {
     const int content = widget() ? widget()->minimumSizeHint().width() : 0;
-    return {content + verticalScrollBar()->sizeHint().width(), MinHeight};
+    return {content + ScrollBarRoom(), MinHeight};
 }
 
 QSize TPageScrollArea::sizeHint() const
 {
     const QSize content = widget() ? widget()->sizeHint() : QSize();
-    return {content.width() + verticalScrollBar()->sizeHint().width(), content.height()};
+    return {content.width() + ScrollBarRoom(), content.height()};
 }
 
 } // namespace kelvra

@@ -20,6 +20,9 @@ public:
     // The least height the page asks of the window; below its content's
     // height it scrolls.
     static constexpr int MinHeight = 120;
+
+private:
+    int ScrollBarRoom() const;
 };
 
 } // namespace kelvra

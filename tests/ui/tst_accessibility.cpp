@@ -18,8 +18,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -40,7 +42,9 @@ QList<QWidget *> Controls(QWidget *root)
     QList<QWidget *> controls;
     for (QWidget *w : root->findChildren<QWidget *>()) {
         const QString name = w->objectName();
-        if (name.isEmpty() || name.startsWith(u"qt_") || qobject_cast<QLabel *>(w))
+        // Qt's own parts of a control (a tab bar's scroll arrows) are not ours.
+        if (name.isEmpty() || name.startsWith(u"qt_") || qobject_cast<QLabel *>(w) ||
+            qobject_cast<QTabBar *>(w->parentWidget()))
             continue;
         if (w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(w) ||
             qobject_cast<TColorFilterRect *>(w))
