@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runmarker.h"
 #include "dates/sorthelper.h"
 #include "sync/ftpclient.h"
 #include "sync/netsync.h"
@@ -33,6 +34,7 @@ class TDrawer;
 class TPopup1;
 class TWaitIndicator;
 class TTaskListModel;
+class TTaskListSaver;
 class TTaskRowDelegate;
 class TTaskSearchFilter;
 struct TRowHit;
@@ -174,6 +176,12 @@ public:
     // The save sequence: settings, task file, upload when automatic, the
     // notifications withdrawn. Run once when the window closes.
     void FormSaveState();
+    // Writes the task file now (exit, "salva"), after any background save
+    // under way has ended; false when the write failed.
+    bool SaveTaskFile();
+    // Saves the list in the background shortly after each change, once the
+    // start has loaded it; null before.
+    TTaskListSaver *ListSaver() const { return FListSaver; }
 
 public slots:
     // The common refresh after every change: sort, rows, title,
@@ -268,6 +276,18 @@ private:
     bool FTasksLoaded = false;
     // The task file was there at start but could not be read.
     bool FTaskFileUnreadable = false;
+    // Whether the task file may be written over by the list as it is: not
+    // while an unreadable file would be replaced by an empty list.
+    bool MayWriteTaskFile() const;
+    // No task file: a first start passes quietly; with backups there, the
+    // user may take the newest one back. True when the load should go on.
+    bool OfferBackupForMissingTaskFile();
+    void StartListSaver();
+    // The list may have changed: it is saved shortly, in the background.
+    void NoteListChanged();
+    TTaskListSaver *FListSaver = nullptr;
+    // Notes this run, so the next start tells whether it ended normally.
+    TRunMarker FRunMarker;
 
     // The FTP client of the task list's load and save, and how many of
     // those are running (a second one may start while the first transfers,

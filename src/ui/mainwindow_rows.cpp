@@ -56,6 +56,8 @@ void TForm1::RebuildListViewFromData()
         ListView1->setFocus();
     if (!ListView1->currentIndex().isValid() && ListSearch->rowCount() > 0)
         ListView1->setCurrentIndex(ListSearch->index(0, 0));
+    // Every change of the list is shown through here, so here it is saved.
+    NoteListChanged();
 }
 
 void TForm1::ResizeText2Width()
