@@ -61,7 +61,12 @@ void TestFirstStart::firstStartAndQuit()
     const QString storage = home.storage();
     const QString log = QString::fromUtf8(ReadAll(storage + QStringLiteral("/kelvra.log")));
     QVERIFY(log.contains(QStringLiteral("[INFO] No task file yet")));
-    QVERIFY(!log.contains(QStringLiteral("[ERROR] Error loading")));
+    // Nothing is said against the task file (the wizard's failed download
+    // of its .example address is another matter).
+    for (const QString &line : log.split(QStringLiteral("\r\n")))
+        QVERIFY2(!line.contains(QStringLiteral("[ERROR]")) ||
+                     !line.contains(QStringLiteral("tasks.tsv")),
+                 qPrintable(line));
     QCOMPARE(Lines(ReadAll(storage + QStringLiteral("/kelvra.ini"))),
              QStringList({"[Settings]", "ShowNotStarted=0", "ShowNotCompleted=0",
                           "FTPServer=", "FTPDir=", "FTPUser=", "FTPPassword=", "Timeout=1000",
