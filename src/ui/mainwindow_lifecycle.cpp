@@ -247,8 +247,7 @@ void TForm1::SortButtonClick(qint32 column)
 
 void TForm1::btnUndoClick()
 {
-    UndoLast(TaskList());
-    UpdateSortNotify();
+    RunCommand(QStringLiteral("Undo"), [this] { UndoCommand(); });
 }
 
 void TForm1::btnCheckUpdateClick()

@@ -69,6 +69,8 @@ bool PromptRecorder::inputQuery(const QString &caption, const QStringList &promp
                                 QStringList &values)
 {
     queries << Query{caption, prompts, values};
+    if (whileAsking)
+        whileAsking();
     if (inputAnswers.isEmpty())
         return false;
     const std::optional<QStringList> next = inputAnswers.takeFirst();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -64,6 +65,8 @@ public:
     kelvra::TPromptAnswer answer = kelvra::TPromptAnswer::No;
     QList<Query> queries;
     QList<std::optional<QStringList>> inputAnswers;
+    // Runs while an input dialog is open, as other events would.
+    std::function<void()> whileAsking;
 
 private:
     kelvra::Prompt *m_previous;

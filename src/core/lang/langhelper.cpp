@@ -45,6 +45,9 @@ QString msgNotificationError;
 QString msgSyncCalendar;
 QString msgUpdates;
 QString msgCalendarSyncError;
+QString msgHiddenTask;
+QString msgHiddenTasks;
+QString msgShowHidden;
 
 void LoadItalianMessages()
 {
@@ -91,6 +94,9 @@ void LoadItalianMessages()
     msgSyncCalendar = QStringLiteral("Sincronizza calendario di sistema");
     msgUpdates = QStringLiteral("Aggiornamenti");
     msgCalendarSyncError = QStringLiteral("Errore nella sincronizzazione del calendario: ");
+    msgHiddenTask = QStringLiteral("\u00AB%1\u00BB \u00E8 nascosta dai filtri dell'elenco");
+    msgHiddenTasks = QStringLiteral("%1 nuove attivit\u00E0 sono nascoste dai filtri dell'elenco");
+    msgShowHidden = QStringLiteral("Mostra");
 }
 
 void LoadEnglishMessages()
@@ -137,6 +143,9 @@ void LoadEnglishMessages()
     msgSyncCalendar = QStringLiteral("Sync system calendar");
     msgUpdates = QStringLiteral("Updates");
     msgCalendarSyncError = QStringLiteral("Error syncing calendar: ");
+    msgHiddenTask = QStringLiteral("\u201C%1\u201D is hidden by the list's filters");
+    msgHiddenTasks = QStringLiteral("%1 new tasks are hidden by the list's filters");
+    msgShowHidden = QStringLiteral("Show");
 }
 
 QString CurrentLanguageId()

@@ -47,6 +47,10 @@ extern QString msgNotificationError;
 extern QString msgSyncCalendar;
 extern QString msgUpdates;
 extern QString msgCalendarSyncError;
+// The notice over the list when the show filters hide a task just saved.
+extern QString msgHiddenTask;  // %1: the title
+extern QString msgHiddenTasks; // %1: how many
+extern QString msgShowHidden;
 
 // Set every message to its Italian or its English text.
 void LoadItalianMessages();
