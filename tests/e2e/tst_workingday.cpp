@@ -12,6 +12,8 @@
 #include "xdotoolsupport.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
 #include <QProcess>
 #include <QTest>
 
@@ -164,6 +166,14 @@ void TestWorkingDay::workingDay()
                  .arg(Day(1), Day(5), Day(10), started, Day(12), Day(7)));
 }
 
-QTEST_MAIN(TestWorkingDay)
+int main(int argc, char *argv[])
+{
+    // The dates written and expected here as the Italian desktop of the
+    // program under test writes them.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QGuiApplication app(argc, argv);
+    TestWorkingDay test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_workingday.moc"
