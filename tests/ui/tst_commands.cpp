@@ -505,7 +505,14 @@ void TestCommands::manyDatePicksInARowByMouse()
         auto *picker = f.findChild<TTaskDatePicker *>();
         QVERIFY(picker && picker->isVisible());
         QWidget *cells = picker->calendar()->findChild<QTableView *>()->viewport();
+        // The calendar's own handler of the click still runs after it has
+        // reported the day; the picker must outlive it. (Qt's code is not
+        // instrumented: a picker freed under it goes unseen by the sanitizer
+        // and crashes a release build later.)
+        bool gone = false;
+        connect(picker, &QObject::destroyed, [&gone] { gone = true; });
         QTest::mouseClick(cells, Qt::LeftButton, {}, DayCell(picker->calendar(), day));
+        QVERIFY(!gone);
         QTRY_VERIFY(!f.findChild<TTaskDatePicker *>());
         const TTaskItem task = TaskTitled(QStringLiteral("Memoria"));
         QCOMPARE(due ? task.DueDate : task.StartDate, DateText(QDate(2026, 3, day)));
