@@ -11,8 +11,6 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -293,16 +291,7 @@ void TestTaskFile::failedSaveKeepsTheOldFile()
 
     bool saved = true;
     if (failure == Failure::FileSizeLimit) {
-        // Writes past the limit fail with EFBIG, as on a full disk.
-        rlimit previous{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
-        rlimit small = previous;
-        small.rlim_cur = 16 * 1024;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        saved = SaveTasksToFile(path, list);
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, oldHandler);
+        WithFileSizeLimit(16 * 1024, [&] { saved = SaveTasksToFile(path, list); });
     } else {
         saved = SaveTasksToFile(path, list);
     }
