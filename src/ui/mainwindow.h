@@ -173,10 +173,12 @@ public:
     // Sorts the task list by the current sort key and direction.
     void SortTasks();
     // The task list through the FTP server; false when nothing was moved.
-    bool NetLoadFromFTP();
+    // `refresh` false leaves the common refresh to the caller (the start,
+    // which runs it once itself, so the due-today notice comes once).
+    bool NetLoadFromFTP(bool refresh = true);
     bool NetSaveToFTP();
     TFtpFields FtpFields() const;
-    TNetSyncHooks NetSyncHooks();
+    TNetSyncHooks NetSyncHooks(bool refresh = true);
     // The save sequence: settings, task file, upload when automatic, the
     // notifications withdrawn. Run once when the window closes.
     void FormSaveState();

@@ -149,7 +149,7 @@ void TForm1::StartUpListView()
 
     WriteLog(msgStartupTasks, TLogLevel::INFO);
     if (chkAutoNetLoadSave->isChecked())
-        NetLoadFromFTP();
+        NetLoadFromFTP(false);
     else
         LoadLocalTasks();
     FTasksLoaded = true;
@@ -268,15 +268,18 @@ TFtpFields TForm1::FtpFields() const
     return {edtFTPServr->text(), edtFTPDir->text(), edtFTPUser->text(), edtFTPPass->text()};
 }
 
-TNetSyncHooks TForm1::NetSyncHooks()
+TNetSyncHooks TForm1::NetSyncHooks(bool refresh)
 {
-    return {[this] { ShowWaitAnimation(); }, [this] { HideWaitAnimation(); },
-            [this] { ResetColorFilter(); }, [this] { UpdateSortNotify(); }};
+    TNetSyncHooks hooks{[this] { ShowWaitAnimation(); }, [this] { HideWaitAnimation(); },
+                        [this] { ResetColorFilter(); }, [this] { UpdateSortNotify(); }};
+    if (!refresh)
+        hooks.updateSortNotify = nullptr;
+    return hooks;
 }
 
-bool TForm1::NetLoadFromFTP()
+bool TForm1::NetLoadFromFTP(bool refresh)
 {
-    const bool loaded = kelvra::NetLoadFromFTP(IdFTP1, FtpFields(), NetSyncHooks());
+    const bool loaded = kelvra::NetLoadFromFTP(IdFTP1, FtpFields(), NetSyncHooks(refresh));
     // A task file that was there but gave no task is not written over at
     // exit by an empty list.
     if (!loaded && TaskList().isEmpty())

@@ -41,6 +41,12 @@ extern QString msgMissingFtpCredentials;
 extern QString msgNetLoaded;
 extern QString msgNetLoadingSize;
 extern QString msgNetSaved;
+// Sync between devices: %1, %2 ... are filled in where they are used.
+extern QString msgRemoteFileIncomplete;
+extern QString msgNetMerged;
+extern QString msgNetMergeConflicts;
+extern QString msgNetRemoteKeptChanging;
+extern QString msgTrustCertificate;
 extern QString msgWizardLoadError;
 extern QString msgStartup;
 extern QString msgStartupSettings;
