@@ -349,14 +349,21 @@ void PresentTasksNotification(const QString &title, const QString &body, int /*n
 
 void NotifyDueTasks(const TTaskList &list)
 {
+    // Runs after every command, so it reads the clock once and takes the due
+    // days the task records keep instead of parsing every date again; the
+    // lines are those DueTodayLine gives.
+    const qint64 today = TDateTime::fromDate(Today()).day();
+    const TDateDaysParser parse;
     QString body;
     int count = 0;
-    for (const TTaskItem &task : list) {
-        const QString line = DueTodayLine(task);
-        if (line.size() > 1) {
-            ++count;
-            body += line;
-        }
+    for (qsizetype i = 0; i < list.count(); ++i) {
+        const TTaskItem &task = list.ref(i);
+        qint64 due = 0;
+        if (task.ImageIndex <= TaskStatus::Completed || !list.dueDay(i, parse, due) || due != today)
+            continue;
+        ++count;
+        body += StatusEmoji(task.ImageIndex) + DateText(TDateTime::fromDays(due)) +
+                QStringLiteral(" - ") + task.Title + QStringLiteral("\r\n");
     }
     if (count == 0)
         return;

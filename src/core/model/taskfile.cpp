@@ -6,6 +6,7 @@
 #include "app/prompt.h"
 #include "lang/langhelper.h"
 #include "model/backuphelper.h"
+#include "model/taskfilereader.h"
 #include "model/textencoding.h"
 
 #include <QFile>
@@ -35,8 +36,8 @@ template <typename F> void forEachLine(QStringView text, F &&f)
         f(QStringView(lineStart, end));
 }
 
-// The decoded text of a task file; logs and throws when it cannot be read.
-QString readTaskFileText(const QString &path)
+// The bytes of a task file; logs and throws when it cannot be read.
+QByteArray readTaskFileBytes(const QString &path)
 {
     QFile file(path);
     QByteArray bytes;
@@ -50,14 +51,14 @@ QString readTaskFileText(const QString &path)
         throw std::runtime_error("cannot read " + path.toStdString() + ": " +
                                  file.errorString().toStdString());
     }
-    return DecodeForeignText(bytes);
+    return bytes;
 }
 
 } // namespace
 
 QStringList ReadTaskFileLines(const QString &path)
 {
-    const QString text = readTaskFileText(path);
+    const QString text = DecodeForeignText(readTaskFileBytes(path));
     QStringList lines;
     forEachLine(text, [&lines](QStringView line) { lines.append(line.toString()); });
     return lines;
@@ -66,13 +67,9 @@ QStringList ReadTaskFileLines(const QString &path)
 bool LoadTasksFromFile(const QString &path, TTaskList &list, TTaskListHistory &history)
 {
     try {
-        const QString text = readTaskFileText(path);
+        const QByteArray bytes = readTaskFileBytes(path);
         TTaskList loaded;
-        forEachLine(text, [&loaded](QStringView line) {
-            TTaskItem item = TaskItemFromLine(line);
-            if (IsTaskItemValid(item))
-                loaded.append(std::move(item));
-        });
+        TTaskFileReader(bytes).appendTasks(loaded);
         if (!list.isEmpty())
             TakeUndoSnapshot(list, history);
         list = std::move(loaded);

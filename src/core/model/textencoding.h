@@ -13,6 +13,9 @@ namespace kelvra {
 // included, are kept as they are.
 QString DecodeForeignText(QByteArrayView bytes);
 
+// Every byte as Windows-1252 reads it.
+QString DecodeWindows1252(QByteArrayView bytes);
+
 // Appends the text as 7-bit US-ASCII: a Latin letter with a diacritic becomes
 // its plain letter (e with grave accent becomes e), a few letters and
 // typographic marks become their usual ASCII spelling (ß as ss, curly quotes
