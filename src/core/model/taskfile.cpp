@@ -17,25 +17,6 @@ namespace kelvra {
 
 namespace {
 
-// Calls f with every line of the text. A line ends at CR LF, LF or CR; the
-// end of the text after a final line end starts no further line.
-template <typename F> void forEachLine(QStringView text, F &&f)
-{
-    const char16_t *const begin = text.utf16();
-    const char16_t *const end = begin + text.size();
-    const char16_t *lineStart = begin;
-    for (const char16_t *p = begin; p != end; ++p) {
-        if (*p != u'\n' && *p != u'\r')
-            continue;
-        f(QStringView(lineStart, p));
-        if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
-            ++p;
-        lineStart = p + 1;
-    }
-    if (lineStart != end)
-        f(QStringView(lineStart, end));
-}
-
 // The bytes of a task file; logs and throws when it cannot be read.
 QByteArray readTaskFileBytes(const QString &path)
 {
@@ -56,20 +37,25 @@ QByteArray readTaskFileBytes(const QString &path)
 
 } // namespace
 
+TTaskList TaskListFromBytes(const QByteArray &bytes)
+{
+    TTaskList tasks;
+    TTaskFileReader(bytes).appendTasks(tasks);
+    return tasks;
+}
+
 QStringList ReadTaskFileLines(const QString &path)
 {
     const QString text = DecodeForeignText(readTaskFileBytes(path));
     QStringList lines;
-    forEachLine(text, [&lines](QStringView line) { lines.append(line.toString()); });
+    ForEachTextLine(text, [&lines](QStringView line) { lines.append(line.toString()); });
     return lines;
 }
 
 bool LoadTasksFromFile(const QString &path, TTaskList &list, TTaskListHistory &history)
 {
     try {
-        const QByteArray bytes = readTaskFileBytes(path);
-        TTaskList loaded;
-        TTaskFileReader(bytes).appendTasks(loaded);
+        TTaskList loaded = TaskListFromBytes(readTaskFileBytes(path));
         if (!list.isEmpty())
             TakeUndoSnapshot(list, history);
         list = std::move(loaded);
@@ -105,11 +91,20 @@ QByteArray TaskFileBytes(const TTaskList &list)
                       item.Recurring.size() + 8;
     }
     TAsciiWriter writer(sampled ? sampleSize * list.count() / sampled * 9 / 8 : 0);
+    const TStoredDateConverter dates;
     for (const TTaskItem &item : list) {
-        ForEachLineField(item, [&writer](QStringView field, bool first) {
+        int index = 0;
+        ForEachLineField(item, [&](QStringView field, bool first) {
             if (!first)
                 writer.put('\t');
-            writer.append(field, TAsciiWriter::TLineBreaks::AsSpaces);
+            // Fields 2 and 3 are the due and start dates: written in the one
+            // form every device reads alike, whatever its locale.
+            if (index == 2 || index == 3)
+                writer.append(dates.toStored(index == 2 ? item.DueDate : item.StartDate),
+                              TAsciiWriter::TLineBreaks::AsSpaces);
+            else
+                writer.append(field, TAsciiWriter::TLineBreaks::AsSpaces);
+            ++index;
         });
         writer.put('\r');
         writer.put('\n');

@@ -4,7 +4,6 @@
 #include "model/textpool.h"
 
 #include <QStringDecoder>
-#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -14,19 +13,15 @@ namespace kelvra {
 
 namespace {
 
-bool isLineEnd(char c)
-{
-    return c == '\n' || c == '\r';
-}
-
 bool isSpecial(char c)
 {
-    return c == '\t' || isLineEnd(c);
+    return c == '\t' || c == '\n' || c == '\r';
 }
 
-// The first tab, CR or LF from p on, or end. Sixteen bytes at a time: a
-// line's fields run to some dozens of bytes.
-const char *nextSpecial(const char *p, const char *end)
+// The first tab, CR or LF from p on, or end; `high` is set when a byte
+// above 0x7F comes before it. Sixteen bytes at a time: a line's fields run
+// to some dozens of bytes.
+const char *nextSpecial(const char *p, const char *end, bool &high)
 {
 #ifdef __SSE2__
     const __m128i tab = _mm_set1_epi8('\t');
@@ -37,70 +32,66 @@ const char *nextSpecial(const char *p, const char *end)
         const __m128i hits =
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, lf)),
                          _mm_cmpeq_epi8(bytes, cr));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0)
-            return p + __builtin_ctz(unsigned(mask));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
+        const unsigned highs = unsigned(_mm_movemask_epi8(bytes));
+        if (mask != 0) {
+            const unsigned before = (mask & -mask) - 1;
+            high = high || (highs & before) != 0;
+            return p + __builtin_ctz(mask);
+        }
+        high = high || highs != 0;
         p += 16;
     }
 #endif
-    while (p != end && !isSpecial(*p))
-        ++p;
+    for (; p != end && !isSpecial(*p); ++p)
+        high = high || quint8(*p) >= 0x80;
     return p;
 }
 
-// Whether the bytes are valid UTF-8. ASCII, nearly all of a task file, is
-// skipped eight bytes at a time; from a byte above 0x7F to the end of its
-// line the decoder judges (a sequence never spans a line end).
-bool isValidUtf8(QByteArrayView bytes)
+bool isAscii(QByteArrayView bytes)
 {
-    const char *p = bytes.begin();
-    const char *const end = bytes.end();
-    while (p != end) {
-        quint64 word = 0;
-        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) {
-            p += 8;
-            continue;
-        }
-        if (quint8(*p) < 0x80) {
-            ++p;
-            continue;
-        }
-        const char *lineEnd = p;
-        while (lineEnd != end && !isLineEnd(*lineEnd))
-            ++lineEnd;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
-                                                      QStringConverter::Flag::ConvertInitialBom);
-        const QString decoded = utf8.decode(QByteArrayView(p, lineEnd));
-        if (utf8.hasError())
-            return false;
-        p = lineEnd;
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) < 0x80; });
+}
+
+// How the fields of one line are decoded. A line is ASCII, UTF-8 or
+// Windows-1252 as a whole, so its fields are decoded alike; ASCII fields are
+// the same text in all three.
+class TLineDecoder
+{
+public:
+    explicit TLineDecoder(QByteArrayView line)
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        const QString decoded = utf8.decode(line);
+        m_utf8 = !utf8.hasError();
     }
-    return true;
-}
+    TLineDecoder() = default;
 
-} // namespace
+    QString operator()(QByteArrayView field) const
+    {
+        if (isAscii(field))
+            return QString::fromLatin1(field);
+        QString text;
+        if (!m_utf8) {
+            text = DecodeWindows1252(field);
+        } else if (field.startsWith("\xEF\xBB\xBF")) {
+            // fromUtf8 would drop it, but a byte-order mark inside the file
+            // is a character like any other.
+            QStringDecoder utf8(QStringDecoder::Utf8,
+                                QStringConverter::Flag::Stateless |
+                                    QStringConverter::Flag::ConvertInitialBom);
+            text = utf8.decode(field);
+        } else {
+            text = QString::fromUtf8(field);
+        }
+        return text.normalized(QString::NormalizationForm_C);
+    }
 
-TTaskFileReader::TTaskFileReader(QByteArrayView bytes) : m_bytes(bytes)
-{
-    m_utf8 = isValidUtf8(bytes);
-    if (m_utf8 && m_bytes.startsWith("\xEF\xBB\xBF"))
-        m_bytes = m_bytes.sliced(3);
-}
+private:
+    bool m_utf8 = true;
+};
 
-QString TTaskFileReader::decode(QByteArrayView field) const
-{
-    if (!m_utf8)
-        return DecodeWindows1252(field);
-    if (!field.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(field);
-    // fromUtf8 would drop it, but a byte-order mark inside the file is a
-    // character like any other.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
-                                                  QStringConverter::Flag::ConvertInitialBom);
-    return utf8.decode(field);
-}
-
-qint32 TTaskFileReader::status(QByteArrayView field) const
+qint32 statusOf(QByteArrayView field, const TLineDecoder &decode)
 {
     if (field.size() == 1 && field[0] >= '0' && field[0] <= '9')
         return field[0] - '0';
@@ -109,24 +100,54 @@ qint32 TTaskFileReader::status(QByteArrayView field) const
     return ok ? value : TaskStatus::Blue;
 }
 
+} // namespace
+
+TTaskFileReader::TTaskFileReader(QByteArrayView bytes) : m_bytes(bytes) {}
+
 void TTaskFileReader::appendTasks(TTaskList &list) const
 {
-    TTextPool pool;
+    // A byte-order mark (UTF-8 or UTF-16) speaks for the whole file.
+    if (m_bytes.startsWith("\xEF\xBB\xBF") || m_bytes.startsWith("\xFF\xFE") ||
+        m_bytes.startsWith("\xFE\xFF")) {
+        const QString text = DecodeForeignText(m_bytes);
+        const TStoredDateConverter dates;
+        ForEachTextLine(text, [&](QStringView line) {
+            TTaskItem item = TaskItemFromLine(line);
+            if (!IsTaskItemValid(item))
+                return;
+            item.DueDate = dates.toLocal(item.DueDate);
+            item.StartDate = dates.toLocal(item.StartDate);
+            list.append(std::move(item));
+        });
+        return;
+    }
+
+    // The same texts again and again: dates (in the window's form, with
+    // their days) and recurrences, each decoded once. Shared only when ASCII,
+    // which reads the same whatever the line's encoding.
+    TTextPool datePool;
+    TTextPool recurrencePool;
+    const TStoredDateConverter dates;
     const TDateDaysParser parse;
-    const auto decoder = [this](QByteArrayView bytes) { return decode(bytes); };
+    const auto asciiDate = [&dates](QByteArrayView b) {
+        return dates.toLocal(QString::fromLatin1(b));
+    };
+    const auto ascii = [](QByteArrayView b) { return QString::fromLatin1(b); };
+
     const char *p = m_bytes.begin();
     const char *const end = m_bytes.end();
     while (p != end) {
         // The first five fields; a sixth or later one is ignored.
         QByteArrayView fields[5];
         qsizetype found = 0;
+        bool high = false;
         const char *fieldStart = p;
-        const char *special = nextSpecial(p, end);
+        const char *special = nextSpecial(p, end, high);
         while (special != end && *special == '\t') {
             if (found < 5)
                 fields[found++] = QByteArrayView(fieldStart, special);
             fieldStart = special + 1;
-            special = nextSpecial(fieldStart, end);
+            special = nextSpecial(fieldStart, end, high);
         }
         if (found < 5)
             fields[found++] = QByteArrayView(fieldStart, special);
@@ -136,20 +157,31 @@ void TTaskFileReader::appendTasks(TTaskList &list) const
         // A task needs a title and a due date; a field of some bytes always
         // decodes to some text.
         if (found >= 3 && !fields[1].isEmpty() && !fields[2].isEmpty()) {
-            item.ImageIndex = status(fields[0]);
+            const TLineDecoder decode =
+                high ? TLineDecoder(QByteArrayView(p, special)) : TLineDecoder();
+            // A date text, shared when it is ASCII.
+            const auto dateOf = [&](QByteArrayView field, QString &text) {
+                if (!isAscii(field)) {
+                    text = dates.toLocal(decode(field));
+                    return std::optional<qint64>();
+                }
+                const TTextPool::TText &shared = datePool.intern(field, asciiDate);
+                text = shared.text;
+                return TTextPool::dayOf(shared, parse);
+            };
+            item.ImageIndex = statusOf(fields[0], decode);
             item.Title = decode(fields[1]);
-            const TTextPool::TText &due = pool.intern(fields[2], decoder);
-            item.DueDate = due.text;
-            const std::optional<qint64> dueDay = TTextPool::dayOf(due, parse);
+            std::optional<qint64> dueDay = dateOf(fields[2], item.DueDate);
             std::optional<qint64> startDay;
-            if (found >= 4 && !fields[3].isEmpty()) {
-                const TTextPool::TText &start = pool.intern(fields[3], decoder);
-                item.StartDate = start.text;
-                startDay = TTextPool::dayOf(start, parse);
-            }
+            if (found >= 4 && !fields[3].isEmpty())
+                startDay = dateOf(fields[3], item.StartDate);
             if (found >= 5 && !fields[4].isEmpty())
-                item.Recurring = pool.intern(fields[4], decoder).text;
-            list.appendParsed(std::move(item), parse, dueDay, startDay);
+                item.Recurring = isAscii(fields[4]) ? recurrencePool.intern(fields[4], ascii).text
+                                                    : decode(fields[4]);
+            if (isAscii(fields[2]) && (found < 4 || isAscii(fields[3])))
+                list.appendParsed(std::move(item), parse, dueDay, startDay);
+            else
+                list.append(std::move(item));
         }
 
         if (special == end)

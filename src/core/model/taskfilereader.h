@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace kelvra {
 
@@ -14,9 +15,31 @@ namespace kelvra {
 // as one big text, and the same date or recurrence text is decoded once and
 // shared by all the tasks that have it, its day parsed once as well.
 //
-// What comes out is what TaskItemFromLine gives for each line of the decoded
-// file: UTF-8 when the whole file is valid UTF-8 (a leading byte-order mark
-// dropped), else Windows-1252, as DecodeForeignText decides.
+// What comes out is what TaskItemFromLine gives for each line of the file
+// as DecodeForeignText decodes it, with the dates turned from the stored
+// form into the window's (TStoredDateConverter): each line by itself plain
+// ASCII, or UTF-8 when it is valid UTF-8, or Windows-1252, accents composed.
+// A file that begins with a byte-order mark is decoded whole, as that mark
+// says, and then read line by line.
+// Calls f with every line of the text. A line ends at CR LF, LF or CR; the
+// end of the text after a final line end starts no further line.
+template <typename F> void ForEachTextLine(QStringView text, F &&f)
+{
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    const char16_t *lineStart = begin;
+    for (const char16_t *p = begin; p != end; ++p) {
+        if (*p != u'\n' && *p != u'\r')
+            continue;
+        f(QStringView(lineStart, p));
+        if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
+            ++p;
+        lineStart = p + 1;
+    }
+    if (lineStart != end)
+        f(QStringView(lineStart, end));
+}
+
 class TTaskFileReader
 {
 public:
@@ -27,11 +50,7 @@ public:
     void appendTasks(TTaskList &list) const;
 
 private:
-    QString decode(QByteArrayView field) const;
-    qint32 status(QByteArrayView field) const;
-
     QByteArrayView m_bytes;
-    bool m_utf8 = true;
 };
 
 } // namespace kelvra
