@@ -6,6 +6,7 @@
 #include "app/prompt.h"
 #include "captions.h"
 #include "dates/sorthelper.h"
+#include "desktop/reminderoptions.h"
 #include "formtutorial.h"
 #include "integration/launchfilehelper.h"
 #include "integration/notificationhelper.h"
@@ -156,7 +157,7 @@ void TForm1::StartUpListView()
 
     WriteLog(msgStartupTasks, TLogLevel::INFO);
     if (chkAutoNetLoadSave->isChecked())
-        NetLoadFromFTP();
+        NetLoadFromFTP(false);
     else
         LoadLocalTasks();
     FTasksLoaded = true;
@@ -282,7 +283,7 @@ void TForm1::UpdateSortNotify()
     RebuildListViewFromData();
     UpdateFormTitle();
     CancelAllNotifications();
-    NotifyDueTasks(TaskList());
+    NotifyDueTasksUntil(TaskList(), ReminderOptions->horizon());
 }
 
 void TForm1::NoteListChanged()
@@ -319,8 +320,7 @@ void TForm1::SortButtonClick(qint32 column)
 
 void TForm1::btnUndoClick()
 {
-    UndoLast(TaskList());
-    UpdateSortNotify();
+    RunCommand(QStringLiteral("Undo"), [this] { UndoCommand(); });
 }
 
 void TForm1::btnCheckUpdateClick()
@@ -340,17 +340,20 @@ TFtpFields TForm1::FtpFields() const
     return {edtFTPServr->text(), edtFTPDir->text(), edtFTPUser->text(), edtFTPPass->text()};
 }
 
-TNetSyncHooks TForm1::NetSyncHooks()
+TNetSyncHooks TForm1::NetSyncHooks(bool refresh)
 {
-    return {[this] { ShowWaitAnimation(); }, [this] { HideWaitAnimation(); },
-            [this] { ResetColorFilter(); }, [this] { UpdateSortNotify(); }};
+    TNetSyncHooks hooks{[this] { ShowWaitAnimation(); }, [this] { HideWaitAnimation(); },
+                        [this] { ResetColorFilter(); }, [this] { UpdateSortNotify(); }};
+    if (!refresh)
+        hooks.updateSortNotify = nullptr;
+    return hooks;
 }
 
-bool TForm1::NetLoadFromFTP()
+bool TForm1::NetLoadFromFTP(bool refresh)
 {
     // The download replaces the task file: no background save meanwhile.
     const TTaskListSaver::THold hold(FListSaver);
-    const bool loaded = kelvra::NetLoadFromFTP(IdFTP1, FtpFields(), NetSyncHooks());
+    const bool loaded = kelvra::NetLoadFromFTP(IdFTP1, FtpFields(), NetSyncHooks(refresh));
     // A task file that was there but gave no task is not written over at
     // exit by an empty list.
     if (!loaded && TaskList().isEmpty())

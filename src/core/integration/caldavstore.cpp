@@ -116,7 +116,13 @@ QByteArray calendarQuery(const QString &subject, QDate day)
         if (!text.isEmpty() && fitsXml(text)) {
             xml.writeStartElement(CalDav, QStringLiteral("prop-filter"));
             xml.writeAttribute(QStringLiteral("name"), QStringLiteral("SUMMARY"));
-            xml.writeTextElement(CalDav, QStringLiteral("text-match"), text);
+            // Byte-wise matching: a server's default collation may fail on
+            // text outside ASCII (one accented title anywhere in the calendar
+            // failed every search); the subject is compared exactly here.
+            xml.writeStartElement(CalDav, QStringLiteral("text-match"));
+            xml.writeAttribute(QStringLiteral("collation"), QStringLiteral("i;octet"));
+            xml.writeCharacters(text);
+            xml.writeEndElement();
         }
     });
 }
@@ -234,7 +240,7 @@ void CalDavStore::add(const QString &subject, QDate day)
     ical::AddAppointment(calendar.get(), uid, subject, day);
     const QUrl resource = m_collection.resolved(QUrl(uid.section(u'@', 0, 0) + ".ics"));
     const DavResponse answer =
-        m_client->send("PUT", resource, ical::Serialize(calendar.get()),
+        m_client->send("PUT", resource, ical::SerializeForWriting(calendar.get()),
                        {{"If-None-Match", "*"}, {"Content-Type", "text/calendar; charset=utf-8"}});
     requireSuccess(answer, QStringLiteral("the new appointment"));
 }
@@ -247,7 +253,7 @@ void CalDavStore::update(const CalendarEntry &entry, const QString &subject, QDa
         throw CalendarError(QStringLiteral("the appointment is no longer in its calendar object"));
     ical::MoveAppointment(event, subject, day);
     const DavResponse answer = m_client->send(
-        "PUT", QUrl(entry.resource, QUrl::StrictMode), ical::Serialize(calendar.get()),
+        "PUT", QUrl(entry.resource, QUrl::StrictMode), ical::SerializeForWriting(calendar.get()),
         {{"If-Match", ifMatch(entry.etag)}, {"Content-Type", "text/calendar; charset=utf-8"}});
     requireSuccess(answer, QStringLiteral("the change"));
 }

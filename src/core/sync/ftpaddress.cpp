@@ -28,10 +28,28 @@ std::optional<int> parsePort(const QString &text)
     return port;
 }
 
+// An IPv6 address is written with hexadecimal digits, colons and dots only;
+// a zone after "%" is an interface name or number. QHostAddress alone is
+// lenient (blanks, a zone of any characters), and every character that passes
+// here ends up in a URL.
 bool isIpv6(const QString &text)
 {
-    QHostAddress address;
-    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
+    const qsizetype percent = text.indexOf(u'%');
+    const QStringView address = QStringView(text).left(percent < 0 ? text.size() : percent);
+    const bool plain =
+        !address.isEmpty() && std::all_of(address.begin(), address.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') ||
+                   (c >= u'A' && c <= u'F') || c == u':' || c == u'.';
+        });
+    if (!plain)
+        return false;
+    if (percent >= 0) {
+        const QStringView zone = QStringView(text).mid(percent + 1);
+        if (zone.isEmpty() || !std::all_of(zone.begin(), zone.end(), isHostNameChar))
+            return false;
+    }
+    QHostAddress parsed;
+    return parsed.setAddress(text) && parsed.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
 } // namespace
@@ -65,6 +83,13 @@ std::optional<TFtpAddress> ParseFtpServer(const QString &field, QString *error)
         return fail(
             QStringLiteral("The FTP server field contains a line break; nothing was sent."));
     const QString text = field.trimmed();
+    // "user:password@host": the text before "@" may be a password, so none
+    // of the field is repeated in the message.
+    if (text.contains(u'@'))
+        return fail(QStringLiteral("The FTP server field holds a user name or password (it "
+                                   "contains \"@\"); write only the server name or address "
+                                   "there, and the user name and password in their own fields. "
+                                   "Nothing was sent."));
     if (text.contains(QStringLiteral("://")))
         return fail(
             QStringLiteral("Write the FTP server as a name or address without \"ftp://\" "
