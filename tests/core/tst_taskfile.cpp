@@ -168,8 +168,8 @@ void TestTaskFile::loadDecodesOtherPrograms_data()
                                                 << QStringLiteral("Faç") << 3;
     QTest::newRow("Windows-1252") << QByteArray("2\tPerch\xe9 \x93x\x94 \x80 \x81\tD\r\n")
                                   << QStringLiteral("Perché “x” € \u0081") << 2;
-    QTest::newRow("one bad byte makes the whole file Windows-1252")
-        << QByteArray("1\t\xc3\xa9\tD\r\n1\t\xff\tD\r\n") << QStringLiteral("Ã©") << 1;
+    QTest::newRow("a bad byte makes only its own line Windows-1252")
+        << QByteArray("1\t\xc3\xa9\tD\r\n1\t\xff\tD\r\n") << QStringLiteral("é") << 1;
     QTest::newRow("NUL and control characters")
         << QByteArray("1\ta\0b\x01\tD\r\n", 10) << QStringLiteral("a") + QChar(0) + u'b' + QChar(1)
         << 1;
