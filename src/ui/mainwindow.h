@@ -316,6 +316,9 @@ public:
     void SelectTaskRow(qint32 index);
     // The same for the task with that identity.
     void SelectTaskByID(qint64 id);
+    // A list loaded anew holds new identities: the next rebuild makes
+    // current the task with the current row's title and due date.
+    void KeepCurrentTaskByContent();
     // The task-list index of the task on the row under a point of the
     // window, or -1.
     qint32 TaskIndexAtPoint(QPoint windowPoint) const;

@@ -67,6 +67,13 @@ void TestNetSyncWindow::drawerSaveThenLoad()
     TaskList().append(task(QStringLiteral("Memoria Bianchi")));
     form->btnNetSaveDrawer->click();
     QVERIFY(QFile::exists(m_server.home() + QStringLiteral("/tasks.tsv")));
+    // Rows of "Archivio", "Memoria Bianchi", "Udienza Rossi", the second
+    // current; the load then lands on two rows.
+    TaskList().append(task(QStringLiteral("Archivio")));
+    form->UpdateSortNotify();
+    for (qint32 i = 0; i < TaskList().count(); ++i)
+        if (TaskList().ref(i).Title == QStringLiteral("Memoria Bianchi"))
+            form->SelectTaskRow(i);
 
     TaskList().clear();
     TaskList().append(task(QStringLiteral("Locale")));
@@ -74,6 +81,8 @@ void TestNetSyncWindow::drawerSaveThenLoad()
     QCOMPARE(TaskList().count(), 2);
     QCOMPARE(form->ListView1->model()->rowCount(), 2);
     QCOMPARE(form->windowTitle(), QStringLiteral("Kelvra... 2 tasks"));
+    // The loaded tasks are new records: the one the user had stays current.
+    QCOMPARE(TaskList().at(form->SelectedTaskIndex()).Title, QStringLiteral("Memoria Bianchi"));
     QVERIFY(!form->AniIndicator1->isVisible());
     QVERIFY(prompt.messages.isEmpty());
     // The load can be undone back to the list it replaced.
