@@ -14,6 +14,8 @@
 using namespace kelvra;
 using namespace kelvra::test;
 
+Q_DECLARE_METATYPE(kelvra::TTermRuleKind)
+
 namespace {
 
 void writeIni(const QByteArray &bytes)
@@ -59,6 +61,7 @@ TSettings sampleSettings()
     s.CalendarURL = QStringLiteral("https://dav.studio.example/avv/calendar/");
     s.CalendarUser = QStringLiteral("avv.rossi");
     s.CalendarPassword = QStringLiteral("Cal#4ndar!Kelvra");
+    s.TermRule = TTermRuleKind::Simple;
     return s;
 }
 
@@ -100,6 +103,8 @@ private Q_SLOTS:
     void freshWriteLayoutAndRoundTrip();
     void rewriteKeepsWhatItDoesNotKnow();
     void tutorialFlag();
+    void termRule_data();
+    void termRule();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void deploymentOverride();
@@ -221,7 +226,8 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
                         "DontShowTutorial=0\r\n"
                         "CalendarURL=https://dav.studio.example/avv/calendar/\r\n"
                         "CalendarUser=avv.rossi\r\n"
-                        "CalendarPassword=<protected>\r\n"));
+                        "CalendarPassword=<protected>\r\n"
+                        "TermRule=simple\r\n"));
     QCOMPARE(LogLines().constLast().section(u' ', 2),
              QStringLiteral("[INFO] Settings saved on file: ") + SettingsFilePath());
 
@@ -240,6 +246,7 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
     QCOMPARE(read.CalendarURL, written.CalendarURL);
     QCOMPARE(read.CalendarUser, written.CalendarUser);
     QCOMPARE(read.CalendarPassword, written.CalendarPassword);
+    QCOMPARE(read.TermRule, written.TermRule);
     const QString log = LogLines().join(u'\n');
     QVERIFY(!log.contains(written.FTPPassword));
     QVERIFY(!log.contains(written.CalendarPassword));
@@ -288,10 +295,42 @@ void TestSettings::rewriteKeepsWhatItDoesNotKnow()
                                                      "avv/calendar/\r\n"
                                                      "CalendarUser=avv.rossi\r\n"
                                                      "CalendarPassword=\r\n"
+                                                     "TermRule=simple\r\n"
                                                      "\r\n"
                                                      "[Extra]\r\n"
                                                      "A=\"1\"\r\n"));
     QVERIFY(!ReadSettingsFile().DontShowTutorial);
+}
+
+void TestSettings::termRule_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<TTermRuleKind>("expected");
+    QTest::newRow("no key: an older file") << QByteArray() << TTermRuleKind::Legal;
+    QTest::newRow("simple") << QByteArray("TermRule=simple\r\n") << TTermRuleKind::Simple;
+    QTest::newRow("written by hand")
+        << QByteArray("termrule = Simple \r\n") << TTermRuleKind::Simple;
+    QTest::newRow("legal") << QByteArray("TermRule=legal\r\n") << TTermRuleKind::Legal;
+    QTest::newRow("unknown value") << QByteArray("TermRule=roman\r\n") << TTermRuleKind::Legal;
+}
+
+void TestSettings::termRule()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(TTermRuleKind, expected);
+    TempHome home;
+    writeIni("[Settings]\r\nTimeout=900\r\n" + line);
+    TSettings settings = ReadSettingsFile();
+    QVERIFY(settings.IsValid);
+    QCOMPARE(settings.TermRule, expected);
+
+    // Saved back, a new key follows the ones the file already had; one that
+    // was there keeps its place and spelling.
+    QVERIFY(WriteSettingsFile(settings));
+    const QList<QByteArray> lines = ReadAll(SettingsFilePath()).split('\n');
+    QCOMPARE(lines.at(1), QByteArray("Timeout=900\r"));
+    const QByteArray &written = line.isEmpty() ? lines.at(lines.size() - 2) : lines.at(2);
+    QCOMPARE(written.toLower(), "termrule=" + TermRuleName(expected).toLatin1() + '\r');
 }
 
 void TestSettings::tutorialFlag()

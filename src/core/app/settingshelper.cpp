@@ -77,6 +77,9 @@ bool putKeys(IniFile &ini, const TSettings &settings, QString *error)
             ini.writeString(Section, name, value);
         }
     }
+    // After the keys above, so that a file written by an older version only
+    // gains a line at the end of its section.
+    ini.writeString(Section, QStringLiteral("TermRule"), TermRuleName(settings.TermRule));
     return true;
 }
 
@@ -93,6 +96,9 @@ void takeKeys(const IniFile &ini, TSettings &settings)
             settings.*(*text) = key.secret ? revealSecret(name, value) : value;
         }
     }
+    settings.TermRule =
+        ParseTermRuleName(ini.readString(Section, QStringLiteral("TermRule"), QString()))
+            .value_or(TTermRuleKind::Legal);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dates/termrule.h"
+
 #include <QString>
 
 namespace kelvra {
@@ -22,7 +24,10 @@ struct TSettings
     QString CalendarURL;
     QString CalendarUser;
     QString CalendarPassword; // plain in memory, stored protected
-    bool IsValid = false;     // read from an existing file without error; not stored
+    // How deadlines are computed; a file without the key (or with a value
+    // this version does not know) gets the legal rule.
+    TTermRuleKind TermRule = TTermRuleKind::Legal;
+    bool IsValid = false; // read from an existing file without error; not stored
 };
 
 // Reads kelvra.ini. A missing or unreadable file gives an all-empty record
