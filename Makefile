@@ -1,21 +1,31 @@
 # The two set-up commands of the README. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench deps build-release build-test format clean
+.PHONY: run test bench package deps deps-test deps-bench build-release build-test format clean
 
 run: deps build-release
 	./build/release/src/kelvra
 
-test: deps build-test
+test: deps-test build-test
 	ctest --preset asan -j $(JOBS)
 
-bench: deps
+bench: deps-bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./scripts/run-bench build/bench
 
+# The Debian package of the release build, in build/release.
+package: deps-test build-release
+	cd build/release && cpack -G DEB
+
 deps:
 	./scripts/install-deps
+
+deps-test:
+	./scripts/install-deps --test
+
+deps-bench:
+	./scripts/install-deps --bench
 
 build-release:
 	cmake --preset release

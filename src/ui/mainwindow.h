@@ -29,6 +29,8 @@ namespace kelvra {
 
 class TCaptionTranslator;
 class TColorFilterRect;
+class TExportActions;
+class TReminderOptions;
 class TDrawer;
 class TPopup1;
 class TWaitIndicator;
@@ -455,6 +457,23 @@ private:
     bool FPullArmed = false;
     QPointF FPullStart;
     qreal FPullDistance = 0;
+
+    // ===== Reminders, print and export (mainwindow_desktop.cpp) ===========
+public:
+    TReminderOptions *ReminderOptions = nullptr; // on the options page
+    TExportActions *ExportActions = nullptr;     // the menu of the drawer's button
+    QPushButton *btnExportDrawer = nullptr;
+    // The tasks the list shows (every filter and the search applied), in
+    // row order.
+    QList<TTaskItem> VisibleTasks() const;
+    // The filters in force, in words in the window's language; empty: none.
+    QString FilterDescription() const;
+
+private:
+    void SetUpDesktop();
+    // Imported tasks join the list as one change the user can undo.
+    void AddImportedTasks(const QList<TTaskItem> &tasks);
+    bool WindowSpeaksItalian() const;
 };
 
 } // namespace kelvra

@@ -5,6 +5,7 @@
 #include "app/loghelper.h"
 #include "captions.h"
 #include "dates/sorthelper.h"
+#include "desktop/reminderoptions.h"
 #include "formtutorial.h"
 #include "integration/launchfilehelper.h"
 #include "integration/notificationhelper.h"
@@ -216,7 +217,7 @@ void TForm1::UpdateSortNotify()
     RebuildListViewFromData();
     UpdateFormTitle();
     CancelAllNotifications();
-    NotifyDueTasks(TaskList());
+    NotifyDueTasksUntil(TaskList(), ReminderOptions->horizon());
 }
 
 void TForm1::btnDueClick()

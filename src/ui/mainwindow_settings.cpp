@@ -2,8 +2,10 @@
 // from it at exit. In between the page's controls are the live settings.
 #include "app/filehelper.h"
 #include "app/loghelper.h"
+#include "app/prompt.h"
 #include "app/settingshelper.h"
 #include "calendaraccountdialog.h"
+#include "desktop/reminderoptions.h"
 #include "integration/calendarhelper.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
@@ -47,7 +49,11 @@ void TForm1::LoadSettingsAndShowInForm()
     chkCalendarSync->setChecked(settings.CalendarSync);
     SetCalendarSyncEnabled(settings.CalendarSync);
     SetCalendarAccount({settings.CalendarURL, settings.CalendarUser, settings.CalendarPassword});
+    ReminderOptions->setRemindDays(settings.RemindDays);
     WriteLog(msgSettingsLoaded + SettingsFilePath(), TLogLevel::INFO);
+    // Read once per run, so each of these is told once.
+    for (const QString &notice : settings.Notices)
+        ShowMessage(notice);
 }
 
 void TForm1::SaveSettingsShowedInForm()
@@ -68,6 +74,7 @@ void TForm1::SaveSettingsShowedInForm()
     settings.CalendarURL = calendar.url;
     settings.CalendarUser = calendar.user;
     settings.CalendarPassword = calendar.password;
+    settings.RemindDays = ReminderOptions->remindDays();
     WriteSettingsFile(settings);
 }
 

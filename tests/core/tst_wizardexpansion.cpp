@@ -114,6 +114,12 @@ void TestWizardExpansion::expansion_data()
     QTest::newRow("second offset not a whole number")
         << "T;Primo;10;Secondo;dieci;Terzo;5" << p << QDate(2026, 3, 1)
         << QStringList{p + " Primo|11/03/2026|"} << QStringList{} << QString();
+    QTest::newRow("a step past the year 9999 stops")
+        << "T;Primo;10;Lontano;3000000;Dopo;1" << p << QDate(2026, 3, 1)
+        << QStringList{p + " Primo|11/03/2026|"}
+        << QStringList{QStringLiteral(
+               "T stopped: the due date of \"Lontano\" falls outside the years 1 to 9999")}
+        << QString();
     QTest::newRow("empty label stops")
         << "T;Primo;10;  ;3;Terzo;1" << p << QDate(2026, 3, 1)
         << QStringList{p + " Primo|11/03/2026|"} << QStringList{} << QString();

@@ -330,12 +330,29 @@ QString StatusEmoji(qint32 status)
     }
 }
 
+QDate ReminderHorizon(QDate today, int workingDays)
+{
+    QDate day = today;
+    for (int counted = 0; counted < workingDays;) {
+        day = day.addDays(1);
+        if (!IsHoliday(TDateTime::fromDate(day)))
+            ++counted;
+    }
+    return day;
+}
+
 QString DueTodayLine(const TTaskItem &task)
+{
+    return ReminderLine(task, Today());
+}
+
+QString ReminderLine(const TTaskItem &task, QDate horizon)
 {
     QDate due;
     if (!TryParseDate(task.DueDate, due))
         return QString();
-    if (task.ImageIndex <= TaskStatus::Completed || due != Today())
+    // Overdue tasks stay out: the list shows them in red already.
+    if (task.ImageIndex <= TaskStatus::Completed || due < Today() || due > horizon)
         return QString();
     return StatusEmoji(task.ImageIndex) + DateText(due) + QStringLiteral(" - ") + task.Title +
            QStringLiteral("\r\n");
@@ -349,10 +366,15 @@ void PresentTasksNotification(const QString &title, const QString &body, int /*n
 
 void NotifyDueTasks(const TTaskList &list)
 {
+    NotifyDueTasksUntil(list, Today());
+}
+
+void NotifyDueTasksUntil(const TTaskList &list, QDate horizon)
+{
     QString body;
     int count = 0;
     for (const TTaskItem &task : list) {
-        const QString line = DueTodayLine(task);
+        const QString line = ReminderLine(task, horizon);
         if (line.size() > 1) {
             ++count;
             body += line;

@@ -30,6 +30,13 @@ TWizardPlan PlanWizardTemplate(const QString &line, QDate baseDate, const TTermR
             break;
         step.from = chained ? previous : baseDate;
         step.term = rule.compute(step.offset, step.from, exempt);
+        // A date past the years a date text can hold could never be read
+        // back: the step and the ones after it are not made.
+        const QDate due = step.term.due;
+        if (!due.isValid() || due.year() < 1 || due.year() > 9999) {
+            plan.outOfYears = step.label;
+            break;
+        }
         if (k == 1 && step.offset >= 0)
             chained = true;
         previous = step.term.due;
@@ -59,6 +66,8 @@ qsizetype ExpandWizardTemplate(TTaskList &list, const QString &prefix, const QSt
             NewTaskItem(TaskStatus::Blue, prefix + u' ' + step.label, QString(), due, previous));
         previous = due;
     }
+    if (!plan.outOfYears.isEmpty())
+        WriteLog(plan.name + msgWizardStepOutOfYears.arg(plan.outOfYears), TLogLevel::ERROR);
     return plan.steps.size();
 }
 
