@@ -14,6 +14,7 @@
 #include "popupeditor.h"
 #include "popuphelper.h"
 #include "taskdatepicker.h"
+#include "termcalendarmarks.h"
 #include "wizard/wizardexpansion.h"
 
 #include <QCheckBox>
@@ -226,6 +227,7 @@ void TForm1::OpenTaskDatePicker(bool dueDate)
         return;
     const TTaskItem &task = TaskList().ref(index);
     auto *picker = new TTaskDatePicker(CalendarDay(dueDate ? task.DueDate : task.StartDate), this);
+    MarkTermDays(picker->calendar(), TermRuleInForce());
     connect(picker, &TTaskDatePicker::datePicked, this,
             [this, picker, dueDate] { ChangeTaskDate(picker, dueDate); });
     CentrePopupInForm(this, picker);
@@ -335,8 +337,12 @@ void TForm1::cmbWizardClosePopup()
 
 void TForm1::OnInputQueryAddWizard_Close(int modalResult, const QStringList &values)
 {
-    if (modalResult == QDialog::Accepted && !values.isEmpty() && !values.first().isEmpty())
-        ExpandWizardTemplate(TaskList(), values.first(), FWizardSelectedText, DateEdit1->date());
+    QDate baseDate = DateEdit1->date();
+    bool exempt = false;
+    if (modalResult == QDialog::Accepted && !values.isEmpty() && !values.first().isEmpty() &&
+        ConfirmWizardSteps(FWizardSelectedText, baseDate, exempt))
+        ExpandWizardTemplate(TaskList(), values.first(), FWizardSelectedText, baseDate,
+                             TermRuleInForce(), exempt);
     UpdateSortNotify();
 }
 
