@@ -227,6 +227,7 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
                         "CalendarURL=https://dav.studio.example/avv/calendar/\r\n"
                         "CalendarUser=avv.rossi\r\n"
                         "CalendarPassword=<protected>\r\n"
+                        "RemindDays=3\r\n"
                         "TermRule=simple\r\n"));
     QCOMPARE(LogLines().constLast().section(u' ', 2),
              QStringLiteral("[INFO] Settings saved on file: ") + SettingsFilePath());
@@ -295,6 +296,7 @@ void TestSettings::rewriteKeepsWhatItDoesNotKnow()
                                                      "avv/calendar/\r\n"
                                                      "CalendarUser=avv.rossi\r\n"
                                                      "CalendarPassword=\r\n"
+                                                     "RemindDays=3\r\n"
                                                      "TermRule=simple\r\n"
                                                      "\r\n"
                                                      "[Extra]\r\n"
