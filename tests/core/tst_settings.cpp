@@ -221,7 +221,8 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
                         "DontShowTutorial=0\r\n"
                         "CalendarURL=https://dav.studio.example/avv/calendar/\r\n"
                         "CalendarUser=avv.rossi\r\n"
-                        "CalendarPassword=<protected>\r\n"));
+                        "CalendarPassword=<protected>\r\n"
+                        "RemindDays=3\r\n"));
     QCOMPARE(LogLines().constLast().section(u' ', 2),
              QStringLiteral("[INFO] Settings saved on file: ") + SettingsFilePath());
 
@@ -288,6 +289,7 @@ void TestSettings::rewriteKeepsWhatItDoesNotKnow()
                                                      "avv/calendar/\r\n"
                                                      "CalendarUser=avv.rossi\r\n"
                                                      "CalendarPassword=\r\n"
+                                                     "RemindDays=3\r\n"
                                                      "\r\n"
                                                      "[Extra]\r\n"
                                                      "A=\"1\"\r\n"));
