@@ -2,6 +2,7 @@
 // from it at exit. In between the page's controls are the live settings.
 #include "app/filehelper.h"
 #include "app/loghelper.h"
+#include "app/prompt.h"
 #include "app/settingshelper.h"
 #include "calendaraccountdialog.h"
 #include "desktop/reminderoptions.h"
@@ -50,6 +51,9 @@ void TForm1::LoadSettingsAndShowInForm()
     SetCalendarAccount({settings.CalendarURL, settings.CalendarUser, settings.CalendarPassword});
     ReminderOptions->setRemindDays(settings.RemindDays);
     WriteLog(msgSettingsLoaded + SettingsFilePath(), TLogLevel::INFO);
+    // Read once per run, so each of these is told once.
+    for (const QString &notice : settings.Notices)
+        ShowMessage(notice);
 }
 
 void TForm1::SaveSettingsShowedInForm()

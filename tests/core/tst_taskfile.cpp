@@ -8,10 +8,9 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -38,6 +37,8 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldFile();
     void saveWithoutStorageFolderWritesNothing();
     void badInputLoadsWhatItCan();
+    void datesKeepTheirDayAcrossLocales_data();
+    void datesKeepTheirDayAcrossLocales();
 
 private:
     QStringList folderEntries() const;
@@ -58,11 +59,13 @@ void TestTaskFile::init()
     // Today's date, so that the log is not rotated between two lines.
     m_now = QDateTime(QDate::currentDate(), QTime(14, 5, 9));
     SetClockForTests([this] { return m_now; });
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
 }
 
 void TestTaskFile::cleanup()
 {
     SetClockForTests({});
+    QLocale::setDefault(QLocale::system());
     UndoHistory().clear();
     delete m_prompt;
     delete m_home;
@@ -288,16 +291,7 @@ void TestTaskFile::failedSaveKeepsTheOldFile()
 
     bool saved = true;
     if (failure == Failure::FileSizeLimit) {
-        // Writes past the limit fail with EFBIG, as on a full disk.
-        rlimit previous{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
-        rlimit small = previous;
-        small.rlim_cur = 16 * 1024;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        saved = SaveTasksToFile(path, list);
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, oldHandler);
+        WithFileSizeLimit(16 * 1024, [&] { saved = SaveTasksToFile(path, list); });
     } else {
         saved = SaveTasksToFile(path, list);
     }
@@ -356,6 +350,76 @@ void TestTaskFile::badInputLoadsWhatItCan()
     TTaskList loaded;
     QVERIFY(LoadTasks(loaded));
     QCOMPARE(Titles(loaded), Titles(list));
+}
+
+void TestTaskFile::datesKeepTheirDayAcrossLocales_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("inFile"); // due and start date of the line read
+    QTest::addColumn<QString>("shown");  // the text the window holds
+    QTest::addColumn<QString>("saved");  // the text the next save writes
+
+    QTest::newRow("Italian file, Italian desk") << "it_IT"
+                                                << "02/12/2026"
+                                                << "02/12/2026"
+                                                << "02/12/2026";
+    QTest::newRow("Italian file, US laptop") << "en_US"
+                                             << "02/12/2026"
+                                             << "12/2/2026"
+                                             << "02/12/2026";
+    QTest::newRow("unpadded day and month") << "en_US"
+                                            << "2/3/2026"
+                                            << "3/2/2026"
+                                            << "02/03/2026";
+    QTest::newRow("ISO date") << "en_US"
+                              << "2026-12-20"
+                              << "12/20/2026"
+                              << "20/12/2026";
+    QTest::newRow("ISO date, Italian desk") << "it_IT"
+                                            << "2026-12-20"
+                                            << "20/12/2026"
+                                            << "20/12/2026";
+    QTest::newRow("older US file") << "en_US"
+                                   << "10/19/2027"
+                                   << "10/19/2027"
+                                   << "19/10/2027";
+    QTest::newRow("date with a time of day") << "en_US"
+                                             << "20/12/2026 14:30"
+                                             << "12/20/2026 14:30"
+                                             << "20/12/2026 14:30";
+    QTest::newRow("C locale") << "C"
+                              << "02/12/2026"
+                              << "2026-12-02"
+                              << "02/12/2026";
+    QTest::newRow("no date at all") << "en_US"
+                                    << "domani"
+                                    << "domani"
+                                    << "domani";
+    QTest::newRow("impossible date") << "it_IT"
+                                     << "31/02/2026"
+                                     << "31/02/2026"
+                                     << "31/02/2026";
+}
+
+void TestTaskFile::datesKeepTheirDayAcrossLocales()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, inFile);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+    QLocale::setDefault(locale == QStringLiteral("C") ? QLocale::c() : QLocale(locale));
+    QVERIFY(
+        WriteAll(m_path, "3\tUdienza\t" + inFile.toLatin1() + '\t' + inFile.toLatin1() + "\t\r\n"));
+
+    TTaskList list;
+    QVERIFY(LoadTasks(list));
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.ref(0).DueDate, shown);
+    QCOMPARE(list.ref(0).StartDate, shown);
+
+    QVERIFY(SaveTasks(list));
+    QCOMPARE(ReadAll(m_path),
+             "3\tUdienza\t" + saved.toLatin1() + '\t' + saved.toLatin1() + "\t\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestTaskFile)

@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace kelvra::test {
 
@@ -126,6 +128,20 @@ QString RefusedLocalUrl(const QString &path)
 QString FixturePath(const QString &name)
 {
     return qEnvironmentVariable("KELVRA_TEST_FIXTURES") + u'/' + name;
+}
+
+void WithFileSizeLimit(qint64 bytes, const std::function<void()> &action)
+{
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = rlim_t(bytes);
+    // Without this the kernel ends the process at the first write past it.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    action();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
 }
 
 } // namespace kelvra::test

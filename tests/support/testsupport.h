@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -86,5 +87,9 @@ QString RefusedLocalUrl(const QString &path);
 
 // The path of a file under tests/fixtures.
 QString FixturePath(const QString &name);
+
+// Runs `action` while no file of this process may grow past `bytes`: writes
+// beyond fail with EFBIG, as on a full disk.
+void WithFileSizeLimit(qint64 bytes, const std::function<void()> &action);
 
 } // namespace kelvra::test

@@ -1,6 +1,7 @@
 #include "app/inihelper.h"
 
 #include "app/atomicfile.h"
+#include "model/textencoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,7 +84,8 @@ IniFile::Line IniFile::parseLine(const QByteArray &raw)
 {
     Line line;
     line.raw = raw;
-    const QString text = QString::fromUtf8(raw).trimmed();
+    // Another program may have written a line in Windows-1252.
+    const QString text = DecodeTextLine(raw).trimmed();
     if (text.isEmpty())
         return line;
     if (text.front() == u'[') {

@@ -13,8 +13,13 @@
 #include <QPointer>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvra {
 
@@ -84,18 +89,43 @@ bool rotateIfNeeded(const QString &path, QString &error)
     return true;
 }
 
+// Appends one whole line or nothing: a write the disk cut short is taken
+// back, so the next line does not start in the middle of this one. The
+// reason given is the system's own ("No space left on device").
 bool appendLine(const QString &path, const QString &line, QString &error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        error = path + QStringLiteral(": ") + file.errorString();
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    const QByteArray bytes = line.toUtf8() + "\r\n";
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        error = path + QStringLiteral(": ") + file.errorString();
+    struct stat before
+    {
+    };
+    const bool sized = ::fstat(fd, &before) == 0;
+    qsizetype done = 0;
+    int failure = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            failure = n < 0 ? errno : ENOSPC;
+            break;
+        }
+    }
+    if (failure != 0 && done > 0 && sized) {
+        // Whatever ftruncate says, the line is reported as not written.
+        [[maybe_unused]] const int undone = ::ftruncate(fd, before.st_size);
+    }
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure != 0) {
+        error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(failure));
         return false;
     }
     return true;
@@ -229,32 +259,48 @@ void AttachLogPane(QObject *context, std::function<void(const QString &)> append
     QMutexLocker guard(&stateLock());
     g_paneContext = context;
     g_paneAppend = context ? std::move(append) : nullptr;
+    if (!context)
+        return;
+    // A pane destroyed without detaching first is detached while it is still
+    // a whole QObject: after this returns no worker can queue to it.
+    QObject::connect(context, &QObject::destroyed, [context] {
+        QMutexLocker lock(&stateLock());
+        if (g_paneContext.data() == context || g_paneContext.isNull()) {
+            g_paneContext = nullptr;
+            g_paneAppend = nullptr;
+        }
+    });
 }
 
 void QueueMemoAppend(const QString &text)
 {
-    QPointer<QObject> context;
+    // Everything that touches the pane's object happens under the lock, which
+    // its detach takes too: a window closing on its own thread cannot be
+    // freed between the look-up and the use.
     std::function<void(const QString &)> append;
     {
         QMutexLocker guard(&stateLock());
-        context = g_paneContext;
+        QObject *context = g_paneContext.data();
+        if (!context || !g_paneAppend)
+            return;
+        if (QThread::currentThread() != context->thread()) {
+            // Looked up again when the queue runs: a pane detached meanwhile
+            // gets nothing, as the lines queued after it is gone go to the
+            // file only. Posted events die with their receiver.
+            QMetaObject::invokeMethod(
+                context,
+                [context, text] {
+                    if (const auto paneNow = currentPaneOf(context))
+                        callPane(paneNow, text);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         append = g_paneAppend;
     }
-    if (!context || !append)
-        return;
-    if (QThread::currentThread() == context->thread()) {
-        callPane(append, text);
-        return;
-    }
-    // Looked up again when the queue runs: a pane detached meanwhile gets
-    // nothing, as the lines queued after it is gone go to the file only.
-    QMetaObject::invokeMethod(
-        context.data(),
-        [context, text] {
-            if (const auto paneNow = currentPaneOf(context.data()))
-                callPane(paneNow, text);
-        },
-        Qt::QueuedConnection);
+    // On the pane's own thread the pane cannot go away under us; the call is
+    // made outside the lock, since it may log in turn.
+    callPane(append, text);
 }
 
 } // namespace kelvra

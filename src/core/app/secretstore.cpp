@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelvra {
@@ -67,10 +69,13 @@ KeyState readKey(const QString &path, Key &key, QString *error)
 // key another process created meanwhile is kept, not replaced.
 bool createKey(const QString &path, QString *error)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        *error = QFileInfo(path).absolutePath() + QStringLiteral(": cannot create the folder");
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *error = folder + QStringLiteral(": cannot create the folder");
         return false;
     }
+    // Only the owner has any business in the folder of the key.
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
     QByteArray temp = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -164,6 +169,77 @@ std::optional<QString> UnprotectSecret(const QString &stored)
     const QString plain = QString::fromUtf8(message);
     sodium_memzero(message.data(), size_t(message.size()));
     return plain;
+}
+
+bool IsProtectedForm(const QString &stored)
+{
+    return stored.startsWith(Tag);
+}
+
+std::optional<QString> UnprotectForThisDevice(const QString &stored)
+{
+    if (!IsProtectedForm(stored))
+        return std::nullopt;
+    for (const QString &value : stored.split(u',')) {
+        if (std::optional<QString> plain = UnprotectSecret(value))
+            return plain;
+    }
+    return std::nullopt;
+}
+
+bool ProtectForThisDevice(const QString &plain, const QString &stored, QString *result,
+                          QString *error)
+{
+    QStringList values;
+    if (!plain.isEmpty()) {
+        QString mine;
+        if (!ProtectSecret(plain, &mine, error))
+            return false;
+        values << mine;
+    }
+    if (IsProtectedForm(stored)) {
+        for (const QString &value : stored.split(u',')) {
+            if (value.startsWith(Tag) && values.size() < MaxDeviceSecrets &&
+                !UnprotectSecret(value))
+                values << value;
+        }
+    }
+    *result = values.join(u',');
+    return true;
+}
+
+QStringList CheckSecretKeyFile()
+{
+    QStringList problems;
+    const QString path = SecretKeyFilePath();
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return problems;
+    Key key;
+    QString error;
+    if (!info.isFile())
+        problems << path + QStringLiteral(": not a key file");
+    else if (readKey(path, key, &error) != KeyState::Read)
+        problems << error + QStringLiteral("; passwords cannot be saved until it is deleted or "
+                                           "replaced (the other settings are saved)");
+    const auto ownerOnly = [&problems](const QString &file, mode_t mode) {
+        struct stat status
+        {
+        };
+        const QByteArray name = QFile::encodeName(file);
+        if (::stat(name.constData(), &status) != 0 || (status.st_mode & 077) == 0)
+            return;
+        const bool fixed = ::chmod(name.constData(), mode) == 0;
+        problems << file +
+                        QStringLiteral(" could be read by other users (mode %1); ")
+                            .arg(status.st_mode & 0777, 3, 8, QLatin1Char('0')) +
+                        (fixed ? QStringLiteral("it is now private to you")
+                               : QStringLiteral("making it private failed: ") + errnoText());
+    };
+    if (info.isFile())
+        ownerOnly(path, 0600);
+    ownerOnly(info.absolutePath(), 0700);
+    return problems;
 }
 
 } // namespace kelvra

@@ -44,14 +44,25 @@ const SettingKey Keys[] = {
     {"RemindDays", &TSettings::RemindDays, 3},
 };
 
-// A stored secret that does not unprotect is the plain text an older version
-// wrote; it is used as it is and protected by the next save.
-QString revealSecret(const QString &key, const QString &stored)
+// A value in protected form is never a plain password: one this device's key
+// does not open (it was stored on another device sharing the file, or the key
+// changed) leaves the device without a password until the user types it
+// again. Only an untagged value, as older versions wrote, is plain text; it is
+// protected by the next save.
+QString revealSecret(const QString &key, const QString &stored, QStringList &notices)
 {
     if (stored.isEmpty())
         return stored;
-    if (const std::optional<QString> plain = UnprotectSecret(stored))
-        return *plain;
+    if (IsProtectedForm(stored)) {
+        if (const std::optional<QString> plain = UnprotectForThisDevice(stored))
+            return *plain;
+        WriteLog(QStringLiteral("INIHelper: ") + key +
+                     QStringLiteral(" is protected with a key this device does not have; it is "
+                                    "kept for the devices that have it"),
+                 TLogLevel::WARNING);
+        notices << msgPasswordNotOnThisDevice.arg(key);
+        return {};
+    }
     WriteLog(QStringLiteral("INIHelper: ") + key +
                  QStringLiteral(" is not protected; it is taken as plain text and will be "
                                 "stored protected at the next save"),
@@ -59,9 +70,10 @@ QString revealSecret(const QString &key, const QString &stored)
     return stored;
 }
 
-// Puts every key of the record into `ini`; false with a reason when a secret
-// cannot be protected, in which case nothing should be saved.
-bool putKeys(IniFile &ini, const TSettings &settings, QString *error)
+// Puts every key of the record into `ini`. A secret that cannot be protected
+// keeps the line the file has, so that a broken key costs neither the
+// other options nor the password stored so far.
+void putKeys(IniFile &ini, const TSettings &settings)
 {
     for (const SettingKey &key : Keys) {
         const QString name = QString::fromLatin1(key.name);
@@ -71,14 +83,19 @@ bool putKeys(IniFile &ini, const TSettings &settings, QString *error)
             ini.writeInteger(Section, name, settings.*(*number));
         } else if (const auto *text = std::get_if<QString TSettings::*>(&key.field)) {
             QString value = settings.*(*text);
-            if (key.secret && !ProtectSecret(settings.*(*text), &value, error)) {
-                *error = name + QStringLiteral(": ") + *error;
-                return false;
+            if (key.secret) {
+                const QString stored = ini.readString(Section, name, QString());
+                QString error;
+                if (!ProtectForThisDevice(value, stored, &value, &error)) {
+                    WriteLog(QStringLiteral("INIHelper: ") + name +
+                                 QStringLiteral(" is kept as it was: ") + error,
+                             TLogLevel::WARNING);
+                    continue;
+                }
             }
             ini.writeString(Section, name, value);
         }
     }
-    return true;
 }
 
 void takeKeys(const IniFile &ini, TSettings &settings)
@@ -91,7 +108,7 @@ void takeKeys(const IniFile &ini, TSettings &settings)
             settings.*(*number) = ini.readInteger(Section, name, key.defaultValue);
         } else if (const auto *text = std::get_if<QString TSettings::*>(&key.field)) {
             const QString value = ini.readString(Section, name, QString());
-            settings.*(*text) = key.secret ? revealSecret(name, value) : value;
+            settings.*(*text) = key.secret ? revealSecret(name, value, settings.Notices) : value;
         }
     }
 }
@@ -112,6 +129,10 @@ TSettings ReadSettingsFile()
         return {};
     }
     TSettings settings;
+    for (const QString &problem : CheckSecretKeyFile()) {
+        WriteLog(QStringLiteral("INIHelper: ") + problem, TLogLevel::WARNING);
+        settings.Notices << msgSecretKeyProblem.arg(problem);
+    }
     takeKeys(ini, settings);
     settings.IsValid = true;
     WriteLog(msgSettingsLoaded + path, TLogLevel::INFO);
@@ -126,7 +147,10 @@ bool WriteSettingsFile(const TSettings &settings)
     // is left alone rather than replaced by one without them.
     IniFile ini;
     QString error;
-    if (!ini.load(path, &error) || !putKeys(ini, settings, &error) || !ini.save(path, &error)) {
+    const bool loaded = ini.load(path, &error);
+    if (loaded)
+        putKeys(ini, settings);
+    if (!loaded || !ini.save(path, &error)) {
         WriteLog(msgSettingsSaveError + error, TLogLevel::ERROR);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kelvra {
 
@@ -26,6 +27,10 @@ struct TSettings
     // with those due today (0: today only).
     int RemindDays = 3;
     bool IsValid = false; // read from an existing file without error; not stored
+    // What reading found that the user must be told, in the user's language:
+    // a password this device cannot open, a damaged or exposed key file. Not
+    // stored; the one who shows the options shows these once.
+    QStringList Notices;
 };
 
 // Reads kelvra.ini. A missing or unreadable file gives an all-empty record
@@ -34,7 +39,11 @@ struct TSettings
 TSettings ReadSettingsFile();
 
 // Writes the record's keys into kelvra.ini, keeping every other key and
-// section as it was. The file is replaced whole or not at all; a failure is
+// section as it was. A password goes in protected for this device beside the
+// other devices' ones; an empty password of a device that could not open the
+// stored one changes nothing, and a password that cannot be protected (a
+// damaged key file) leaves its line as it was, with a WARNING, while the
+// other keys are written. The file is replaced whole or not at all; a failure is
 // logged and leaves the old file. True when the file was written.
 bool WriteSettingsFile(const TSettings &settings);
 

@@ -7,10 +7,10 @@
 
 namespace kelvra {
 
-// Decodes the bytes of a text file: a byte-order mark chooses UTF-8,
-// UTF-16 LE or UTF-16 BE (the mark itself is not part of the text); without
-// one the bytes are UTF-8 when they are valid UTF-8, else Windows-1252, the
-// code page older Western files were written in.
+// Decodes the bytes of a text file as DecodeForeignText does: a byte-order
+// mark chooses UTF-8, UTF-16 LE or UTF-16 BE (the mark itself is not part of
+// the text); without one each line is UTF-8 when it is valid UTF-8, else
+// Windows-1252, the code page older Western files were written in.
 QString DecodeTextBytes(const QByteArray &bytes);
 
 // Splits a text into lines, each ending at CR LF, LF or a lone CR. A line

@@ -234,7 +234,7 @@ void CalDavStore::add(const QString &subject, QDate day)
     ical::AddAppointment(calendar.get(), uid, subject, day);
     const QUrl resource = m_collection.resolved(QUrl(uid.section(u'@', 0, 0) + ".ics"));
     const DavResponse answer =
-        m_client->send("PUT", resource, ical::Serialize(calendar.get()),
+        m_client->send("PUT", resource, ical::SerializeForWriting(calendar.get()),
                        {{"If-None-Match", "*"}, {"Content-Type", "text/calendar; charset=utf-8"}});
     requireSuccess(answer, QStringLiteral("the new appointment"));
 }
@@ -247,7 +247,7 @@ void CalDavStore::update(const CalendarEntry &entry, const QString &subject, QDa
         throw CalendarError(QStringLiteral("the appointment is no longer in its calendar object"));
     ical::MoveAppointment(event, subject, day);
     const DavResponse answer = m_client->send(
-        "PUT", QUrl(entry.resource, QUrl::StrictMode), ical::Serialize(calendar.get()),
+        "PUT", QUrl(entry.resource, QUrl::StrictMode), ical::SerializeForWriting(calendar.get()),
         {{"If-Match", ifMatch(entry.etag)}, {"Content-Type", "text/calendar; charset=utf-8"}});
     requireSuccess(answer, QStringLiteral("the change"));
 }

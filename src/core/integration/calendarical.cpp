@@ -90,6 +90,49 @@ QString firstError(icalcomponent *component)
     return {};
 }
 
+// A UID keeps its printable characters; each control character becomes its
+// "%XX" code, so the same broken UID is always repaired the same way.
+QByteArray printableUid(const QByteArray &uid)
+{
+    QByteArray repaired;
+    for (const char c : uid) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '%')
+            repaired += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+        else
+            repaired += c;
+    }
+    return repaired;
+}
+
+// Mends, in every component, the values libical reads but writes in a form
+// it then refuses: a DTSTAMP with a date only becomes midnight UTC of that
+// day; a UID with control characters gets them spelled out.
+void repairForReading(icalcomponent *component)
+{
+    for (icalproperty *stamp = icalcomponent_get_first_property(component, ICAL_DTSTAMP_PROPERTY);
+         stamp; stamp = icalcomponent_get_next_property(component, ICAL_DTSTAMP_PROPERTY)) {
+        icaltimetype value = icalproperty_get_dtstamp(stamp);
+        if (value.is_date || !icaltime_is_valid_time(value)) {
+            value.is_date = 0;
+            value.hour = value.minute = value.second = 0;
+            value.zone = icaltimezone_get_utc_timezone();
+            icalproperty_set_dtstamp(stamp, value);
+            icalproperty_remove_parameter_by_kind(stamp, ICAL_VALUE_PARAMETER);
+        }
+    }
+    for (icalproperty *uid = icalcomponent_get_first_property(component, ICAL_UID_PROPERTY); uid;
+         uid = icalcomponent_get_next_property(component, ICAL_UID_PROPERTY)) {
+        const QByteArray old(icalproperty_get_uid(uid) ? icalproperty_get_uid(uid) : "");
+        const QByteArray repaired = printableUid(old);
+        if (repaired != old || repaired.isEmpty())
+            icalproperty_set_uid(uid, repaired.isEmpty() ? "%00" : repaired.constData());
+    }
+    for (icalcomponent *child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+         child; child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+        repairForReading(child);
+}
+
 QList<icalcomponent *> events(icalcomponent *calendar)
 {
     QList<icalcomponent *> list;
@@ -140,6 +183,26 @@ QByteArray Serialize(icalcomponent *calendar)
 {
     const std::unique_ptr<char, BufferFree> buffer(icalcomponent_as_ical_string_r(calendar));
     return QByteArray(buffer.get());
+}
+
+QByteArray SerializeForWriting(icalcomponent *calendar)
+{
+    QByteArray bytes = Serialize(calendar);
+    try {
+        ParseCalendar(bytes);
+        return bytes;
+    } catch (const CalendarError &) {
+        // Try again below, repaired.
+    }
+    repairForReading(calendar);
+    bytes = Serialize(calendar);
+    try {
+        ParseCalendar(bytes);
+    } catch (const CalendarError &error) {
+        throw CalendarError(QStringLiteral("written out it would not read back (") +
+                            error.message() + u')');
+    }
+    return bytes;
 }
 
 QString NewUid()

@@ -35,6 +35,13 @@ Component ParseCalendar(const QByteArray &bytes);
 // The calendar as iCalendar text (CR LF lines, folded).
 QByteArray Serialize(icalcomponent *calendar);
 
+// The calendar as text to write to a file or a server: Serialize, checked by
+// reading it back with ParseCalendar. Values our reader would refuse (a
+// DTSTAMP holding a date only, a UID with control characters) are repaired
+// first; when the text would still be refused, throws CalendarError with the
+// reason, so that nothing is written that would stop the next sync.
+QByteArray SerializeForWriting(icalcomponent *calendar);
+
 // A new unique identifier for an appointment and its calendar object.
 QString NewUid();
 

@@ -1,5 +1,7 @@
 #include "integration/davclient.h"
 
+#include "app/replybody.h"
+#include "app/servertext.h"
 #include "integration/calendarstore.h"
 
 #include <QBuffer>
@@ -47,6 +49,7 @@ DavResponse DavClient::send(const QByteArray &method, const QUrl &url, const QBy
     content.open(QIODevice::ReadOnly);
     QNetworkReply *reply = m_manager.sendCustomRequest(request, method, &content);
     const std::unique_ptr<QNetworkReply> owner(reply);
+    TReplyBody replyBody(reply, DavBodyLimit);
 
     bool tooLong = false;
     QTimer total;
@@ -62,10 +65,12 @@ DavResponse DavClient::send(const QByteArray &method, const QUrl &url, const QBy
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     total.stop();
 
+    const QString host =
+        url.port() < 0 ? url.host() : url.host() + u':' + QString::number(url.port());
+    if (replyBody.overLimit())
+        throw CalendarError(host + QStringLiteral(": ") + replyBody.overLimitText());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        const QString host =
-            url.port() < 0 ? url.host() : url.host() + u':' + QString::number(url.port());
         if (tooLong)
             throw CalendarError(host + QStringLiteral(" took longer than %1 ms to answer")
                                            .arg(m_timeoutMs * TotalTimeouts));
@@ -77,10 +82,10 @@ DavResponse DavClient::send(const QByteArray &method, const QUrl &url, const QBy
     }
     DavResponse response;
     response.status = status.toInt();
-    response.reason = QString::fromUtf8(
+    response.reason = ServerTextExcerpt(
         reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
     response.etag = reply->rawHeader("ETag");
-    response.body = reply->readAll();
+    response.body = replyBody.take();
     return response;
 }
 

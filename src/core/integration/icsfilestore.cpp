@@ -97,8 +97,14 @@ void IcsFileStore::remove(const CalendarEntry &entry)
 
 void IcsFileStore::save()
 {
+    QByteArray bytes;
+    try {
+        bytes = ical::SerializeForWriting(calendar().root.get());
+    } catch (const CalendarError &error) {
+        throw CalendarError(m_path + QStringLiteral(" is left as it is: ") + error.message());
+    }
     QString error;
-    if (!ReplaceFileAtomically(m_path, ical::Serialize(calendar().root.get()), &error))
+    if (!ReplaceFileAtomically(m_path, bytes, &error))
         throw CalendarError(QStringLiteral("cannot write ") + error);
 }
 

@@ -25,11 +25,15 @@ QString msgPreviousWorkingDay;
 QString msgAppVersion;
 QString msgSiteVersion;
 QString msgBackupError;
+QString msgRestoreNewestBackup;
 QString msgSettingsLoadError;
 QString msgSettingsLoaded;
 QString msgSettingsSaveError;
 QString msgSettingsSaved;
 QString msgWizardRowSkipped;
+QString msgWizardStepOutOfYears;
+QString msgPasswordNotOnThisDevice;
+QString msgSecretKeyProblem;
 QString msgMissingMemoryStream;
 QString msgMissingFtpCredentials;
 QString msgNetLoaded;
@@ -70,11 +74,21 @@ void LoadItalianMessages()
     msgAppVersion = QStringLiteral("Versione app: ");
     msgSiteVersion = QStringLiteral("Versione trovata sul sito: ");
     msgBackupError = QStringLiteral("ERROR nel backup del file ");
+    msgRestoreNewestBackup =
+        QStringLiteral("Il file delle attività manca. Ripristinare il backup più recente (%1)?");
     msgSettingsLoadError = QStringLiteral("Errore nel caricamento delle impostazioni: ");
     msgSettingsLoaded = QStringLiteral("Impostazioni caricate dal file: ");
     msgSettingsSaveError = QStringLiteral("Errore nel salvataggio delle impostazioni: ");
     msgSettingsSaved = QStringLiteral("Impostazioni salvate nel file: ");
     msgWizardRowSkipped = QStringLiteral(" non mostrato perché non contine >= 3 substring");
+    msgPasswordNotOnThisDevice =
+        QStringLiteral("La password %1 è stata salvata su un altro dispositivo o con un'altra "
+                       "chiave e qui non si può leggere: inseriscila di nuovo nelle opzioni di "
+                       "questo dispositivo. Gli altri dispositivi conservano la loro.");
+    msgSecretKeyProblem =
+        QStringLiteral("File della chiave delle password: %1");
+    msgWizardStepOutOfYears =
+        QStringLiteral(" interrotto: la scadenza di \"%1\" cade fuori dagli anni da 1 a 9999");
     msgMissingMemoryStream = QStringLiteral("Errore memorystream mancante ");
     msgMissingFtpCredentials = QStringLiteral("Mancano FTP host, user e/o pass");
     msgNetLoaded = QStringLiteral("Dati caricati dalla rete");
@@ -116,11 +130,21 @@ void LoadEnglishMessages()
     msgAppVersion = QStringLiteral("App version: ");
     msgSiteVersion = QStringLiteral("Version found on site: ");
     msgBackupError = QStringLiteral("ERROR backuping file ");
+    msgRestoreNewestBackup =
+        QStringLiteral("The task file is missing. Restore the newest backup (%1)?");
     msgSettingsLoadError = QStringLiteral("Error loading settings: ");
     msgSettingsLoaded = QStringLiteral("Settings loaded from file: ");
     msgSettingsSaveError = QStringLiteral("Error saving settings: ");
     msgSettingsSaved = QStringLiteral("Settings saved on file: ");
     msgWizardRowSkipped = QStringLiteral(" not showed cause not contains >= 3 substring");
+    msgPasswordNotOnThisDevice =
+        QStringLiteral("The %1 password was saved on another device or with another key and "
+                       "cannot be read here: type it again in the options of this device. The "
+                       "other devices keep their own.");
+    msgSecretKeyProblem =
+        QStringLiteral("Password key file: %1");
+    msgWizardStepOutOfYears =
+        QStringLiteral(" stopped: the due date of \"%1\" falls outside the years 1 to 9999");
     msgMissingMemoryStream = QStringLiteral("Error missing memorystream ");
     msgMissingFtpCredentials = QStringLiteral("Error missing FTP host, user or pass");
     msgNetLoaded = QStringLiteral("Data loaded from net");

@@ -53,7 +53,28 @@ QString readTaskFileText(const QString &path)
     return DecodeForeignText(bytes);
 }
 
+TTaskList tasksOfText(const QString &text)
+{
+    TTaskList loaded;
+    const TStoredDateConverter dates;
+    forEachLine(text, [&loaded, &dates](QStringView line) {
+        TTaskItem item = TaskItemFromLine(line);
+        if (IsTaskItemValid(item)) {
+            // The window shows and edits dates in the user's own form.
+            item.DueDate = dates.toLocal(item.DueDate);
+            item.StartDate = dates.toLocal(item.StartDate);
+            loaded.append(std::move(item));
+        }
+    });
+    return loaded;
+}
+
 } // namespace
+
+TTaskList TaskListFromBytes(const QByteArray &bytes)
+{
+    return tasksOfText(DecodeForeignText(bytes));
+}
 
 QStringList ReadTaskFileLines(const QString &path)
 {
@@ -66,13 +87,7 @@ QStringList ReadTaskFileLines(const QString &path)
 bool LoadTasksFromFile(const QString &path, TTaskList &list, TTaskListHistory &history)
 {
     try {
-        const QString text = readTaskFileText(path);
-        TTaskList loaded;
-        forEachLine(text, [&loaded](QStringView line) {
-            TTaskItem item = TaskItemFromLine(line);
-            if (IsTaskItemValid(item))
-                loaded.append(std::move(item));
-        });
+        TTaskList loaded = tasksOfText(readTaskFileText(path));
         if (!list.isEmpty())
             TakeUndoSnapshot(list, history);
         list = std::move(loaded);
@@ -108,11 +123,20 @@ QByteArray TaskFileBytes(const TTaskList &list)
                       item.Recurring.size() + 8;
     }
     TAsciiWriter writer(sampled ? sampleSize * list.count() / sampled * 9 / 8 : 0);
+    const TStoredDateConverter dates;
     for (const TTaskItem &item : list) {
-        ForEachLineField(item, [&writer](QStringView field, bool first) {
+        int index = 0;
+        ForEachLineField(item, [&](QStringView field, bool first) {
             if (!first)
                 writer.put('\t');
-            writer.append(field, TAsciiWriter::TLineBreaks::AsSpaces);
+            // Fields 2 and 3 are the due and start dates: written in the one
+            // form every device reads alike, whatever its locale.
+            if (index == 2 || index == 3)
+                writer.append(dates.toStored(index == 2 ? item.DueDate : item.StartDate),
+                              TAsciiWriter::TLineBreaks::AsSpaces);
+            else
+                writer.append(field, TAsciiWriter::TLineBreaks::AsSpaces);
+            ++index;
         });
         writer.put('\r');
         writer.put('\n');

@@ -1,6 +1,7 @@
 #include "model/textencoding.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -28,6 +29,31 @@ QString decodeWindows1252(QByteArrayView bytes)
         *out++ = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b);
     }
     return text;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+// Bytes with at least one above 0x7F: UTF-8 when they are valid UTF-8.
+QString decodeNonAscii(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? decodeWindows1252(bytes) : text;
+}
+
+QString composed(QString text)
+{
+    return text.normalized(QString::NormalizationForm_C);
 }
 
 // Letters and marks that have no decomposition into ASCII but a usual ASCII
@@ -98,6 +124,12 @@ QByteArray specialSpelling(char16_t c)
 // that leaves ASCII only ("è" is "e" plus a grave accent, "…" is "...").
 QByteArray asciiFor(char16_t c)
 {
+    // A combining mark belongs to the letter before it, which was already
+    // written in its plain form.
+    const QChar::Category category = QChar(c).category();
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+        category == QChar::Mark_Enclosing)
+        return {};
     QByteArray special = specialSpelling(c);
     if (!special.isEmpty())
         return special;
@@ -174,13 +206,41 @@ bool copyAsciiBlock(const char16_t *&src, const char16_t *end, char *&dst, bool 
 
 } // namespace
 
+QString DecodeTextLine(QByteArrayView line)
+{
+    if (isAscii(line))
+        return QString::fromLatin1(line);
+    return composed(decodeNonAscii(line));
+}
+
 QString DecodeForeignText(QByteArrayView bytes)
 {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return composed(decodeWith(QStringConverter::Utf8, bytes.sliced(3)));
+    if (bytes.startsWith("\xFF\xFE"))
+        return composed(decodeWith(QStringConverter::Utf16LE, bytes.sliced(2)));
+    if (bytes.startsWith("\xFE\xFF"))
+        return composed(decodeWith(QStringConverter::Utf16BE, bytes.sliced(2)));
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+    // The usual case, a file wholly in UTF-8, is decoded in one go.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
-        return text;
-    return decodeWindows1252(bytes);
+        return composed(std::move(text));
+    text.clear();
+    text.reserve(bytes.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        text += DecodeTextLine(bytes.sliced(start, i - start));
+        text += QLatin1Char(c);
+        start = i + 1;
+    }
+    text += DecodeTextLine(bytes.sliced(start));
+    return text;
 }
 
 TAsciiWriter::TAsciiWriter(qsizetype expectedSize, QByteArray start) : m_bytes(std::move(start))

@@ -7,14 +7,23 @@
 
 namespace kelvra {
 
-// Text of a file that may come from another program: UTF-8 when the whole
-// file is valid UTF-8 (a leading byte-order mark is dropped), else every byte
-// above 0x7F is read as Windows-1252. Never fails; control characters, NUL
+// Text of a file that may come from another program. A byte-order mark
+// chooses UTF-8, UTF-16 LE or UTF-16 BE for the whole file (the mark itself
+// is dropped); without one each line is decoded on its own, as DecodeTextLine
+// does, so one line in Windows-1252 does not garble the UTF-8 of the others.
+// Line ends are kept as they are. Never fails; control characters, NUL
 // included, are kept as they are.
 QString DecodeForeignText(QByteArrayView bytes);
 
+// One line of such a file, without its line end: plain ASCII as it is, else
+// UTF-8 when the line is valid UTF-8, else every byte above 0x7F read as
+// Windows-1252. Accents typed as a letter followed by a combining mark are
+// composed into one character (NFC), as the rest of the program expects.
+QString DecodeTextLine(QByteArrayView line);
+
 // Appends the text as 7-bit US-ASCII: a Latin letter with a diacritic becomes
-// its plain letter (e with grave accent becomes e), a few letters and
+// its plain letter (e with grave accent becomes e, also when the accent is a
+// separate combining mark after it), a few letters and
 // typographic marks become their usual ASCII spelling (ß as ss, curly quotes
 // as straight ones), and every other character outside ASCII becomes one "?".
 void AppendAsAscii(QByteArray &out, QStringView text);

@@ -28,10 +28,28 @@ std::optional<int> parsePort(const QString &text)
     return port;
 }
 
+// An IPv6 address is written with hexadecimal digits, colons and dots only;
+// a zone after "%" is an interface name or number. QHostAddress alone is
+// lenient (blanks, a zone of any characters), and every character that passes
+// here ends up in a URL.
 bool isIpv6(const QString &text)
 {
-    QHostAddress address;
-    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv6Protocol;
+    const qsizetype percent = text.indexOf(u'%');
+    const QStringView address = QStringView(text).left(percent < 0 ? text.size() : percent);
+    const bool plain =
+        !address.isEmpty() && std::all_of(address.begin(), address.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') ||
+                   (c >= u'A' && c <= u'F') || c == u':' || c == u'.';
+        });
+    if (!plain)
+        return false;
+    if (percent >= 0) {
+        const QStringView zone = QStringView(text).mid(percent + 1);
+        if (zone.isEmpty() || !std::all_of(zone.begin(), zone.end(), isHostNameChar))
+            return false;
+    }
+    QHostAddress parsed;
+    return parsed.setAddress(text) && parsed.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "app/loghelper.h"
 #include "app/nettimeout.h"
 #include "app/prompt.h"
+#include "app/replybody.h"
+#include "app/servertext.h"
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
 #include "update/certvalidator.h"
@@ -86,6 +88,7 @@ QString fetchText(const QString &url)
     const int timeout = HttpTimeoutMs();
     QNetworkReply *reply = manager.get(versionRequest(url, timeout)); // the manager frees it
     validator.attach(reply);
+    TReplyBody body(reply, VersionBodyLimit);
     // Qt's transfer time-out gives up when nothing moves for `timeout`; a
     // server that dribbles out bytes would hold the check for ever, so the
     // whole answer gets the time of connecting, sending and receiving.
@@ -111,9 +114,16 @@ QString fetchText(const QString &url)
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        WriteLog(QStringLiteral("UpdateHelper: HTTP status %1 %2")
-                     .arg(status.toInt())
-                     .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()),
+        WriteLog(
+            QStringLiteral("UpdateHelper: HTTP status %1 %2")
+                .arg(status.toInt())
+                .arg(ServerTextExcerpt(
+                    reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray())),
+            TLogLevel::ERROR);
+        return {};
+    }
+    if (body.overLimit()) {
+        WriteLog(QStringLiteral("UpdateHelper: HTTP error: ") + body.overLimitText(),
                  TLogLevel::ERROR);
         return {};
     }
@@ -129,7 +139,7 @@ QString fetchText(const QString &url)
     }
     // A byte order mark is skipped rather than read as part of the major.
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(reply->readAll());
+    const QString text = decoder.decode(body.take());
     return text.trimmed();
 }
 
@@ -141,7 +151,7 @@ bool checkForUpdate(bool force, const QString &appVersionLabel, const QString &s
     WriteLog(appVersionLabel + appVersion, TLogLevel::INFO);
     TVersion version;
     FetchLatestVersion(VersionRequestUrl(), appVersion, version);
-    WriteLog(siteVersionLabel + version.Version, TLogLevel::INFO);
+    WriteLog(siteVersionLabel + ServerTextExcerpt(version.Version), TLogLevel::INFO);
     if (version.NewVersion)
         ShowNewVersionDialog(version.Version);
     return version.NewVersion;
@@ -268,7 +278,8 @@ void ShowNewVersionDialog(const QString &version)
     QMetaObject::invokeMethod(
         application,
         [version] {
-            const QString question = msgDownloadNewVersion + QStringLiteral(" : ") + version + u'?';
+            const QString question =
+                msgDownloadNewVersion + QStringLiteral(" : ") + ServerTextExcerpt(version) + u'?';
             if (AskYesNoCancel(question, TPromptAnswer::No) == TPromptAnswer::Yes)
                 OpenURL(Deployment().downloadSite);
         },

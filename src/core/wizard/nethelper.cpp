@@ -1,6 +1,7 @@
 #include "wizard/nethelper.h"
 
 #include "app/loghelper.h"
+#include "app/replybody.h"
 
 #include <QEventLoop>
 #include <QMutex>
@@ -51,6 +52,7 @@ std::optional<QByteArray> DownloadToMemory(const QString &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = manager.get(request); // owned by the manager
+    TReplyBody body(reply, WizardBodyLimit);
 
     QString timedOut;
     QTimer idle;
@@ -83,6 +85,8 @@ std::optional<QByteArray> DownloadToMemory(const QString &url)
     idle.stop();
     total.stop();
 
+    if (body.overLimit())
+        return failed(body.overLimitText());
     if (!timedOut.isEmpty())
         return failed(timedOut);
     if (reply->error() != QNetworkReply::NoError)
@@ -90,7 +94,7 @@ std::optional<QByteArray> DownloadToMemory(const QString &url)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299)
         return failed(QStringLiteral("the server answered with status %1").arg(status));
-    return reply->readAll();
+    return body.take();
 }
 
 } // namespace kelvra

@@ -33,6 +33,13 @@ qsizetype ExpandWizardTemplate(TTaskList &list, const QString &prefix, const QSt
 
         const bool first = k == 1;
         const TDateTime due = AddDaysAvoidingHolidays(offset, chained ? previous : base);
+        // A date past the years a date text can hold could never be read
+        // back: the step and the ones chained after it are not made.
+        const QDate dueDay = due.date();
+        if (!dueDay.isValid() || dueDay.year() < 1 || dueDay.year() > 9999) {
+            WriteLog(fields[0] + msgWizardStepOutOfYears.arg(label), TLogLevel::ERROR);
+            break;
+        }
         list.append(NewTaskItem(TaskStatus::Blue, prefix + u' ' + label, QString(), due,
                                 first ? NoDate : previous));
         ++added;
