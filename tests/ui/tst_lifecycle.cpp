@@ -230,8 +230,7 @@ void TestLifecycle::firstStartWithNoFiles()
              QStringList({"[Settings]", "ShowNotStarted=0", "ShowNotCompleted=0",
                           "FTPServer=", "FTPDir=", "FTPUser=", "FTPPassword=", "Timeout=1000",
                           "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0",
-                          "CalendarURL=", "CalendarUser=", "CalendarPassword=",
-                          "RemindDays=3"}));
+                          "CalendarURL=", "CalendarUser=", "CalendarPassword=", "RemindDays=3"}));
     QVERIFY(QFileInfo::exists(Storage("tasks.tsv")));
     QCOMPARE(QFileInfo(Storage("tasks.tsv")).size(), 0);
 }
@@ -386,7 +385,7 @@ void TestLifecycle::optionsFromTheFileAndBack()
     for (const QString &line : saved)
         QVERIFY2(lines.contains(line),
                  qPrintable(line + QStringLiteral(" not in ") + lines.join(QLatin1Char('|'))));
-    QCOMPARE(lines.size(), 14);
+    QCOMPARE(lines.size(), 15);
 }
 
 void TestLifecycle::tutorialFlagThroughTheSettings()
