@@ -39,6 +39,11 @@ QString msgMissingFtpCredentials;
 QString msgNetLoaded;
 QString msgNetLoadingSize;
 QString msgNetSaved;
+QString msgRemoteFileIncomplete;
+QString msgNetMerged;
+QString msgNetMergeConflicts;
+QString msgNetRemoteKeptChanging;
+QString msgTrustCertificate;
 QString msgWizardLoadError;
 QString msgStartup;
 QString msgStartupSettings;
@@ -49,6 +54,9 @@ QString msgNotificationError;
 QString msgSyncCalendar;
 QString msgUpdates;
 QString msgCalendarSyncError;
+QString msgHiddenTask;
+QString msgHiddenTasks;
+QString msgShowHidden;
 QString msgSuspendedDaysSkipped;
 QString msgSuspendedDay;
 QString msgTermPreview;
@@ -133,6 +141,22 @@ void LoadItalianMessages()
     msgNetLoaded = QStringLiteral("Dati caricati dalla rete");
     msgNetLoadingSize = QStringLiteral("Caricamento file stream con dimensione = ");
     msgNetSaved = QStringLiteral("Dati salvati nella rete");
+    msgRemoteFileIncomplete = QStringLiteral(
+        "Il file delle scadenze sul server è incompleto (interrotto a metà): non è stato "
+        "usato e nulla è cambiato.");
+    msgNetMerged = QStringLiteral("Unite le modifiche di due dispositivi: %1 scadenze di questo "
+                                  "dispositivo aggiunte, cambiate o tolte.");
+    msgNetMergeConflicts = QStringLiteral(
+        "%1 scadenze sono state cambiate su due dispositivi in modo diverso: sono tenute tutte "
+        "le versioni, da controllare: %2");
+    msgNetRemoteKeptChanging = QStringLiteral(
+        "Il file delle scadenze sul server è cambiato più volte durante il salvataggio: non è "
+        "stato sovrascritto. Riprovare più tardi.");
+    msgTrustCertificate = QStringLiteral(
+        "Il certificato del server %1 non è riconosciuto come affidabile (autofirmato o di "
+        "un'autorità privata).\n\nImpronta SHA-256:\n%2\n\nFidarsi di questo certificato per "
+        "questo server? Confrontare prima l'impronta con quella data da chi gestisce il "
+        "server.");
     msgWizardLoadError = QStringLiteral("Errore nel caricamento da wizard: ");
     msgStartup = QStringLiteral("Avvio...");
     msgStartupSettings = QStringLiteral("...caricamento impostazioni");
@@ -144,6 +168,9 @@ void LoadItalianMessages()
     msgSyncCalendar = QStringLiteral("Sincronizza calendario di sistema");
     msgUpdates = QStringLiteral("Aggiornamenti");
     msgCalendarSyncError = QStringLiteral("Errore nella sincronizzazione del calendario: ");
+    msgHiddenTask = QStringLiteral("\u00AB%1\u00BB \u00E8 nascosta dai filtri dell'elenco");
+    msgHiddenTasks = QStringLiteral("%1 nuove attivit\u00E0 sono nascoste dai filtri dell'elenco");
+    msgShowHidden = QStringLiteral("Mostra");
 }
 
 void LoadEnglishMessages()
@@ -209,6 +236,21 @@ void LoadEnglishMessages()
     msgNetLoaded = QStringLiteral("Data loaded from net");
     msgNetLoadingSize = QStringLiteral("Loading file stream with size = ");
     msgNetSaved = QStringLiteral("Data net-saved");
+    msgRemoteFileIncomplete = QStringLiteral(
+        "The task file on the server is incomplete (cut short): it was not used and nothing "
+        "changed.");
+    msgNetMerged = QStringLiteral("Merged the changes of two devices: %1 tasks of this device "
+                                  "added, changed or removed.");
+    msgNetMergeConflicts = QStringLiteral(
+        "%1 tasks were changed differently on two devices: every version is kept and needs a "
+        "look: %2");
+    msgNetRemoteKeptChanging = QStringLiteral(
+        "The task file on the server changed again and again while saving: it was not "
+        "written over. Try again later.");
+    msgTrustCertificate = QStringLiteral(
+        "The certificate of the server %1 is not trusted (self-signed or issued by a private "
+        "authority).\n\nSHA-256 fingerprint:\n%2\n\nTrust this certificate for this server? "
+        "First compare the fingerprint with the one the server's administrator gives you.");
     msgWizardLoadError = QStringLiteral("Error loading from wizard: ");
     msgStartup = QStringLiteral("Startup...");
     msgStartupSettings = QStringLiteral("...load settings");
@@ -220,6 +262,9 @@ void LoadEnglishMessages()
     msgSyncCalendar = QStringLiteral("Sync system calendar");
     msgUpdates = QStringLiteral("Updates");
     msgCalendarSyncError = QStringLiteral("Error syncing calendar: ");
+    msgHiddenTask = QStringLiteral("\u201C%1\u201D is hidden by the list's filters");
+    msgHiddenTasks = QStringLiteral("%1 new tasks are hidden by the list's filters");
+    msgShowHidden = QStringLiteral("Show");
 }
 
 QString CurrentLanguageId()
