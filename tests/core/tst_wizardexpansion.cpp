@@ -111,6 +111,20 @@ void TestWizardExpansion::expansion_data()
     QTest::newRow("name and label only")
         << "Solo;Etichetta" << p << QDate(2026, 3, 1) << QStringList{}
         << QStringList{QStringLiteral("Solo not showed cause not contains >= 3 substring")};
+    // A date past the years a date text holds could not be read back.
+    QTest::newRow("an offset of millions of days stops at that step")
+        << "T;Primo;10;Lontano;3000000;Dopo;1" << p << QDate(2026, 3, 1)
+        << QStringList{p + " Primo|11/03/2026|"}
+        << QStringList{QStringLiteral(
+               "T stopped: the due date of \"Lontano\" falls outside the years 1 to 9999")};
+    QTest::newRow("back before year 1")
+        << "T;Primo;-800000" << p << QDate(2026, 3, 1) << QStringList{}
+        << QStringList{QStringLiteral(
+               "T stopped: the due date of \"Primo\" falls outside the years 1 to 9999")};
+    QTest::newRow("the last day of year 9999 is still a date")
+        << "T;Primo;0;Ultimo;1" << p << QDate(9999, 12, 30)
+        << QStringList{p + " Primo|30/12/9999|", p + " Ultimo|31/12/9999|30/12/9999"}
+        << QStringList{};
 }
 
 void TestWizardExpansion::expansion()
