@@ -1,7 +1,9 @@
 // Sorting the task list: SortTaskList on 100,000 tasks (parsing each date text
 // and reordering the list included) against std::sort of the same tasks whose
-// keys were parsed beforehand. The "ratio" counter is our time divided by the
-// baseline's, both measured in the same iterations on the same shuffled input.
+// keys were parsed beforehand. The "ratio" counter is the median of our time
+// divided by the baseline's, both measured in the same iterations on the same
+// shuffled input; goal 1.2. At 1,000 to 1,000,000 tasks, "growth" is the time
+// per n log n against that at 1,000 tasks; goal 1.5.
 //
 // "parsed": 1 sorts task records whose dates an earlier sort or rebuild has
 // parsed already (the records keep them), as every sort after the first;
@@ -14,7 +16,10 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
+#include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -25,6 +30,13 @@ using namespace kelvra;
 double seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
 }
 
 // Tasks as a user's list holds them: dates over a few years (many shared),
@@ -90,8 +102,9 @@ void BM_SortTasks(benchmark::State &state)
         return column == SortByTitle && !ascending ? byTitle > 0 : byTitle < 0;
     };
 
-    double ours = 0;
-    double baseline = 0;
+    std::vector<double> ours;
+    std::vector<double> baseline;
+    std::vector<double> ratios;
     for (auto _ : state) {
         TTaskList list;
         if (parsedBefore) {
@@ -111,14 +124,30 @@ void BM_SortTasks(benchmark::State &state)
         benchmark::DoNotOptimize(input.data());
         if (*input.front().title != list.ref(0).Title)
             state.SkipWithError("the sorts disagree");
-        ours += seconds(middle - start);
-        baseline += seconds(end - middle);
+        ours.push_back(seconds(middle - start));
+        baseline.push_back(seconds(end - middle));
+        ratios.push_back(ours.back() / baseline.back());
         state.SetIterationTime(seconds(middle - start));
     }
     state.SetItemsProcessed(state.iterations() * state.range(2));
-    state.counters["ratio"] = ours / baseline;
-    state.counters["ms_ours"] = ours * 1e3 / double(state.iterations());
-    state.counters["ms_baseline"] = baseline * 1e3 / double(state.iterations());
+    const double oursMs = Median(ours) * 1e3;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["goal_ratio"] = 1.2;
+    state.counters["ms_ours"] = oursMs;
+    state.counters["ms_baseline"] = Median(baseline) * 1e3;
+
+    // Growth: the time per n log n against that of the same sort at 1,000
+    // tasks, which runs first; n log n growth keeps it near 1.
+    static std::map<std::tuple<qint32, bool, bool>, double> perNLogNAt1000;
+    const double n = double(state.range(2));
+    const double perNLogN = oursMs / (n * std::log2(n));
+    const auto key = std::make_tuple(column, ascending, parsedBefore);
+    if (state.range(2) == 1000)
+        perNLogNAt1000[key] = perNLogN;
+    else if (perNLogNAt1000.count(key)) {
+        state.counters["growth"] = perNLogN / perNLogNAt1000[key];
+        state.counters["goal_growth"] = 1.5;
+    }
 }
 
 } // namespace
@@ -126,6 +155,7 @@ void BM_SortTasks(benchmark::State &state)
 BENCHMARK(BM_SortTasks)
     ->ArgNames({"column", "ascending", "tasks", "parsed"})
     ->ArgsProduct({{SortByDueDate, SortByStartDate, SortByTitle}, {1, 0}, {100000}, {1, 0}})
+    ->ArgsProduct({{SortByDueDate, SortByTitle}, {1}, {1000, 10000, 1000000}, {1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 //    (counter "bytes_per_task"), counted by the global operator new below.
 
 #include "app/filehelper.h"
+#include "benchtasks.h"
 #include "dates/datehelper.h"
 #include "lang/langhelper.h"
 #include "model/taskfile.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <new>
 #include <unistd.h>
+#include <vector>
 
 // ---- Allocation counting: every allocation carries its size in front.
 
@@ -99,24 +101,27 @@ double secondsSince(Clock::time_point start)
 }
 
 // Times `measured` (the benchmark's time) and `baseline` (counter
-// "baseline_ms") in turn, and reports "ratio" = measured / baseline.
+// "baseline_ms") in turn, and reports "ratio", the median of measured /
+// baseline over the iterations, with its goal.
 template <typename Baseline, typename Measured>
-void runAgainstBaseline(benchmark::State &state, Baseline baseline, Measured measured)
+void runAgainstBaseline(benchmark::State &state, double goal, Baseline baseline, Measured measured)
 {
-    double baseSeconds = 0;
-    double measuredSeconds = 0;
+    std::vector<double> ratios;
+    std::vector<double> baselines;
     for (auto _ : state) {
         auto start = Clock::now();
         baseline();
-        baseSeconds += secondsSince(start);
+        const double base = secondsSince(start);
         start = Clock::now();
         measured();
         const double took = secondsSince(start);
-        measuredSeconds += took;
         state.SetIterationTime(took);
+        ratios.push_back(took / base);
+        baselines.push_back(base);
     }
-    state.counters["baseline_ms"] = baseSeconds * 1000 / double(state.iterations());
-    state.counters["ratio"] = measuredSeconds / baseSeconds;
+    state.counters["baseline_ms"] = bench::Median(baselines) * 1000;
+    state.counters["ratio"] = bench::Median(ratios);
+    state.counters["goal_ratio"] = goal;
 }
 
 // A list that looks like a real one: Italian titles, some accents, some start
@@ -164,7 +169,7 @@ void BM_Load(benchmark::State &state)
             state.SkipWithError("cannot write the task file");
     }
     runAgainstBaseline(
-        state,
+        state, 2.5,
         [&path] {
             QFile file(path);
             file.open(QIODevice::ReadOnly);
@@ -187,7 +192,7 @@ void BM_Save(benchmark::State &state)
     const QString path = TaskFilePath();
     const QString plain = benchFolder() + QStringLiteral("/plain.tsv");
     runAgainstBaseline(
-        state,
+        state, 2.5,
         [&] {
             QFile file(plain);
             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -218,9 +223,9 @@ void BM_SnapshotMemory(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(
+BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(
     benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

@@ -1,15 +1,38 @@
+#include "app/commandline.h"
+#include "app/instancechannel.h"
 #include "app/singleinstancehelper.h"
 #include "application.h"
+#include "desktop/windowraiser.h"
+#include "integration/reminderrun.h"
 #include "mainwindow.h"
 
 int main(int argc, char *argv[])
 {
-    // A second copy leaves before it opens anything: no window, no log line.
-    if (!kelvra::AcquireSingleInstance())
+    // Options first: help and version need no display and no lock.
+    const kelvra::TCommandLine options = kelvra::ParseCommandLine(argc, argv);
+    if (options.mode == kelvra::TRunMode::Exit)
+        return options.exitCode;
+    // The morning reminders read the task file only, so they run beside an
+    // open window.
+    if (options.mode == kelvra::TRunMode::Remind)
+        return kelvra::RunReminders(argc, argv);
+
+    // A second copy hands over to the first one and leaves before it opens
+    // anything: no window, no log line.
+    if (!kelvra::AcquireSingleInstance()) {
+        const QCoreApplication core(argc, argv);
+        kelvra::TInstanceChannel::askRunningCopyToShow(5000);
         return 0;
+    }
 
     kelvra::TKelvraApplication app(argc, argv);
+    // Ties the window to its menu entry and icon on the desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KELVRA_APP_ID));
     kelvra::TForm1 window;
+    kelvra::TInstanceChannel channel;
+    QObject::connect(&channel, &kelvra::TInstanceChannel::showRequested, &window,
+                     [&window] { kelvra::BringToFront(&window); });
+    channel.listen();
     window.show();
     return kelvra::TKelvraApplication::exec();
 }

@@ -37,6 +37,7 @@ TForm1::TForm1(QWidget *parent, TStartOptions options)
     BuildForm();
     ConnectHandlers();
     ConnectLifecycle();
+    SetUpDesktop();
     FormCreate();
 }
 

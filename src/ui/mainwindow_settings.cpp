@@ -5,6 +5,7 @@
 #include "app/prompt.h"
 #include "app/settingshelper.h"
 #include "calendaraccountdialog.h"
+#include "desktop/reminderoptions.h"
 #include "integration/calendarhelper.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
@@ -48,6 +49,7 @@ void TForm1::LoadSettingsAndShowInForm()
     chkCalendarSync->setChecked(settings.CalendarSync);
     SetCalendarSyncEnabled(settings.CalendarSync);
     SetCalendarAccount({settings.CalendarURL, settings.CalendarUser, settings.CalendarPassword});
+    ReminderOptions->setRemindDays(settings.RemindDays);
     WriteLog(msgSettingsLoaded + SettingsFilePath(), TLogLevel::INFO);
     // Read once per run, so each of these is told once.
     for (const QString &notice : settings.Notices)
@@ -72,6 +74,7 @@ void TForm1::SaveSettingsShowedInForm()
     settings.CalendarURL = calendar.url;
     settings.CalendarUser = calendar.user;
     settings.CalendarPassword = calendar.password;
+    settings.RemindDays = ReminderOptions->remindDays();
     WriteSettingsFile(settings);
 }
 

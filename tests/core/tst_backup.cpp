@@ -27,6 +27,7 @@ private Q_SLOTS:
     void pruning_data();
     void pruning();
     void sameSecondKeepsTheLaterCopy();
+    void cutCopyNeverReplacesAWholeBackup();
     void missingFileIsLoggedAndLeftAlone();
     void backupAndRemove();
     void unlistableFolderThrows();
@@ -151,6 +152,24 @@ void TestBackup::sameSecondKeepsTheLaterCopy()
     QVERIFY(CreateBackup(m_file, m_folder));
     QCOMPARE(backups(), QStringList({BackupFileName(m_now)}));
     QCOMPARE(ReadAll(m_folder + u'/' + backups().constFirst()), QByteArray("second"));
+}
+
+void TestBackup::cutCopyNeverReplacesAWholeBackup()
+{
+    // This second's backup is whole; the next copy is cut short by a full
+    // disk (a file size limit fails the writes with EFBIG in the same way).
+    QVERIFY(WriteAll(m_file, "whole"));
+    QVERIFY(CreateBackup(m_file, m_folder));
+    QVERIFY(WriteAll(m_file, QByteArray(64 * 1024, 'x')));
+    bool copied = true;
+    WithFileSizeLimit(16 * 1024, [&] { copied = CreateBackup(m_file, m_folder); });
+
+    QVERIFY(!copied);
+    QCOMPARE(ReadAll(m_folder + u'/' + BackupFileName(m_now)), QByteArray("whole"));
+    QVERIFY(LogLines().last().contains(QStringLiteral("[INFO] ERROR backuping file ")));
+    // Nothing of the cut copy stays behind.
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files),
+             QStringList({"kelvra.log", "tasks.tsv", BackupFileName(m_now)}));
 }
 
 void TestBackup::missingFileIsLoggedAndLeftAlone()

@@ -314,10 +314,11 @@ void TestFtpClient::roundTripBetweenDevices()
     QVERIFY(log.contains(QStringLiteral("<- TYPE I")));
     QVERIFY(!log.contains(QStringLiteral("<- APPE")));
     QVERIFY(!log.contains(QStringLiteral("<- REST")));
-    // The server offers no TLS: each operation warns once that the login
-    // went in the clear, and never shows the password.
-    QCOMPARE(warnings(), 3);
-    QVERIFY(newLogLines().filter(QStringLiteral("unencrypted")).size() == 3);
+    // The server offers no TLS: one line per client warns that the login
+    // went in the clear (not one per operation of a load or save), and never
+    // shows the password.
+    QCOMPARE(warnings(), 2);
+    QVERIFY(newLogLines().filter(QStringLiteral("unencrypted")).size() == 2);
 }
 
 void TestFtpClient::emptyAndLargeFiles_data()

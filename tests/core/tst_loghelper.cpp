@@ -363,12 +363,11 @@ void TestLogHelper::fullDiskKeepsLinesWhole()
     const qint64 size = QFileInfo(logPath(home)).size();
 
     QString reported;
-    {
-        FileSizeLimit full(rlim_t(size + 10));
+    WithFileSizeLimit(size + 10, [&reported] {
         StderrCapture err;
         WriteLog(QStringLiteral("a line much longer than the ten bytes left"), TLogLevel::INFO);
         reported = err.text();
-    }
+    });
 
     QCOMPARE(QFileInfo(logPath(home)).size(), size);
     QVERIFY2(reported.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -131,6 +132,10 @@ private Q_SLOTS:
     void icon();
     void serviceMissing_data();
     void serviceMissing();
+    void reminderHorizon_data();
+    void reminderHorizon();
+    void remindWorkingDaysAhead();
+    void remindWithTheWindowClosed();
 
 private:
     // A private bus, which the notifications then use.
@@ -509,6 +514,89 @@ void TestNotifications::serviceMissing()
     QVERIFY2(log[0].endsWith(QStringLiteral(" [INFO] ") + msgNotificationError),
              qPrintable(log[0]));
     QVERIFY2(!log[1].trimmed().isEmpty(), "the reason is missing");
+}
+
+void TestNotifications::reminderHorizon_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QDate>("horizon");
+    QTest::newRow("none ahead") << QDate(2026, 12, 23) << 0 << QDate(2026, 12, 23);
+    QTest::newRow("negative as none") << QDate(2026, 12, 23) << -2 << QDate(2026, 12, 23);
+    QTest::newRow("plain week") << QDate(2026, 12, 14) << 3 << QDate(2026, 12, 17);
+    QTest::newRow("over a weekend") << QDate(2026, 12, 11) << 1 << QDate(2026, 12, 14);
+    QTest::newRow("over Christmas and a weekend")
+        << QDate(2026, 12, 23) << 3 << QDate(2026, 12, 29);
+    QTest::newRow("over Easter Monday") << QDate(2027, 3, 25) << 2 << QDate(2027, 3, 30);
+    QTest::newRow("from a Sunday") << QDate(2026, 12, 13) << 1 << QDate(2026, 12, 14);
+}
+
+void TestNotifications::reminderHorizon()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, days);
+    QFETCH(QDate, horizon);
+    QCOMPARE(ReminderHorizon(today, days), horizon);
+}
+
+void TestNotifications::remindWorkingDaysAhead()
+{
+    // Wednesday before Christmas: three working days reach Tuesday 29th.
+    SetClockForTests([] { return QDateTime(QDate(2026, 12, 23), QTime(9, 0)); });
+    const auto restoreClock = qScopeGuard(
+        [now = QDateTime::currentDateTime()] { SetClockForTests([now] { return now; }); });
+    const TTaskList tasks = taskList({
+        MakeTask(QStringLiteral("Memoria"), TaskStatus::Red, QStringLiteral("29/12/2026")),
+        MakeTask(QStringLiteral("Scaduta"), TaskStatus::Red, QStringLiteral("22/12/2026")),
+        MakeTask(QStringLiteral("Oggi"), TaskStatus::Blue, QStringLiteral("23/12/2026")),
+        MakeTask(QStringLiteral("Fatta"), TaskStatus::Completed, QStringLiteral("24/12/2026")),
+        MakeTask(QStringLiteral("Oltre"), TaskStatus::Yellow, QStringLiteral("30/12/2026")),
+        MakeTask(QStringLiteral("Vigilia"), TaskStatus::Recurring, QStringLiteral("24/12/2026")),
+    });
+    startDunst(false);
+    NotifyDueTasksUntil(tasks, ReminderHorizon(Today(), 3));
+    FinishNotificationCalls(kFinishMs);
+    QCOMPARE(shownByDunst(), 1);
+    CancelAllNotifications();
+    FinishNotificationCalls(kFinishMs);
+    const QList<QVariantMap> closed = history();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed[0].value(QStringLiteral("summary")).toString(), QStringLiteral("3 tasks"));
+    QCOMPARE(closed[0].value(QStringLiteral("body")).toString(),
+             QStringLiteral("\U0001F7E5 29/12/2026 - Memoria\n"
+                            "\U0001F7E6 23/12/2026 - Oggi\n"
+                            "\U0001F7E9 24/12/2026 - Vigilia"));
+}
+
+void TestNotifications::remindWithTheWindowClosed()
+{
+    // What the morning service runs, beside a window that holds its lock.
+    QVERIFY(QDir().mkpath(m_home->storage()));
+    const QString taskFile = m_home->storage() + QStringLiteral("/tasks.tsv");
+    const QByteArray tasks = "4\tUdienza Bianchi\t" + DateText(QDate::currentDate()).toUtf8() +
+                             "\t\t\r\n1\tLontana\t01/01/2099\t\t\r\n";
+    QVERIFY(WriteAll(taskFile, tasks));
+    const QDateTime written = QFileInfo(taskFile).lastModified();
+    const QString lock = m_home->path() + QStringLiteral("/runtime/KELVRA_21092024.lock");
+    QVERIFY(!QFileInfo::exists(m_home->storage() + QStringLiteral("/kelvra.ini")));
+    startDunst(false);
+
+    QProcess remind;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
+    remind.setProcessEnvironment(environment);
+    remind.start(QStringLiteral(KELVRA_BINARY), {QStringLiteral("--remind")});
+    QVERIFY(remind.waitForFinished(30000));
+    QVERIFY2(remind.exitCode() == 0, remind.readAllStandardError().constData());
+
+    QTRY_COMPARE_WITH_TIMEOUT(shownByDunst(), 1, 10000);
+    // Only read: the task file as it was, no settings file made, no lock.
+    QCOMPARE(ReadAll(taskFile), tasks);
+    QCOMPARE(QFileInfo(taskFile).lastModified(), written);
+    QVERIFY(!QFileInfo::exists(m_home->storage() + QStringLiteral("/kelvra.ini")));
+    QVERIFY(!QFileInfo::exists(lock));
 }
 
 QTEST_GUILESS_MAIN(TestNotifications)

@@ -333,8 +333,7 @@ void TestSettings::failedSaveKeepsOldFile()
     } else {
         writeIni(old);
         s.FTPServer = QString(6000, u'x');
-        FileSizeLimit limit(4096);
-        saved = WriteSettingsFile(s);
+        WithFileSizeLimit(4096, [&] { saved = WriteSettingsFile(s); });
         QCOMPARE(ReadAll(path), old);
     }
     QVERIFY(!saved);

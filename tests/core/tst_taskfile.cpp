@@ -8,10 +8,9 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -30,6 +29,8 @@ private Q_SLOTS:
     void loadDecodesOtherPrograms();
     void lineEnds_data();
     void lineEnds();
+    void loadGivesWhatEachLineSays_data();
+    void loadGivesWhatEachLineSays();
     void loadIntoNonEmptyListTakesASnapshot();
     void missingFileKeepsTheList_data();
     void missingFileKeepsTheList();
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldFile();
     void saveWithoutStorageFolderWritesNothing();
     void badInputLoadsWhatItCan();
+    void datesKeepTheirDayAcrossLocales_data();
+    void datesKeepTheirDayAcrossLocales();
 
 private:
     QStringList folderEntries() const;
@@ -58,11 +61,13 @@ void TestTaskFile::init()
     // Today's date, so that the log is not rotated between two lines.
     m_now = QDateTime(QDate::currentDate(), QTime(14, 5, 9));
     SetClockForTests([this] { return m_now; });
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
 }
 
 void TestTaskFile::cleanup()
 {
     SetClockForTests({});
+    QLocale::setDefault(QLocale::system());
     UndoHistory().clear();
     delete m_prompt;
     delete m_home;
@@ -232,6 +237,78 @@ void TestTaskFile::lineEnds()
         QVERIFY(!line.contains(u'\r') && !line.contains(u'\n'));
 }
 
+void TestTaskFile::loadGivesWhatEachLineSays_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("fields and statuses")
+        << QByteArray("x\tA\t01/02/2026\r\n9\tB\t02/02/2026\t\t\t\textra\r\n-3\tC\tD\r\n"
+                      " 2\tD\t01/01/2026\r\n12\tE\t1/1/2026\t3/1/2026\t1m\r\n\t\tF\r\n"
+                      "2\tG\t\r\n3\t\t01/01/2026\r\n1\tH\r\n4\tI\t01/01/2026 10:30\t\t\r\n");
+    QTest::newRow("byte-order mark at the start and inside")
+        << QByteArray("\xef\xbb\xbf"
+                      "1\tA\tD\r\n1\t\xef\xbb\xbfT\t\xef\xbb\xbf"
+                      "01/01/2026\t\xef\xbb\xbf\r\n");
+    QTest::newRow("lines in UTF-8 and in Windows-1252") << QByteArray(
+        "1\tCitt\xc3\xa0\t01/01/2026\t\te\xcc\x80\r\n2\tCitt\xe0\t01/01/2026\t\t\xe0\t\xff\r\n"
+        "3\tA\t2026-01-02\t2/1/2026\r\n");
+    const QString utf16 = QStringLiteral("1\tA\t01/12/2026\r\n");
+    QTest::newRow("UTF-16 with byte-order mark")
+        << QByteArray("\xff\xfe") +
+               QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2);
+    QTest::newRow("Windows-1252 dates and recurrences")
+        << QByteArray("1\tA\t01/01/2026\xa0\t\xe8\t1m\xe9\r\n1\tB\t01/01/2026\xa0\t\xe8\t1m\xe9\n");
+    QTest::newRow("date texts too long to share")
+        << QByteArray("1\tA\t" + QByteArray(40, '7') + "\t" + QByteArray(40, '8') + "\r\n1\tB\t" +
+                      QByteArray(40, '7') + "\t" + QByteArray(40, '8') + "\r\n");
+    // More distinct dates than the shared texts' first table holds.
+    QByteArray many;
+    for (int i = 0; i < 3000; ++i)
+        many += "1\tT" + QByteArray::number(i) + "\t" +
+                QDate(2020, 1, 1).addDays(i % 1500).toString(u"dd/MM/yyyy").toLatin1() + "\t" +
+                (i % 3 ? QByteArray() : QByteArray("05/05/2025")) + "\t\r\n";
+    QTest::newRow("many dates") << many;
+}
+
+void TestTaskFile::loadGivesWhatEachLineSays()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(WriteAll(m_path, bytes));
+    TTaskList list;
+    QVERIFY(LoadTasks(list));
+
+    // What each line of the whole decoded file says, one line at a time,
+    // with the dates in the window's form.
+    TTaskList expected;
+    const TStoredDateConverter dates;
+    for (const QString &line : ReadTaskFileLines(m_path)) {
+        TTaskItem item = TaskItemFromLine(line);
+        item.DueDate = dates.toLocal(item.DueDate);
+        item.StartDate = dates.toLocal(item.StartDate);
+        if (IsTaskItemValid(item))
+            expected.append(item);
+    }
+    QCOMPARE(list.count(), expected.count());
+    const TDateDaysParser parse;
+    for (qsizetype i = 0; i < list.count(); ++i) {
+        const TTaskItem &got = list.ref(i);
+        const TTaskItem &want = expected.ref(i);
+        QCOMPARE(got.ImageIndex, want.ImageIndex);
+        QCOMPARE(got.Title, want.Title);
+        QCOMPARE(got.DueDate, want.DueDate);
+        QCOMPARE(got.StartDate, want.StartDate);
+        QCOMPARE(got.Recurring, want.Recurring);
+        // Every line, blank or bad, took an identity.
+        QCOMPARE(got.InternalID - list.ref(0).InternalID,
+                 want.InternalID - expected.ref(0).InternalID);
+        // The days kept while reading are those a parse of the texts gives.
+        qint64 kept = 0, parsed = 0;
+        QCOMPARE(list.dueDay(i, parse, kept), expected.dueDay(i, parse, parsed));
+        QCOMPARE(kept, parsed);
+        QCOMPARE(list.startDay(i, parse, kept), expected.startDay(i, parse, parsed));
+        QCOMPARE(kept, parsed);
+    }
+}
+
 void TestTaskFile::loadIntoNonEmptyListTakesASnapshot()
 {
     QVERIFY(WriteAll(m_path, "1\tFrom file\tD\r\n"));
@@ -312,16 +389,7 @@ void TestTaskFile::failedSaveKeepsTheOldFile()
 
     bool saved = true;
     if (failure == Failure::FileSizeLimit) {
-        // Writes past the limit fail with EFBIG, as on a full disk.
-        rlimit previous{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
-        rlimit small = previous;
-        small.rlim_cur = 16 * 1024;
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        saved = SaveTasksToFile(path, list);
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, oldHandler);
+        WithFileSizeLimit(16 * 1024, [&] { saved = SaveTasksToFile(path, list); });
     } else {
         saved = SaveTasksToFile(path, list);
     }
@@ -380,6 +448,76 @@ void TestTaskFile::badInputLoadsWhatItCan()
     TTaskList loaded;
     QVERIFY(LoadTasks(loaded));
     QCOMPARE(Titles(loaded), Titles(list));
+}
+
+void TestTaskFile::datesKeepTheirDayAcrossLocales_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("inFile"); // due and start date of the line read
+    QTest::addColumn<QString>("shown");  // the text the window holds
+    QTest::addColumn<QString>("saved");  // the text the next save writes
+
+    QTest::newRow("Italian file, Italian desk") << "it_IT"
+                                                << "02/12/2026"
+                                                << "02/12/2026"
+                                                << "02/12/2026";
+    QTest::newRow("Italian file, US laptop") << "en_US"
+                                             << "02/12/2026"
+                                             << "12/2/2026"
+                                             << "02/12/2026";
+    QTest::newRow("unpadded day and month") << "en_US"
+                                            << "2/3/2026"
+                                            << "3/2/2026"
+                                            << "02/03/2026";
+    QTest::newRow("ISO date") << "en_US"
+                              << "2026-12-20"
+                              << "12/20/2026"
+                              << "20/12/2026";
+    QTest::newRow("ISO date, Italian desk") << "it_IT"
+                                            << "2026-12-20"
+                                            << "20/12/2026"
+                                            << "20/12/2026";
+    QTest::newRow("older US file") << "en_US"
+                                   << "10/19/2027"
+                                   << "10/19/2027"
+                                   << "19/10/2027";
+    QTest::newRow("date with a time of day") << "en_US"
+                                             << "20/12/2026 14:30"
+                                             << "12/20/2026 14:30"
+                                             << "20/12/2026 14:30";
+    QTest::newRow("C locale") << "C"
+                              << "02/12/2026"
+                              << "2026-12-02"
+                              << "02/12/2026";
+    QTest::newRow("no date at all") << "en_US"
+                                    << "domani"
+                                    << "domani"
+                                    << "domani";
+    QTest::newRow("impossible date") << "it_IT"
+                                     << "31/02/2026"
+                                     << "31/02/2026"
+                                     << "31/02/2026";
+}
+
+void TestTaskFile::datesKeepTheirDayAcrossLocales()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, inFile);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+    QLocale::setDefault(locale == QStringLiteral("C") ? QLocale::c() : QLocale(locale));
+    QVERIFY(
+        WriteAll(m_path, "3\tUdienza\t" + inFile.toLatin1() + '\t' + inFile.toLatin1() + "\t\r\n"));
+
+    TTaskList list;
+    QVERIFY(LoadTasks(list));
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.ref(0).DueDate, shown);
+    QCOMPARE(list.ref(0).StartDate, shown);
+
+    QVERIFY(SaveTasks(list));
+    QCOMPARE(ReadAll(m_path),
+             "3\tUdienza\t" + saved.toLatin1() + '\t' + saved.toLatin1() + "\t\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestTaskFile)

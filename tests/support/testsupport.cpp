@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace kelvra::test {
 
@@ -21,6 +23,11 @@ TempHome::TempHome()
 {
     for (int i = 0; i < 5; ++i)
         m_saved[i] = qgetenv(kVars[i]);
+    activate();
+}
+
+void TempHome::activate() const
+{
     const QString home = m_dir.path();
     qputenv("HOME", home.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
@@ -69,6 +76,8 @@ bool PromptRecorder::inputQuery(const QString &caption, const QStringList &promp
                                 QStringList &values)
 {
     queries << Query{caption, prompts, values};
+    if (whileAsking)
+        whileAsking();
     if (inputAnswers.isEmpty())
         return false;
     const std::optional<QStringList> next = inputAnswers.takeFirst();
@@ -126,6 +135,20 @@ QString RefusedLocalUrl(const QString &path)
 QString FixturePath(const QString &name)
 {
     return qEnvironmentVariable("KELVRA_TEST_FIXTURES") + u'/' + name;
+}
+
+void WithFileSizeLimit(qint64 bytes, const std::function<void()> &action)
+{
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = rlim_t(bytes);
+    // Without this the kernel ends the process at the first write past it.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    action();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
 }
 
 } // namespace kelvra::test

@@ -8,10 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <sys/resource.h>
 
 namespace kelvra::test {
 
@@ -25,6 +24,10 @@ public:
     ~TempHome();
     TempHome(const TempHome &) = delete;
     TempHome &operator=(const TempHome &) = delete;
+
+    // Points the variables at this folder again, as when several homes (one
+    // per device) take turns; the first one made restores them at its end.
+    void activate() const;
 
     QString path() const { return m_dir.path(); }
     QString documents() const { return m_dir.path() + QStringLiteral("/Documents"); }
@@ -66,6 +69,8 @@ public:
     kelvra::TPromptAnswer answer = kelvra::TPromptAnswer::No;
     QList<Query> queries;
     QList<std::optional<QStringList>> inputAnswers;
+    // Runs while an input dialog is open, as other events would.
+    std::function<void()> whileAsking;
 
 private:
     kelvra::Prompt *m_previous;
@@ -89,30 +94,8 @@ QString RefusedLocalUrl(const QString &path);
 // The path of a file under tests/fixtures.
 QString FixturePath(const QString &name);
 
-// Limits the size of files this process writes while it lives: a write that
-// passes the limit is cut short or fails with EFBIG, as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int);
-};
+// Runs `action` while no file of this process may grow past `bytes`: writes
+// beyond fail with EFBIG, as on a full disk.
+void WithFileSizeLimit(qint64 bytes, const std::function<void()> &action);
 
 } // namespace kelvra::test

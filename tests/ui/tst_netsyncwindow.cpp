@@ -68,17 +68,19 @@ void TestNetSyncWindow::drawerSaveThenLoad()
     form->btnNetSaveDrawer->click();
     QVERIFY(QFile::exists(m_server.home() + QStringLiteral("/tasks.tsv")));
 
-    TaskList().clear();
-    TaskList().append(task(QStringLiteral("Locale")));
+    // Another device adds a task; this one changed nothing since its save.
+    QVERIFY(WriteAll(m_server.home() + QStringLiteral("/tasks.tsv"),
+                     ReadAll(m_server.home() + QStringLiteral("/tasks.tsv")) +
+                         "1\tTerza\t21/12/2026\t\t\r\n"));
     form->btnNetLoadDrawer->click();
-    QCOMPARE(TaskList().count(), 2);
-    QCOMPARE(form->ListView1->model()->rowCount(), 2);
-    QCOMPARE(form->windowTitle(), QStringLiteral("Kelvra... 2 tasks"));
+    QCOMPARE(TaskList().count(), 3);
+    QCOMPARE(form->ListView1->model()->rowCount(), 3);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
     QVERIFY(!form->AniIndicator1->isVisible());
     QVERIFY(prompt.messages.isEmpty());
     // The load can be undone back to the list it replaced.
     UndoLast(TaskList());
-    QCOMPARE(TaskList().count(), 1);
+    QCOMPARE(TaskList().count(), 2);
     form->close();
 }
 

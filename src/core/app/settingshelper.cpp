@@ -41,6 +41,7 @@ const SettingKey Keys[] = {
     {"CalendarURL", &TSettings::CalendarURL},
     {"CalendarUser", &TSettings::CalendarUser},
     {"CalendarPassword", &TSettings::CalendarPassword, 0, true},
+    {"RemindDays", &TSettings::RemindDays, 3},
 };
 
 // A value in protected form is never a plain password: one this device's key

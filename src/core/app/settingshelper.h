@@ -23,7 +23,10 @@ struct TSettings
     QString CalendarURL;
     QString CalendarUser;
     QString CalendarPassword; // plain in memory, stored protected
-    bool IsValid = false;     // read from an existing file without error; not stored
+    // Open tasks due within this many working days from today are announced
+    // with those due today (0: today only).
+    int RemindDays = 3;
+    bool IsValid = false; // read from an existing file without error; not stored
     // What reading found that the user must be told, in the user's language:
     // a password this device cannot open, a damaged or exposed key file. Not
     // stored; the one who shows the options shows these once.

@@ -442,4 +442,83 @@ TDateTime DateTimeOrNow(const QString &text)
     return TryParseDateTime(text, value) ? value : NowDateTime();
 }
 
+namespace {
+
+// The patterns of the stored form, compiled on first use and never changed
+// after, so every thread may read them.
+struct TStoredPatterns
+{
+    TDatePattern read;  // d/M/yyyy, which also reads dd/MM/yyyy
+    TDatePattern write; // dd/MM/yyyy
+    TDatePattern iso;   // yyyy-MM-dd
+};
+
+const TStoredPatterns &storedPatterns()
+{
+    static const TStoredPatterns patterns = [] {
+        TStoredPatterns p;
+        compilePattern(QStringLiteral("d/M/yyyy"), p.read);
+        compilePattern(QString::fromLatin1(StoredDatePattern), p.write);
+        compilePattern(QStringLiteral("yyyy-MM-dd"), p.iso);
+        return p;
+    }();
+    return patterns;
+}
+
+// The date at the start of the text and the rest, which must be empty or a
+// blank followed by a time of day (kept as it is).
+bool splitDate(const TDatePattern &pattern, QStringView text, qint64 &days, qsizetype &end)
+{
+    return parseDatePrefix(pattern, text, end, days) && (end == text.size() || text[end] == u' ');
+}
+
+QString reformat(const TDatePattern &to, qint64 days, const QString &text, qsizetype end)
+{
+    QString out = formatDate(to, QDate::fromJulianDay(days + kJulianDayZero));
+    out += QStringView(text).mid(end);
+    return out;
+}
+
+} // namespace
+
+TStoredDateConverter::TStoredDateConverter()
+{
+    const TDatePattern &local = currentPattern();
+    m_local = &local;
+    m_localIsStored = local.pattern == QLatin1String(StoredDatePattern);
+}
+
+QString TStoredDateConverter::toStored(const QString &text) const
+{
+    const auto &local = *static_cast<const TDatePattern *>(m_local);
+    qint64 days = 0;
+    qsizetype end = 0;
+    if (text.isEmpty() || !splitDate(local, text, days, end))
+        return text;
+    // Under a locale that writes the stored form, a padded date is kept.
+    if (m_localIsStored && end == 10)
+        return text;
+    return reformat(storedPatterns().write, days, text, end);
+}
+
+QString TStoredDateConverter::toLocal(const QString &text) const
+{
+    const auto &local = *static_cast<const TDatePattern *>(m_local);
+    qint64 days = 0;
+    qsizetype end = 0;
+    if (text.isEmpty())
+        return text;
+    if (splitDate(storedPatterns().read, text, days, end) ||
+        splitDate(storedPatterns().iso, text, days, end)) {
+        if (m_localIsStored && end == 10 && text[2] == u'/')
+            return text;
+        return reformat(local, days, text, end);
+    }
+    // An older file: its dates are in the form of the locale it was written
+    // under, which only this locale's own form may read.
+    if (splitDate(local, text, days, end))
+        return reformat(local, days, text, end);
+    return text;
+}
+
 } // namespace kelvra

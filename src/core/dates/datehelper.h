@@ -103,4 +103,32 @@ TDateTime NextWorkingDay(TDateTime date);
 TDateTime PreviousWorkingDay(TDateTime date);
 TDateTime AddDaysAvoidingHolidays(int days, TDateTime base);
 
+// Date text as the task file and everything shared between devices hold it:
+// dd/MM/yyyy whatever the locale, so a file written under one locale keeps
+// every date under another. A time of day after the date is kept as it is.
+inline constexpr char StoredDatePattern[] = "dd/MM/yyyy";
+
+// Turns date texts between the window's form (the locale's, see DateText)
+// and the stored form, for a run of many texts (a whole task file). A text
+// that is no date in the form it is read in passes unchanged, so nothing is
+// ever lost by the turn; a text already in the wanted form is given back as
+// the same string, without a copy. Use it on the thread that made it.
+class TStoredDateConverter
+{
+public:
+    TStoredDateConverter();
+
+    // A text in the window's form, given in the stored form.
+    QString toStored(const QString &text) const;
+    // A text read from a stored file, given in the window's form. The stored
+    // form is read as dd/MM/yyyy or d/M/yyyy, then ISO yyyy-MM-dd; a text only
+    // the locale's own form reads (a file written before dates were stored
+    // in one form) is read with that form.
+    QString toLocal(const QString &text) const;
+
+private:
+    const void *m_local; // this thread's compiled locale pattern
+    bool m_localIsStored;
+};
+
 } // namespace kelvra

@@ -330,12 +330,29 @@ QString StatusEmoji(qint32 status)
     }
 }
 
+QDate ReminderHorizon(QDate today, int workingDays)
+{
+    QDate day = today;
+    for (int counted = 0; counted < workingDays;) {
+        day = day.addDays(1);
+        if (!IsHoliday(TDateTime::fromDate(day)))
+            ++counted;
+    }
+    return day;
+}
+
 QString DueTodayLine(const TTaskItem &task)
+{
+    return ReminderLine(task, Today());
+}
+
+QString ReminderLine(const TTaskItem &task, QDate horizon)
 {
     QDate due;
     if (!TryParseDate(task.DueDate, due))
         return QString();
-    if (task.ImageIndex <= TaskStatus::Completed || due != Today())
+    // Overdue tasks stay out: the list shows them in red already.
+    if (task.ImageIndex <= TaskStatus::Completed || due < Today() || due > horizon)
         return QString();
     return StatusEmoji(task.ImageIndex) + DateText(due) + QStringLiteral(" - ") + task.Title +
            QStringLiteral("\r\n");
@@ -349,14 +366,28 @@ void PresentTasksNotification(const QString &title, const QString &body, int /*n
 
 void NotifyDueTasks(const TTaskList &list)
 {
+    NotifyDueTasksUntil(list, Today());
+}
+
+void NotifyDueTasksUntil(const TTaskList &list, QDate horizon)
+{
+    // Runs after every command, so it reads the clock once and takes the due
+    // days the task records keep instead of parsing every date again; the
+    // lines are those ReminderLine gives.
+    const qint64 today = TDateTime::fromDate(Today()).day();
+    const qint64 last = TDateTime::fromDate(horizon).day();
+    const TDateDaysParser parse;
     QString body;
     int count = 0;
-    for (const TTaskItem &task : list) {
-        const QString line = DueTodayLine(task);
-        if (line.size() > 1) {
-            ++count;
-            body += line;
-        }
+    for (qsizetype i = 0; i < list.count(); ++i) {
+        const TTaskItem &task = list.ref(i);
+        qint64 due = 0;
+        if (task.ImageIndex <= TaskStatus::Completed || !list.dueDay(i, parse, due) ||
+            due < today || due > last)
+            continue;
+        ++count;
+        body += StatusEmoji(task.ImageIndex) + DateText(TDateTime::fromDays(due)) +
+                QStringLiteral(" - ") + task.Title + QStringLiteral("\r\n");
     }
     if (count == 0)
         return;

@@ -20,6 +20,20 @@ void CancelAllNotifications();
 // notification service.
 void NotifyDueTasks(const TTaskList &list);
 
+// The same for the open tasks due from today to `horizon` (see
+// ReminderHorizon), in the same one notification.
+void NotifyDueTasksUntil(const TTaskList &list, QDate horizon);
+
+// The last day the reminders reach: `workingDays` working days after
+// `today`, counted with the holiday rule in force (today for 0 or less).
+// The rule logs each holiday it meets, so callers that refresh often keep
+// the result for the day.
+QDate ReminderHorizon(QDate today, int workingDays);
+
+// The line of a task announced when it is open and due from today to
+// `horizon`; empty otherwise. Same form as DueTodayLine.
+QString ReminderLine(const TTaskItem &task, QDate horizon);
+
 // The status square of a status followed by one space; empty for a status
 // outside 1..5.
 QString StatusEmoji(qint32 status);

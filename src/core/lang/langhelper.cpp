@@ -25,6 +25,7 @@ QString msgPreviousWorkingDay;
 QString msgAppVersion;
 QString msgSiteVersion;
 QString msgBackupError;
+QString msgRestoreNewestBackup;
 QString msgSettingsLoadError;
 QString msgSettingsLoaded;
 QString msgSettingsSaveError;
@@ -38,6 +39,11 @@ QString msgMissingFtpCredentials;
 QString msgNetLoaded;
 QString msgNetLoadingSize;
 QString msgNetSaved;
+QString msgRemoteFileIncomplete;
+QString msgNetMerged;
+QString msgNetMergeConflicts;
+QString msgNetRemoteKeptChanging;
+QString msgTrustCertificate;
 QString msgWizardLoadError;
 QString msgStartup;
 QString msgStartupSettings;
@@ -48,6 +54,9 @@ QString msgNotificationError;
 QString msgSyncCalendar;
 QString msgUpdates;
 QString msgCalendarSyncError;
+QString msgHiddenTask;
+QString msgHiddenTasks;
+QString msgShowHidden;
 
 void LoadItalianMessages()
 {
@@ -73,6 +82,8 @@ void LoadItalianMessages()
     msgAppVersion = QStringLiteral("Versione app: ");
     msgSiteVersion = QStringLiteral("Versione trovata sul sito: ");
     msgBackupError = QStringLiteral("ERROR nel backup del file ");
+    msgRestoreNewestBackup =
+        QStringLiteral("Il file delle attività manca. Ripristinare il backup più recente (%1)?");
     msgSettingsLoadError = QStringLiteral("Errore nel caricamento delle impostazioni: ");
     msgSettingsLoaded = QStringLiteral("Impostazioni caricate dal file: ");
     msgSettingsSaveError = QStringLiteral("Errore nel salvataggio delle impostazioni: ");
@@ -91,6 +102,22 @@ void LoadItalianMessages()
     msgNetLoaded = QStringLiteral("Dati caricati dalla rete");
     msgNetLoadingSize = QStringLiteral("Caricamento file stream con dimensione = ");
     msgNetSaved = QStringLiteral("Dati salvati nella rete");
+    msgRemoteFileIncomplete = QStringLiteral(
+        "Il file delle scadenze sul server è incompleto (interrotto a metà): non è stato "
+        "usato e nulla è cambiato.");
+    msgNetMerged = QStringLiteral("Unite le modifiche di due dispositivi: %1 scadenze di questo "
+                                  "dispositivo aggiunte, cambiate o tolte.");
+    msgNetMergeConflicts = QStringLiteral(
+        "%1 scadenze sono state cambiate su due dispositivi in modo diverso: sono tenute tutte "
+        "le versioni, da controllare: %2");
+    msgNetRemoteKeptChanging = QStringLiteral(
+        "Il file delle scadenze sul server è cambiato più volte durante il salvataggio: non è "
+        "stato sovrascritto. Riprovare più tardi.");
+    msgTrustCertificate = QStringLiteral(
+        "Il certificato del server %1 non è riconosciuto come affidabile (autofirmato o di "
+        "un'autorità privata).\n\nImpronta SHA-256:\n%2\n\nFidarsi di questo certificato per "
+        "questo server? Confrontare prima l'impronta con quella data da chi gestisce il "
+        "server.");
     msgWizardLoadError = QStringLiteral("Errore nel caricamento da wizard: ");
     msgStartup = QStringLiteral("Avvio...");
     msgStartupSettings = QStringLiteral("...caricamento impostazioni");
@@ -102,6 +129,9 @@ void LoadItalianMessages()
     msgSyncCalendar = QStringLiteral("Sincronizza calendario di sistema");
     msgUpdates = QStringLiteral("Aggiornamenti");
     msgCalendarSyncError = QStringLiteral("Errore nella sincronizzazione del calendario: ");
+    msgHiddenTask = QStringLiteral("\u00AB%1\u00BB \u00E8 nascosta dai filtri dell'elenco");
+    msgHiddenTasks = QStringLiteral("%1 nuove attivit\u00E0 sono nascoste dai filtri dell'elenco");
+    msgShowHidden = QStringLiteral("Mostra");
 }
 
 void LoadEnglishMessages()
@@ -127,6 +157,8 @@ void LoadEnglishMessages()
     msgAppVersion = QStringLiteral("App version: ");
     msgSiteVersion = QStringLiteral("Version found on site: ");
     msgBackupError = QStringLiteral("ERROR backuping file ");
+    msgRestoreNewestBackup =
+        QStringLiteral("The task file is missing. Restore the newest backup (%1)?");
     msgSettingsLoadError = QStringLiteral("Error loading settings: ");
     msgSettingsLoaded = QStringLiteral("Settings loaded from file: ");
     msgSettingsSaveError = QStringLiteral("Error saving settings: ");
@@ -145,6 +177,21 @@ void LoadEnglishMessages()
     msgNetLoaded = QStringLiteral("Data loaded from net");
     msgNetLoadingSize = QStringLiteral("Loading file stream with size = ");
     msgNetSaved = QStringLiteral("Data net-saved");
+    msgRemoteFileIncomplete = QStringLiteral(
+        "The task file on the server is incomplete (cut short): it was not used and nothing "
+        "changed.");
+    msgNetMerged = QStringLiteral("Merged the changes of two devices: %1 tasks of this device "
+                                  "added, changed or removed.");
+    msgNetMergeConflicts = QStringLiteral(
+        "%1 tasks were changed differently on two devices: every version is kept and needs a "
+        "look: %2");
+    msgNetRemoteKeptChanging = QStringLiteral(
+        "The task file on the server changed again and again while saving: it was not "
+        "written over. Try again later.");
+    msgTrustCertificate = QStringLiteral(
+        "The certificate of the server %1 is not trusted (self-signed or issued by a private "
+        "authority).\n\nSHA-256 fingerprint:\n%2\n\nTrust this certificate for this server? "
+        "First compare the fingerprint with the one the server's administrator gives you.");
     msgWizardLoadError = QStringLiteral("Error loading from wizard: ");
     msgStartup = QStringLiteral("Startup...");
     msgStartupSettings = QStringLiteral("...load settings");
@@ -156,6 +203,9 @@ void LoadEnglishMessages()
     msgSyncCalendar = QStringLiteral("Sync system calendar");
     msgUpdates = QStringLiteral("Updates");
     msgCalendarSyncError = QStringLiteral("Error syncing calendar: ");
+    msgHiddenTask = QStringLiteral("\u201C%1\u201D is hidden by the list's filters");
+    msgHiddenTasks = QStringLiteral("%1 new tasks are hidden by the list's filters");
+    msgShowHidden = QStringLiteral("Show");
 }
 
 QString CurrentLanguageId()

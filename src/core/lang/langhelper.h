@@ -27,6 +27,7 @@ extern QString msgPreviousWorkingDay;
 extern QString msgAppVersion;
 extern QString msgSiteVersion;
 extern QString msgBackupError;
+extern QString msgRestoreNewestBackup;
 extern QString msgSettingsLoadError;
 extern QString msgSettingsLoaded;
 extern QString msgSettingsSaveError;
@@ -40,6 +41,12 @@ extern QString msgMissingFtpCredentials;
 extern QString msgNetLoaded;
 extern QString msgNetLoadingSize;
 extern QString msgNetSaved;
+// Sync between devices: %1, %2 ... are filled in where they are used.
+extern QString msgRemoteFileIncomplete;
+extern QString msgNetMerged;
+extern QString msgNetMergeConflicts;
+extern QString msgNetRemoteKeptChanging;
+extern QString msgTrustCertificate;
 extern QString msgWizardLoadError;
 extern QString msgStartup;
 extern QString msgStartupSettings;
@@ -50,6 +57,10 @@ extern QString msgNotificationError;
 extern QString msgSyncCalendar;
 extern QString msgUpdates;
 extern QString msgCalendarSyncError;
+// The notice over the list when the show filters hide a task just saved.
+extern QString msgHiddenTask;  // %1: the title
+extern QString msgHiddenTasks; // %1: how many
+extern QString msgShowHidden;
 
 // Set every message to its Italian or its English text.
 void LoadItalianMessages();

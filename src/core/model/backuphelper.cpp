@@ -1,5 +1,6 @@
 #include "model/backuphelper.h"
 
+#include "app/atomicfile.h"
 #include "app/clock.h"
 #include "app/loghelper.h"
 #include "lang/langhelper.h"
@@ -75,55 +76,52 @@ QStringList backupsOldestFirst(const QString &folder)
     return sorted;
 }
 
-// Copies the bytes of `from` to `to` (created or truncated) inside the
-// kernel where it can. The copy is not synced: the file it copies is already
-// on disk, and the save that follows syncs only what it writes itself.
-bool copyFile(const QString &from, const QString &to, QString &error)
+// Copies the bytes of `source` into `target`, inside the kernel where it
+// can. The caller syncs the copy before it takes the backup's name.
+bool copyInto(QFile &source, QFile &target, QString &reason)
 {
-    QFile source(from);
-    QFile target(to);
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = from + QStringLiteral(": ") + source.errorString();
-        return false;
-    }
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = to + QStringLiteral(": ") + target.errorString();
-        return false;
-    }
-    bool ok = true;
     for (;;) {
         const ssize_t sent = ::sendfile(target.handle(), source.handle(), nullptr, 1 << 30);
         if (sent > 0)
             continue;
         if (sent == 0)
-            break;
+            return true;
         if (errno == EINTR)
             continue;
         if (errno != EINVAL && errno != ENOSYS) {
-            error = to + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-            ok = false;
-            break;
-        }
-        // No in-kernel copy between these two files: copy through a buffer.
-        QByteArray buffer(1 << 20, Qt::Uninitialized);
-        for (qint64 n; ok && (n = source.read(buffer.data(), buffer.size())) != 0;) {
-            ok = n > 0 && target.write(buffer.constData(), n) == n;
-            if (!ok)
-                error = to + QStringLiteral(": ") +
-                        (n < 0 ? source.errorString() : target.errorString());
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
         }
         break;
     }
-    if (ok && !target.flush()) {
-        error = to + QStringLiteral(": ") + target.errorString();
-        ok = false;
+    // No in-kernel copy between these two files: copy through a buffer.
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (qint64 n; (n = source.read(buffer.data(), buffer.size())) != 0;) {
+        if (n < 0 || target.write(buffer.constData(), n) != n) {
+            reason = n < 0 ? source.errorString() : target.errorString();
+            return false;
+        }
     }
-    target.close();
-    if (ok)
-        target.setPermissions(source.permissions());
-    else
-        target.remove();
-    return ok;
+    return true;
+}
+
+// Copies `from` to `to` through a temporary file that is renamed into place
+// once whole: a copy cut short (a kill, a full disk) never takes the name of
+// a backup, nor replaces the whole one already made in the same second.
+bool copyFile(const QString &from, const QString &to, QString &error)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = from + QStringLiteral(": ") + source.errorString();
+        return false;
+    }
+    return ReplaceFileWith(
+        to,
+        [&source](QFile &target, QString &reason) {
+            target.setPermissions(source.permissions());
+            return copyInto(source, target, reason);
+        },
+        &error);
 }
 
 } // namespace
@@ -135,16 +133,35 @@ QString BackupFileName(const QDateTime &when)
 
 bool CreateBackup(const QString &file, const QString &folder)
 {
+    QString error;
+    if (CopyToBackup(file, folder, Now(), error))
+        return true;
+    WriteLog(msgBackupError + error, TLogLevel::INFO);
+    return false;
+}
+
+bool CopyToBackup(const QString &file, const QString &folder, const QDateTime &when, QString &error)
+{
     const QStringList backups = backupsOldestFirst(folder);
     if (backups.size() >= MaxBackups)
         QFile::remove(folder + u'/' + backups.first());
+    return copyFile(file, folder + u'/' + BackupFileName(when), error);
+}
 
-    QString error;
-    if (!copyFile(file, folder + u'/' + BackupFileName(Now()), error)) {
-        WriteLog(msgBackupError + error, TLogLevel::INFO);
-        return false;
-    }
-    return true;
+bool IsBackupFileName(const QString &name)
+{
+    return name.startsWith(kPrefix) && name.endsWith(kSuffix) && backupStamp(name) != 0;
+}
+
+QString NewestBackup(const QString &folder)
+{
+    const QStringList backups = backupsOldestFirst(folder);
+    return backups.isEmpty() ? QString() : folder + u'/' + backups.last();
+}
+
+bool RestoreBackup(const QString &backup, const QString &file, QString &error)
+{
+    return copyFile(backup, file, error);
 }
 
 void BackupAndRemove(const QString &file, const QString &folder)

@@ -6,6 +6,7 @@
 #include "app/prompt.h"
 #include "lang/langhelper.h"
 #include "model/backuphelper.h"
+#include "model/taskfilereader.h"
 #include "model/textencoding.h"
 
 #include <QFile>
@@ -16,27 +17,8 @@ namespace kelvra {
 
 namespace {
 
-// Calls f with every line of the text. A line ends at CR LF, LF or CR; the
-// end of the text after a final line end starts no further line.
-template <typename F> void forEachLine(QStringView text, F &&f)
-{
-    const char16_t *const begin = text.utf16();
-    const char16_t *const end = begin + text.size();
-    const char16_t *lineStart = begin;
-    for (const char16_t *p = begin; p != end; ++p) {
-        if (*p != u'\n' && *p != u'\r')
-            continue;
-        f(QStringView(lineStart, p));
-        if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
-            ++p;
-        lineStart = p + 1;
-    }
-    if (lineStart != end)
-        f(QStringView(lineStart, end));
-}
-
-// The decoded text of a task file; logs and throws when it cannot be read.
-QString readTaskFileText(const QString &path)
+// The bytes of a task file; logs and throws when it cannot be read.
+QByteArray readTaskFileBytes(const QString &path)
 {
     QFile file(path);
     QByteArray bytes;
@@ -50,29 +32,30 @@ QString readTaskFileText(const QString &path)
         throw std::runtime_error("cannot read " + path.toStdString() + ": " +
                                  file.errorString().toStdString());
     }
-    return DecodeForeignText(bytes);
+    return bytes;
 }
 
 } // namespace
 
+TTaskList TaskListFromBytes(const QByteArray &bytes)
+{
+    TTaskList tasks;
+    TTaskFileReader(bytes).appendTasks(tasks);
+    return tasks;
+}
+
 QStringList ReadTaskFileLines(const QString &path)
 {
-    const QString text = readTaskFileText(path);
+    const QString text = DecodeForeignText(readTaskFileBytes(path));
     QStringList lines;
-    forEachLine(text, [&lines](QStringView line) { lines.append(line.toString()); });
+    ForEachTextLine(text, [&lines](QStringView line) { lines.append(line.toString()); });
     return lines;
 }
 
 bool LoadTasksFromFile(const QString &path, TTaskList &list, TTaskListHistory &history)
 {
     try {
-        const QString text = readTaskFileText(path);
-        TTaskList loaded;
-        forEachLine(text, [&loaded](QStringView line) {
-            TTaskItem item = TaskItemFromLine(line);
-            if (IsTaskItemValid(item))
-                loaded.append(std::move(item));
-        });
+        TTaskList loaded = TaskListFromBytes(readTaskFileBytes(path));
         if (!list.isEmpty())
             TakeUndoSnapshot(list, history);
         list = std::move(loaded);
@@ -108,11 +91,20 @@ QByteArray TaskFileBytes(const TTaskList &list)
                       item.Recurring.size() + 8;
     }
     TAsciiWriter writer(sampled ? sampleSize * list.count() / sampled * 9 / 8 : 0);
+    const TStoredDateConverter dates;
     for (const TTaskItem &item : list) {
-        ForEachLineField(item, [&writer](QStringView field, bool first) {
+        int index = 0;
+        ForEachLineField(item, [&](QStringView field, bool first) {
             if (!first)
                 writer.put('\t');
-            writer.append(field, TAsciiWriter::TLineBreaks::AsSpaces);
+            // Fields 2 and 3 are the due and start dates: written in the one
+            // form every device reads alike, whatever its locale.
+            if (index == 2 || index == 3)
+                writer.append(dates.toStored(index == 2 ? item.DueDate : item.StartDate),
+                              TAsciiWriter::TLineBreaks::AsSpaces);
+            else
+                writer.append(field, TAsciiWriter::TLineBreaks::AsSpaces);
+            ++index;
         });
         writer.put('\r');
         writer.put('\n');

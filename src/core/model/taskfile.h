@@ -21,6 +21,10 @@ QStringList ReadTaskFileLines(const QString &path);
 bool LoadTasksFromFile(const QString &path, TTaskList &list,
                        TTaskListHistory &history = UndoHistory());
 
+// The valid tasks of a task file's bytes, in file order, as LoadTasksFromFile
+// reads them.
+TTaskList TaskListFromBytes(const QByteArray &bytes);
+
 // LoadTasksFromFile on tasks.tsv in the storage folder.
 bool LoadTasks(TTaskList &list, TTaskListHistory &history = UndoHistory());
 

@@ -20,6 +20,9 @@ QString DecodeForeignText(QByteArrayView bytes);
 // Windows-1252.
 QString DecodeTextLine(QByteArrayView line);
 
+// Every byte as Windows-1252 reads it, without composing accents.
+QString DecodeWindows1252(QByteArrayView bytes);
+
 // Appends the text as 7-bit US-ASCII: a Latin letter with a diacritic becomes
 // its plain letter (e with grave accent becomes e, also when the accent is a
 // separate combining mark after it), a few letters and

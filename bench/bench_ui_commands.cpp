@@ -1,0 +1,239 @@
+// A command's refresh through the real window, in process: the window is
+// started on a task file of 1,000 to 1,000,000 generated tasks (see
+// benchtasks.h) exactly as the program starts it, then each command runs as
+// the user's click or key runs it, and the time counted goes from the command
+// to the window's repaint (the events it posted processed).
+//
+// Counters: "ms", the median time of a command, and its goal "goal_ms": one frame (16 ms) up to
+// 100,000 tasks, 100 ms at 1,000,000. Commands that change the list are put
+// back by an undo that is not counted, so each iteration starts from the same
+// list; the undo benchmark counts the undo and not the change before it.
+
+#include "app/filehelper.h"
+#include "app/prompt.h"
+#include "benchtasks.h"
+#include "colorfilterrect.h"
+#include "formtutorial.h"
+#include "integration/urlhelper.h"
+#include "mainwindow.h"
+#include "model/taskmodel.h"
+#include "popupeditor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using namespace kelvra;
+using Clock = std::chrono::steady_clock;
+
+// Answers the postpone question with one day and says nothing else.
+class TScriptedPrompt : public Prompt
+{
+public:
+    void showMessage(const QString &) override {}
+    bool inputQuery(const QString &, const QStringList &, QStringList &values) override
+    {
+        values = {QStringLiteral("1"), QStringLiteral("d")};
+        return true;
+    }
+};
+
+// One started window at a time, kept while the benchmarks of its size run.
+class TStartedWindow
+{
+public:
+    TForm1 *window(qsizetype tasks)
+    {
+        if (m_form && m_tasks == tasks)
+            return m_form.get();
+        m_form.reset();
+        m_home = std::make_unique<QTemporaryDir>();
+        const QString home = m_home->path();
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home));
+        QDir().mkpath(StorageFolder());
+        if (!bench::WriteTaskFile(TaskFilePath(), tasks, QDate::currentDate()))
+            return nullptr;
+        TaskList().clear();
+        SetTutorialStore({[] { return true; }, [](bool) {}});
+        SetUrlOpener([](const QUrl &) { return true; });
+        // A wizard address where nothing listens: the download fails at once.
+        m_form = std::make_unique<TForm1>(
+            nullptr, TStartOptions{false, QStringLiteral("http://127.0.0.1:9/wizard.csv")});
+        m_form->resize(420, 720);
+        m_form->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_form->IsStarted() && waited.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!m_form->IsStarted())
+            return nullptr;
+        SetPrompt(&m_prompt);
+        m_tasks = tasks;
+        return m_form.get();
+    }
+
+    void close()
+    {
+        // Saving a million generated tasks at each size is not measured here.
+        if (m_form)
+            m_form->hide();
+        TaskList().clear();
+        m_form.release(); // the process ends right after; its teardown would save
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TForm1> m_form;
+    qsizetype m_tasks = -1;
+    TScriptedPrompt m_prompt;
+};
+
+TStartedWindow &Started()
+{
+    static TStartedWindow started;
+    return started;
+}
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// The row of a task that is shown and not recurring, selected.
+qint64 SelectSomeTask(TForm1 &form)
+{
+    for (int row = 0; row < form.ListView1->model()->rowCount(); row += 7) {
+        form.ListView1->setCurrentIndex(form.ListView1->model()->index(row, 0));
+        const qint32 index = form.SelectedTaskIndex();
+        if (index >= 0 && TaskList().ref(index).ImageIndex != 5)
+            return TaskList().ref(index).InternalID;
+    }
+    return 0;
+}
+
+void Select(TForm1 &form, qint64 id)
+{
+    form.SelectTaskRow(form.FindTaskIndexByID(id));
+}
+
+enum class TCommand { StatusClick, Add, Delete, Postpone, Undo, SortButton, Filter, Search };
+
+void BM_Command(benchmark::State &state, TCommand command)
+{
+    const qsizetype tasks = state.range(0);
+    TForm1 *form = Started().window(tasks);
+    if (!form) {
+        state.SkipWithError("the window did not start");
+        return;
+    }
+    const qint64 id = SelectSomeTask(*form);
+    QString search;
+    std::vector<double> times;
+    const auto timed = [](const std::function<void()> &run) {
+        const auto start = Clock::now();
+        run();
+        QCoreApplication::processEvents();
+        return seconds(Clock::now() - start);
+    };
+    const auto undo = [form] {
+        form->btnUndo->click();
+        QCoreApplication::processEvents();
+    };
+    for (auto _ : state) {
+        double took = 0;
+        switch (command) {
+        case TCommand::StatusClick:
+            took = timed([&] { form->ClickOnListSquare(form->FindTaskIndexByID(id)); });
+            break;
+        case TCommand::Add:
+            // The popup opens for the new task's title; it is closed as soon
+            // as it runs.
+            QObject::connect(
+                form->Popup1, &TPopup1::aboutToPopup, form->Popup1,
+                [form] { QTimer::singleShot(0, form->Popup1, [form] { form->Popup1->reject(); }); },
+                Qt::SingleShotConnection);
+            took = timed([&] { form->btnAdd->click(); });
+            undo();
+            break;
+        case TCommand::Delete:
+            Select(*form, id);
+            took = timed([&] { form->DeleteSelectedRow(); });
+            undo();
+            break;
+        case TCommand::Postpone:
+            Select(*form, id);
+            took = timed([&] { form->PostPoneSelectedRow(0); });
+            undo();
+            break;
+        case TCommand::Undo:
+            Select(*form, id);
+            form->DeleteSelectedRow();
+            QCoreApplication::processEvents();
+            took = timed(undo);
+            break;
+        case TCommand::SortButton:
+            took = timed([&] { form->btnDue->click(); });
+            break;
+        case TCommand::Filter:
+            took = timed([&] { emit form->FColorFilterRect->clicked(); });
+            break;
+        case TCommand::Search:
+            // Typing a letter, then taking it back: two keystrokes.
+            search = search.isEmpty() ? QStringLiteral("r") : QString();
+            took = timed([&] { form->edtSearch->setText(search); });
+            break;
+        }
+        state.SetIterationTime(took);
+        times.push_back(took);
+    }
+    state.counters["ms"] = bench::Median(times) * 1000;
+    state.counters["goal_ms"] = tasks > 100000 ? 100 : 16;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::pair<const char *, TCommand> commands[] = {{"status_click", TCommand::StatusClick},
+                                                          {"add", TCommand::Add},
+                                                          {"delete", TCommand::Delete},
+                                                          {"postpone", TCommand::Postpone},
+                                                          {"undo", TCommand::Undo},
+                                                          {"sort_button", TCommand::SortButton},
+                                                          {"filter", TCommand::Filter},
+                                                          {"search_key", TCommand::Search}};
+    for (const qsizetype tasks : {1000, 10000, 100000, 1000000}) {
+        for (const auto &[name, command] : commands)
+            benchmark::RegisterBenchmark((std::string("BM_Command/") + name).c_str(), BM_Command,
+                                         command)
+                ->Arg(tasks)
+                ->ArgName("tasks")
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(tasks >= 1000000 ? 2.0 : 0.5);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Started().close();
+    return 0;
+}

@@ -1,0 +1,18 @@
+#include "export/taskics.h"
+
+#include "integration/calendarical.h"
+
+namespace kelvra {
+
+QByteArray TasksToIcs(const QList<TTaskItem> &tasks)
+{
+    const ical::Component calendar = ical::NewCalendar();
+    for (const TTaskItem &task : tasks) {
+        QDate due;
+        if (TryParseDate(task.DueDate, due))
+            ical::AddAppointment(calendar.get(), ical::NewUid(), task.Title, due);
+    }
+    return ical::Serialize(calendar.get());
+}
+
+} // namespace kelvra

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace kelvra {
+
+// "kelvra --remind": presents the notification of the open tasks due today
+// and in the working days ahead that the settings ask for, then returns the
+// process's exit code. It runs beside an open window: it takes no lock and
+// writes neither the task file nor the settings, it only reads them.
+// 0 when the notification went out or there was nothing to announce (no
+// task file yet included); 1 when the task file exists but cannot be read.
+int RunReminders(int argc, char *argv[]);
+
+} // namespace kelvra

@@ -1,0 +1,97 @@
+#include "desktop/reminderoptions.h"
+
+#include "app/clock.h"
+#include "app/prompt.h"
+#include "integration/notificationhelper.h"
+#include "integration/reminderservice.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+namespace kelvra {
+
+TReminderOptions::TReminderOptions(QWidget *parent, QString systemctl)
+    : QWidget(parent), edtRemindDays(new QSpinBox(this)), chkMorningReminders(new QCheckBox(this)),
+      m_label(new QLabel(this)), m_systemctl(std::move(systemctl))
+{
+    setObjectName(QStringLiteral("ReminderOptions"));
+    edtRemindDays->setObjectName(QStringLiteral("edtRemindDays"));
+    chkMorningReminders->setObjectName(QStringLiteral("chkMorningReminders"));
+    edtRemindDays->setRange(0, 30);
+    edtRemindDays->setValue(3);
+    edtRemindDays->setAlignment(Qt::AlignCenter);
+    edtRemindDays->setFixedHeight(32);
+    edtRemindDays->setMinimumWidth(72);
+    m_label->setBuddy(edtRemindDays);
+    m_label->setWordWrap(true);
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->addWidget(m_label, 0, 0);
+    grid->addWidget(edtRemindDays, 0, 1);
+    grid->addWidget(chkMorningReminders, 1, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+
+    chkMorningReminders->setChecked(TReminderService::isInstalled());
+    connect(edtRemindDays, &QSpinBox::valueChanged, this, &TReminderOptions::remindDaysChanged);
+    connect(chkMorningReminders, &QCheckBox::toggled, this,
+            &TReminderOptions::morningRemindersToggled);
+    retranslate(true);
+}
+
+int TReminderOptions::remindDays() const
+{
+    return edtRemindDays->value();
+}
+
+void TReminderOptions::setRemindDays(int days)
+{
+    edtRemindDays->setValue(days);
+}
+
+QDate TReminderOptions::horizon()
+{
+    const QDate today = Today();
+    if (today != m_today || remindDays() != m_days) {
+        m_today = today;
+        m_days = remindDays();
+        m_horizon = ReminderHorizon(today, m_days);
+    }
+    return m_horizon;
+}
+
+void TReminderOptions::retranslate(bool italian)
+{
+    m_italian = italian;
+    m_label->setText(italian ? QStringLiteral("avvisa giorni lavorativi prima")
+                             : QStringLiteral("remind working days ahead"));
+    edtRemindDays->setToolTip(
+        italian ? QStringLiteral("Le scadenze entro questi giorni lavorativi compaiono nella "
+                                 "notifica con quelle di oggi (0: solo oggi)")
+                : QStringLiteral("Deadlines within these working days appear in the "
+                                 "notification with today's (0: today only)"));
+    edtRemindDays->setAccessibleName(m_label->text());
+    chkMorningReminders->setText(italian ? QStringLiteral("avvisi ogni mattina, anche a app chiusa")
+                                         : QStringLiteral("remind each morning, also when closed"));
+}
+
+void TReminderOptions::morningRemindersToggled(bool on)
+{
+    TReminderService service(QCoreApplication::applicationFilePath(), m_systemctl);
+    QString error;
+    if (on ? service.install(&error) : service.remove(&error))
+        return;
+    // The box keeps telling the truth about what is installed.
+    const QSignalBlocker quiet(chkMorningReminders);
+    chkMorningReminders->setChecked(TReminderService::isInstalled());
+    ShowMessage((m_italian ? QStringLiteral("Avvisi del mattino non modificati: ")
+                           : QStringLiteral("Morning reminders not changed: ")) +
+                error);
+}
+
+} // namespace kelvra

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QSpinBox;
+
+namespace kelvra {
+
+// The reminder options of the options page: how many working days ahead the
+// due-task notification looks, and whether a user service presents it each
+// morning while the window is closed. The box shows whether that service is
+// installed; ticking it installs it, clearing it removes it.
+class TReminderOptions : public QWidget
+{
+    Q_OBJECT
+public:
+    // `systemctl` as for TReminderService: empty only writes the files.
+    explicit TReminderOptions(QWidget *parent, QString systemctl = QStringLiteral("systemctl"));
+
+    int remindDays() const;
+    void setRemindDays(int days);
+    // The last day the reminders reach today; worked out once a day for
+    // each number of days.
+    QDate horizon();
+    void retranslate(bool italian);
+
+    QSpinBox *edtRemindDays;
+    QCheckBox *chkMorningReminders;
+
+Q_SIGNALS:
+    void remindDaysChanged(int days);
+
+private:
+    void morningRemindersToggled(bool on);
+
+    QLabel *m_label;
+    QDate m_today;
+    int m_days = -1;
+    QDate m_horizon;
+    QString m_systemctl;
+    bool m_italian = true;
+};
+
+} // namespace kelvra
