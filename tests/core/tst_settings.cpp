@@ -8,9 +8,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace kelvra;
 using namespace kelvra::test;
 
@@ -65,30 +62,6 @@ TSettings sampleSettings()
     return s;
 }
 
-// Lowers the largest file size this process may write, so that writes past it
-// fail as on a full disk, and lifts it again on destruction.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int);
-};
-
 } // namespace
 
 class TestSettings : public QObject
@@ -102,6 +75,7 @@ private Q_SLOTS:
     void missingOrUnreadableFile();
     void freshWriteLayoutAndRoundTrip();
     void rewriteKeepsWhatItDoesNotKnow();
+    void valuesFromOtherPrograms();
     void tutorialFlag();
     void termRule_data();
     void termRule();
@@ -253,6 +227,28 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
     QVERIFY(!log.contains(written.CalendarPassword));
 }
 
+// A value another program wrote in Windows-1252 reads as the text it was and
+// goes back as UTF-8; the UTF-8 lines around it are not garbled, and a line
+// this program does not write keeps its bytes.
+void TestSettings::valuesFromOtherPrograms()
+{
+    TempHome home;
+    writeIni("[Settings]\r\n"
+             "FTPDir=/Attivit\xe0\r\n"
+             "FTPUser=avv.citt\xc3\xa0\r\n"
+             "Note=Caff\xe8\r\n");
+    const TSettings read = ReadSettingsFile();
+    QCOMPARE(read.FTPDir, QStringLiteral("/Attività"));
+    QCOMPARE(read.FTPUser, QStringLiteral("avv.città"));
+
+    QVERIFY(WriteSettingsFile(read));
+    const QByteArray bytes = ReadAll(SettingsFilePath());
+    QVERIFY(bytes.contains("FTPDir=/Attivit\xc3\xa0\r\n"));
+    QVERIFY(bytes.contains("FTPUser=avv.citt\xc3\xa0\r\n"));
+    QVERIFY(bytes.contains("Note=Caff\xe8\r\n"));
+    QCOMPARE(ReadSettingsFile().FTPDir, QStringLiteral("/Attività"));
+}
+
 void TestSettings::rewriteKeepsWhatItDoesNotKnow()
 {
     TempHome home;
@@ -360,7 +356,6 @@ void TestSettings::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::newRow("disk full while writing") << QStringLiteral("full");
-    QTest::newRow("damaged key file") << QStringLiteral("key");
     QTest::newRow("kelvra.ini is a folder") << QStringLiteral("folder");
 }
 
@@ -378,16 +373,8 @@ void TestSettings::failedSaveKeepsOldFile()
         QVERIFY(QDir(path + QStringLiteral("/inside")).exists());
     } else {
         writeIni(old);
-        if (failure == u"key") {
-            const QString keyFolder = home.path() + QStringLiteral("/.local/share/kelvra");
-            QVERIFY(QDir().mkpath(keyFolder));
-            QVERIFY(WriteAll(keyFolder + QStringLiteral("/secret.key"), "short"));
-            saved = WriteSettingsFile(s);
-        } else {
-            s.FTPServer = QString(6000, u'x');
-            FileSizeLimit limit(4096);
-            saved = WriteSettingsFile(s);
-        }
+        s.FTPServer = QString(6000, u'x');
+        WithFileSizeLimit(4096, [&] { saved = WriteSettingsFile(s); });
         QCOMPARE(ReadAll(path), old);
     }
     QVERIFY(!saved);

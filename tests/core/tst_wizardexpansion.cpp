@@ -133,6 +133,15 @@ void TestWizardExpansion::expansion_data()
         << "Solo;Etichetta" << p << QDate(2026, 3, 1) << QStringList{}
         << QStringList{QStringLiteral("Solo not showed cause not contains >= 3 substring")}
         << QString();
+    QTest::newRow("back before year 1")
+        << "T;Primo;-800000" << p << QDate(2026, 3, 1) << QStringList{}
+        << QStringList{QStringLiteral(
+               "T stopped: the due date of \"Primo\" falls outside the years 1 to 9999")}
+        << QString();
+    QTest::newRow("the last day of year 9999 is still a date")
+        << "T;Primo;0;Ultimo;1" << p << QDate(9999, 12, 30)
+        << QStringList{p + " Primo|30/12/9999|", p + " Ultimo|31/12/9999|30/12/9999"}
+        << QStringList{} << QString();
 }
 
 void TestWizardExpansion::expansion()
