@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runmarker.h"
 #include "dates/sorthelper.h"
 #include "sync/ftpclient.h"
 #include "sync/netsync.h"
@@ -28,6 +29,8 @@ class QToolButton;
 
 namespace kelvra {
 
+class TTermRule;
+
 class TCaptionTranslator;
 class TCommandLayer;
 class TFilterNotice;
@@ -38,6 +41,7 @@ class TDrawer;
 class TPopup1;
 class TWaitIndicator;
 class TTaskListModel;
+class TTaskListSaver;
 class TTaskRowDelegate;
 class TTaskSearchFilter;
 struct TRowHit;
@@ -115,6 +119,8 @@ public:
     QSpinBox *edtTimeout = nullptr;
     QCheckBox *chkCalendarSync = nullptr;
     QToolButton *btnCalendarAccount = nullptr;
+    QLabel *lblTermRuleChoice = nullptr;
+    QComboBox *cmbTermRule = nullptr; // items in TTermRuleKind order
 
     // Info page
     QLabel *ImageControl1 = nullptr;
@@ -173,13 +179,21 @@ public:
     // Sorts the task list by the current sort key and direction.
     void SortTasks();
     // The task list through the FTP server; false when nothing was moved.
-    bool NetLoadFromFTP();
+    // `refresh` false leaves the common refresh to the caller (the start,
+    // which runs it once itself, so the due-today notice comes once).
+    bool NetLoadFromFTP(bool refresh = true);
     bool NetSaveToFTP();
     TFtpFields FtpFields() const;
-    TNetSyncHooks NetSyncHooks();
+    TNetSyncHooks NetSyncHooks(bool refresh = true);
     // The save sequence: settings, task file, upload when automatic, the
     // notifications withdrawn. Run once when the window closes.
     void FormSaveState();
+    // Writes the task file now (exit, "salva"), after any background save
+    // under way has ended; false when the write failed.
+    bool SaveTaskFile();
+    // Saves the list in the background shortly after each change, once the
+    // start has loaded it; null before.
+    TTaskListSaver *ListSaver() const { return FListSaver; }
 
 public slots:
     // The common refresh after every change: sort, rows, title,
@@ -274,6 +288,18 @@ private:
     bool FTasksLoaded = false;
     // The task file was there at start but could not be read.
     bool FTaskFileUnreadable = false;
+    // Whether the task file may be written over by the list as it is: not
+    // while an unreadable file would be replaced by an empty list.
+    bool MayWriteTaskFile() const;
+    // No task file: a first start passes quietly; with backups there, the
+    // user may take the newest one back. True when the load should go on.
+    bool OfferBackupForMissingTaskFile();
+    void StartListSaver();
+    // The list may have changed: it is saved shortly, in the background.
+    void NoteListChanged();
+    TTaskListSaver *FListSaver = nullptr;
+    // Notes this run, so the next start tells whether it ended normally.
+    TRunMarker FRunMarker;
 
     // The FTP client of the task list's load and save, and how many of
     // those are running (a second one may start while the first transfers,
@@ -423,6 +449,18 @@ private:
     bool TaskIndexInList(qint32 index) const;
 
     QString FWizardSelectedText;
+
+    // ===== Terms (mainwindow_terms.cpp) ===================================
+public:
+    // The rule the options page has chosen.
+    const TTermRule &TermRuleInForce() const;
+    // The options page chose another rule: the date pickers follow it.
+    void cmbTermRuleChange();
+
+private:
+    // Shows the steps `line` makes before anything is created; true when the
+    // user confirmed them, with the base date and exempt choice they ended on.
+    bool ConfirmWizardSteps(const QString &line, QDate &baseDate, bool &exempt);
 
     // ===== Edit popup (mainwindow_popup.cpp) ==============================
 public:

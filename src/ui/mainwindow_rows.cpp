@@ -70,6 +70,8 @@ void TForm1::RebuildListViewFromData()
     ListRows->KeepRowOf(wanted != 0 ? wanted : current);
     FillTaskRows(*ListRows, TaskList(), ListDefaultTextColor().rgba(), FShowCompleted,
                  FShowNotStarted, ColorFilterIndex);
+    // Every change of the list is shown through here, so here it is saved.
+    NoteListChanged();
     // Behind another page the list takes no keys: the focus stays where the
     // user is (a show box on the options page rebuilds the rows too).
     if (ListView1->isVisible())
