@@ -51,6 +51,9 @@ TCaptionTranslator::TCaptionTranslator(QObject *parent) : QTranslator(parent)
         {"mostra completati", "show completed"},
         {"timeout in millisecondi", "timeout in milliseconds"},
         {"Source", "Options"},
+        {"computo dei termini", "term computation"},
+        {"legale (sospensione feriale)", "legal (summer suspension)"},
+        {"semplice (agosto +31 giorni)", "simple (August +31 days)"},
     };
     for (const auto &pair : pairs)
         m_pairs.insert(QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1]));

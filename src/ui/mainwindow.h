@@ -29,6 +29,8 @@ class QToolButton;
 
 namespace kelvra {
 
+class TTermRule;
+
 class TCaptionTranslator;
 class TCommandLayer;
 class TFilterNotice;
@@ -117,6 +119,8 @@ public:
     QSpinBox *edtTimeout = nullptr;
     QCheckBox *chkCalendarSync = nullptr;
     QToolButton *btnCalendarAccount = nullptr;
+    QLabel *lblTermRuleChoice = nullptr;
+    QComboBox *cmbTermRule = nullptr; // items in TTermRuleKind order
 
     // Info page
     QLabel *ImageControl1 = nullptr;
@@ -338,6 +342,9 @@ public:
     void SelectTaskRow(qint32 index);
     // The same for the task with that identity.
     void SelectTaskByID(qint64 id);
+    // A list loaded anew holds new identities: the next rebuild makes
+    // current the task with the current row's title and due date.
+    void KeepCurrentTaskByContent();
     // The task-list index of the task on the row under a point of the
     // window, or -1.
     qint32 TaskIndexAtPoint(QPoint windowPoint) const;
@@ -442,6 +449,18 @@ private:
     bool TaskIndexInList(qint32 index) const;
 
     QString FWizardSelectedText;
+
+    // ===== Terms (mainwindow_terms.cpp) ===================================
+public:
+    // The rule the options page has chosen.
+    const TTermRule &TermRuleInForce() const;
+    // The options page chose another rule: the date pickers follow it.
+    void cmbTermRuleChange();
+
+private:
+    // Shows the steps `line` makes before anything is created; true when the
+    // user confirmed them, with the base date and exempt choice they ended on.
+    bool ConfirmWizardSteps(const QString &line, QDate &baseDate, bool &exempt);
 
     // ===== Edit popup (mainwindow_popup.cpp) ==============================
 public:

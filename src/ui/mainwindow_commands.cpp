@@ -15,6 +15,7 @@
 #include "popupeditor.h"
 #include "popuphelper.h"
 #include "taskdatepicker.h"
+#include "termcalendarmarks.h"
 #include "wizard/wizardexpansion.h"
 
 #include <QCheckBox>
@@ -258,6 +259,7 @@ void TForm1::OpenTaskDatePicker(bool dueDate)
         return;
     const TTaskItem &task = TaskList().ref(index);
     auto *picker = new TTaskDatePicker(CalendarDay(dueDate ? task.DueDate : task.StartDate), this);
+    MarkTermDays(picker->calendar(), TermRuleInForce());
     connect(picker, &TTaskDatePicker::datePicked, this,
             [this, id = task.InternalID, dueDate](QDate picked) {
                 RunCommand(QStringLiteral("Pick date"),
@@ -368,9 +370,13 @@ void TForm1::cmbWizardClosePopup()
 void TForm1::OnInputQueryAddWizard_Close(int modalResult, const QStringList &values)
 {
     QList<qint64> made;
-    if (modalResult == QDialog::Accepted && !values.isEmpty() && !values.first().isEmpty()) {
+    QDate baseDate = DateEdit1->date();
+    bool exempt = false;
+    if (modalResult == QDialog::Accepted && !values.isEmpty() && !values.first().isEmpty() &&
+        ConfirmWizardSteps(FWizardSelectedText, baseDate, exempt)) {
         const qsizetype before = TaskList().count();
-        ExpandWizardTemplate(TaskList(), values.first(), FWizardSelectedText, DateEdit1->date());
+        ExpandWizardTemplate(TaskList(), values.first(), FWizardSelectedText, baseDate,
+                             TermRuleInForce(), exempt);
         for (qsizetype i = before; i < TaskList().count(); ++i)
             made << TaskList().ref(i).InternalID;
     }

@@ -62,15 +62,21 @@ void TForm1::ConnectLifecycle()
     connect(btnCalendarAccount, &QToolButton::clicked, this, &TForm1::btnCalendarAccountClick);
 
     connect(this, &TForm1::helpRequested, this, [] { LaunchFile(ManualFilePath()); });
-    connect(this, &TForm1::refreshRequested, this, &TForm1::UpdateSortNotify);
-    connect(this, &TForm1::saveRequested, this, &TForm1::SaveTaskFile);
+    connect(this, &TForm1::refreshRequested, this,
+            [this] { RunCommand(QStringLiteral("Refresh"), [this] { UpdateSortNotify(); }); });
+    connect(this, &TForm1::saveRequested, this,
+            [this] { RunCommand(QStringLiteral("Save"), [this] { SaveTaskFile(); }); });
     connect(this, &TForm1::netLoadRequested, this, [this] {
-        NetLoadFromFTP();
-        UpdateSortNotify();
+        RunCommand(QStringLiteral("Net load"), [this] {
+            NetLoadFromFTP();
+            UpdateSortNotify();
+        });
     });
     connect(this, &TForm1::netSaveRequested, this, [this] {
-        NetSaveToFTP();
-        UpdateSortNotify();
+        RunCommand(QStringLiteral("Net save"), [this] {
+            NetSaveToFTP();
+            UpdateSortNotify();
+        });
     });
 
 #ifndef QT_NO_SESSIONMANAGER
@@ -311,11 +317,13 @@ void TForm1::SortButtonClick(qint32 column)
 {
     // The title and the notifications stay as they are: only the order
     // changes.
-    const TSortChoice choice = FSortButtons.click(column);
-    FSortColumn = choice.column;
-    FSortAscending = choice.ascending;
-    SortTasks();
-    RebuildListViewFromData();
+    RunCommand(QStringLiteral("Sort"), [this, column] {
+        const TSortChoice choice = FSortButtons.click(column);
+        FSortColumn = choice.column;
+        FSortAscending = choice.ascending;
+        SortTasks();
+        RebuildListViewFromData();
+    });
 }
 
 void TForm1::btnUndoClick()
@@ -343,7 +351,11 @@ TFtpFields TForm1::FtpFields() const
 TNetSyncHooks TForm1::NetSyncHooks(bool refresh)
 {
     TNetSyncHooks hooks{[this] { ShowWaitAnimation(); }, [this] { HideWaitAnimation(); },
-                        [this] { ResetColorFilter(); }, [this] { UpdateSortNotify(); }};
+                        [this] { ResetColorFilter(); },
+                        [this] {
+                            KeepCurrentTaskByContent();
+                            UpdateSortNotify();
+                        }};
     if (!refresh)
         hooks.updateSortNotify = nullptr;
     return hooks;

@@ -215,6 +215,25 @@ void TForm1::SelectTaskRow(qint32 index)
         MakeRowCurrent(row);
 }
 
+void TForm1::KeepCurrentTaskByContent()
+{
+    const QModelIndex current = ListView1->currentIndex();
+    if (!current.isValid())
+        return;
+    const int source = ListSearch->mapToSource(current).row();
+    if (source < 0 || source >= ListRows->count())
+        return;
+    // The rows still hold the records they were built from.
+    const TTaskItem &seen = ListRows->taskOfRow(source);
+    if (FindTaskIndexByID(seen.InternalID) >= 0)
+        return;
+    for (const TTaskItem &task : TaskList())
+        if (task.Title == seen.Title && task.DueDate == seen.DueDate) {
+            FPreferredTaskID = task.InternalID;
+            return;
+        }
+}
+
 void TForm1::SelectTaskByID(qint64 id)
 {
     if (id != 0)

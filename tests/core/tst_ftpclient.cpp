@@ -153,6 +153,21 @@ void TestFtpClient::serverField_data()
                                 << "" << 0 << "";
     QTest::newRow("line break") << "ftp.studio.it\r\nDELE tasks.tsv"
                                 << "" << 0 << "";
+    QTest::newRow("IPv6 with a zone") << "[fe80::1%eth0]:2121"
+                                      << "fe80::1%eth0" << 2121 << "[fe80::1%25eth0]:2121";
+    // Each of these would make an address that is not a URL.
+    QTest::newRow("blanks inside the brackets") << "[ ::1 ]:21"
+                                                << "" << 0 << "";
+    QTest::newRow("zone with a slash") << "[fe80::1%eth0/x]:21"
+                                       << "" << 0 << "";
+    QTest::newRow("zone with an at sign") << "fe80::1%a@b"
+                                          << "" << 0 << "";
+    QTest::newRow("zone with a control character")
+        << QStringLiteral("[fe80::1%e\x01]:21") << "" << 0 << "";
+    QTest::newRow("empty zone") << "[fe80::1%]:21"
+                                << "" << 0 << "";
+    QTest::newRow("control character in a name")
+        << QStringLiteral("ftp\x1b.studio.it") << "" << 0 << "";
 }
 
 void TestFtpClient::serverField()

@@ -124,6 +124,9 @@ void TestTaskFile::saveConvertsToAscii_data()
     QTest::newRow("Italian accents")
         << QStringLiteral("perché più città ÀÈÌÒÙ") << QByteArray("perche piu citta AEIOU");
     QTest::newRow("emoji is one ?") << QStringLiteral("a😀b") << QByteArray("a?b");
+    // Typed or pasted as a letter followed by a combining accent.
+    QTest::newRow("decomposed accents")
+        << QStringLiteral("Caffe\u0300 citta\u0300 n\u0303") << QByteArray("Caffe citta n");
     QTest::newRow("Chinese") << QStringLiteral("中文") << QByteArray("??");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u'x' << QByteArray("?x");
     QTest::newRow("euro sign") << QStringLiteral("€ 5") << QByteArray("? 5");
@@ -156,6 +159,21 @@ void TestTaskFile::saveConvertsToAscii()
     QCOMPARE(list.ref(0).Title, title); // the list keeps the full text
 }
 
+namespace {
+
+QByteArray utf16(const QString &text, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
+} // namespace
+
 void TestTaskFile::loadDecodesOtherPrograms_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -168,8 +186,14 @@ void TestTaskFile::loadDecodesOtherPrograms_data()
                                                 << QStringLiteral("Faç") << 3;
     QTest::newRow("Windows-1252") << QByteArray("2\tPerch\xe9 \x93x\x94 \x80 \x81\tD\r\n")
                                   << QStringLiteral("Perché “x” € \u0081") << 2;
-    QTest::newRow("a bad byte makes only its own line Windows-1252")
-        << QByteArray("1\t\xc3\xa9\tD\r\n1\t\xff\tD\r\n") << QStringLiteral("é") << 1;
+    // Each line is judged on its own: a Windows-1252 line elsewhere does not
+    // garble this one.
+    QTest::newRow("one bad byte on another line")
+        << QByteArray("1\tCaff\xc3\xa8\tD\r\n1\t\xff\tD\r\n") << QStringLiteral("Caffè") << 1;
+    QTest::newRow("UTF-16 LE with byte-order mark")
+        << utf16(QStringLiteral("2\tPerché €\tD\r\n"), true) << QStringLiteral("Perché €") << 2;
+    QTest::newRow("UTF-16 BE with byte-order mark")
+        << utf16(QStringLiteral("3\tCittà\tD\r\n"), false) << QStringLiteral("Città") << 3;
     QTest::newRow("NUL and control characters")
         << QByteArray("1\ta\0b\x01\tD\r\n", 10) << QStringLiteral("a") + QChar(0) + u'b' + QChar(1)
         << 1;

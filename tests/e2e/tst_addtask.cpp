@@ -60,7 +60,8 @@ void TestAddTask::typeATaskAndQuit()
     QCOMPARE(kelvra.exitCode(), 0);
 
     // Due on the top date field's day, today, and started today.
-    const QString today = kelvra::DateText(QDate::currentDate());
+    // The task file holds dates in one form whatever the desktop's locale.
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QCOMPARE(QString::fromUtf8(ReadAll(storage + QStringLiteral("/tasks.tsv"))),
              QStringLiteral("1\tUdienza Bianchi\t%1\t%1\t\r\n").arg(today));
 }

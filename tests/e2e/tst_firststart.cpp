@@ -70,8 +70,8 @@ void TestFirstStart::firstStartAndQuit()
     QCOMPARE(Lines(ReadAll(storage + QStringLiteral("/kelvra.ini"))),
              QStringList({"[Settings]", "ShowNotStarted=0", "ShowNotCompleted=0",
                           "FTPServer=", "FTPDir=", "FTPUser=", "FTPPassword=", "Timeout=1000",
-                          "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0",
-                          "CalendarURL=", "CalendarUser=", "CalendarPassword=", ""}));
+                          "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0", "CalendarURL=",
+                          "CalendarUser=", "CalendarPassword=", "RemindDays=3", ""}));
     const QFileInfo tasks(storage + QStringLiteral("/tasks.tsv"));
     QVERIFY(tasks.isFile());
     QCOMPARE(tasks.size(), 0);

@@ -14,6 +14,7 @@
 #include "tasksupport.h"
 #include "testsupport.h"
 #include "windowsupport.h"
+#include "wizardpreviewsupport.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -477,6 +478,10 @@ void TestCommandRules::wizardTasksHiddenByTheFiltersAreAnnounced()
     const int entry = f.cmbWizard->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."),
                                             Qt::MatchStartsWith);
     QVERIFY(entry > 0);
+    OnWizardPreview([](TWizardPreviewDialog &preview) {
+        QTest::mouseClick(preview.findChild<QPushButton *>(QStringLiteral("btnConfirm")),
+                          Qt::LeftButton);
+    });
     f.cmbWizard->setCurrentIndex(entry);
     f.cmbWizardClosePopup();
 

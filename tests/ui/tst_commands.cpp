@@ -11,6 +11,7 @@
 #include "tasksupport.h"
 #include "testsupport.h"
 #include "windowsupport.h"
+#include "wizardpreviewsupport.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -621,6 +622,14 @@ void TestCommands::wizardChooserAsksForATitle()
     const int entry = f.cmbWizard->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."),
                                             Qt::MatchStartsWith);
     QVERIFY(entry > 0);
+
+    // The steps it shows are confirmed as they are.
+    if (!tasks.isEmpty()) {
+        OnWizardPreview([](TWizardPreviewDialog &preview) {
+            QTest::mouseClick(preview.findChild<QPushButton *>(QStringLiteral("btnConfirm")),
+                              Qt::LeftButton);
+        });
+    }
 
     // Chosen in the drop-down list with the keyboard, as a user would.
     f.cmbWizard->showPopup();

@@ -240,7 +240,7 @@ void TestLifecycle::firstStartWithNoFiles()
              QStringList({"[Settings]", "ShowNotStarted=0", "ShowNotCompleted=0",
                           "FTPServer=", "FTPDir=", "FTPUser=", "FTPPassword=", "Timeout=1000",
                           "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0",
-                          "CalendarURL=", "CalendarUser=", "CalendarPassword="}));
+                          "CalendarURL=", "CalendarUser=", "CalendarPassword=", "RemindDays=3"}));
     QVERIFY(QFileInfo::exists(Storage("tasks.tsv")));
     QCOMPARE(QFileInfo(Storage("tasks.tsv")).size(), 0);
 }
@@ -319,7 +319,7 @@ void TestLifecycle::closingPathsSaveTheSame()
                           "CalendarURL=https://dav.example/cal/", "ShowNotStarted=0",
                           "ShowNotCompleted=1", "FTPServer=ftp.studio.example",
                           "FTPDir=", "FTPUser=", "FTPPassword=", "FTPAutoLoad=0", "CalendarSync=0",
-                          "CalendarUser=", "CalendarPassword="}));
+                          "CalendarUser=", "CalendarPassword=", "RemindDays=3"}));
     QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks);
     // Once per close: tearing the window down afterwards saves nothing more.
     m_form.reset();
@@ -395,7 +395,7 @@ void TestLifecycle::optionsFromTheFileAndBack()
     for (const QString &line : saved)
         QVERIFY2(lines.contains(line),
                  qPrintable(line + QStringLiteral(" not in ") + lines.join(QLatin1Char('|'))));
-    QCOMPARE(lines.size(), 14);
+    QCOMPARE(lines.size(), 15);
 }
 
 void TestLifecycle::tutorialFlagThroughTheSettings()

@@ -57,9 +57,48 @@ QString msgCalendarSyncError;
 QString msgHiddenTask;
 QString msgHiddenTasks;
 QString msgShowHidden;
+QString msgSuspendedDaysSkipped;
+QString msgSuspendedDay;
+QString msgTermPreview;
+QString msgTermTemplate;
+QString msgTermBaseDate;
+QString msgTermExempt;
+QString msgTermRuleLegal;
+QString msgTermRuleSimple;
+QString msgTermConfirm;
+QString msgTermCancel;
+QString msgTermStep;
+QString msgTermDate;
+QString msgTermWhy;
+QString msgTermDays;
+QString msgTermAugustSuspended;
+QString msgTermInAugust;
+QString msgTermHoliday;
+QString msgTermBaseDay;
+QString msgTermFromPrevious;
 
 void LoadItalianMessages()
 {
+    msgSuspendedDaysSkipped = QStringLiteral(" giorni sospesi non contati");
+    msgSuspendedDay = QStringLiteral(" è nella sospensione feriale");
+    msgTermPreview = QStringLiteral("Controlla le scadenze");
+    msgTermTemplate = QStringLiteral("Modello: ");
+    msgTermBaseDate = QStringLiteral("Data base (udienza)");
+    msgTermExempt =
+        QStringLiteral("Materia esclusa dalla sospensione feriale (lavoro, famiglia, urgente)");
+    msgTermRuleLegal = QStringLiteral("Regola: legale (sospensione feriale, festività di legge)");
+    msgTermRuleSimple = QStringLiteral("Regola: semplice (agosto spostato di 31 giorni)");
+    msgTermConfirm = QStringLiteral("Conferma");
+    msgTermCancel = QStringLiteral("Annulla");
+    msgTermStep = QStringLiteral("Passo");
+    msgTermDate = QStringLiteral("Data");
+    msgTermWhy = QStringLiteral("Perché");
+    msgTermDays = QStringLiteral(" giorni");
+    msgTermAugustSuspended = QStringLiteral("agosto sospeso: ");
+    msgTermInAugust = QStringLiteral("in agosto: ");
+    msgTermHoliday = QStringLiteral(" festivo → ");
+    msgTermBaseDay = QStringLiteral("la data base");
+    msgTermFromPrevious = QStringLiteral(" dal passo precedente");
     msgEnterTitle = QStringLiteral("Inserisci titolo  ");
     msgChangeTitle = QStringLiteral("Cambia titolo  ");
     msgAddTask = QStringLiteral("Aggiungi scadenza  ");
@@ -136,6 +175,26 @@ void LoadItalianMessages()
 
 void LoadEnglishMessages()
 {
+    msgSuspendedDaysSkipped = QStringLiteral(" suspended days not counted");
+    msgSuspendedDay = QStringLiteral(" is in the summer suspension");
+    msgTermPreview = QStringLiteral("Check the deadlines");
+    msgTermTemplate = QStringLiteral("Template: ");
+    msgTermBaseDate = QStringLiteral("Base date (hearing)");
+    msgTermExempt =
+        QStringLiteral("Matter exempt from the summer suspension (labour, family, urgent)");
+    msgTermRuleLegal = QStringLiteral("Rule: legal (summer suspension, holidays of law)");
+    msgTermRuleSimple = QStringLiteral("Rule: simple (August moved by 31 days)");
+    msgTermConfirm = QStringLiteral("Confirm");
+    msgTermCancel = QStringLiteral("Cancel");
+    msgTermStep = QStringLiteral("Step");
+    msgTermDate = QStringLiteral("Date");
+    msgTermWhy = QStringLiteral("Why");
+    msgTermDays = QStringLiteral(" days");
+    msgTermAugustSuspended = QStringLiteral("August suspended: ");
+    msgTermInAugust = QStringLiteral("in August: ");
+    msgTermHoliday = QStringLiteral(" holiday → ");
+    msgTermBaseDay = QStringLiteral("the base date");
+    msgTermFromPrevious = QStringLiteral(" from the previous step");
     msgEnterTitle = QStringLiteral("Enter title  ");
     msgChangeTitle = QStringLiteral("Change title  ");
     msgAddTask = QStringLiteral("Add task  ");

@@ -62,6 +62,27 @@ extern QString msgHiddenTask;  // %1: the title
 extern QString msgHiddenTasks; // %1: how many
 extern QString msgShowHidden;
 
+// The computation of terms: its log lines and the wizard's preview.
+extern QString msgSuspendedDaysSkipped;
+extern QString msgSuspendedDay;
+extern QString msgTermPreview;
+extern QString msgTermTemplate;
+extern QString msgTermBaseDate;
+extern QString msgTermExempt;
+extern QString msgTermRuleLegal;
+extern QString msgTermRuleSimple;
+extern QString msgTermConfirm;
+extern QString msgTermCancel;
+extern QString msgTermStep;
+extern QString msgTermDate;
+extern QString msgTermWhy;
+extern QString msgTermDays;
+extern QString msgTermAugustSuspended;
+extern QString msgTermInAugust;
+extern QString msgTermHoliday;
+extern QString msgTermBaseDay;
+extern QString msgTermFromPrevious;
+
 // Set every message to its Italian or its English text.
 void LoadItalianMessages();
 void LoadEnglishMessages();

@@ -40,11 +40,6 @@ QString decodeNonAscii(QByteArrayView bytes)
     return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
 
-QString composed(QString text)
-{
-    return text.normalized(QString::NormalizationForm_C);
-}
-
 // Letters and marks that have no decomposition into ASCII but a usual ASCII
 // spelling.
 QByteArray specialSpelling(char16_t c)
@@ -210,24 +205,24 @@ QString DecodeTextLine(QByteArrayView line)
 {
     if (isAscii(line))
         return QString::fromLatin1(line);
-    return composed(decodeNonAscii(line));
+    return decodeNonAscii(line);
 }
 
 QString DecodeForeignText(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return composed(decodeWith(QStringConverter::Utf8, bytes.sliced(3)));
+        return decodeWith(QStringConverter::Utf8, bytes.sliced(3));
     if (bytes.startsWith("\xFF\xFE"))
-        return composed(decodeWith(QStringConverter::Utf16LE, bytes.sliced(2)));
+        return decodeWith(QStringConverter::Utf16LE, bytes.sliced(2));
     if (bytes.startsWith("\xFE\xFF"))
-        return composed(decodeWith(QStringConverter::Utf16BE, bytes.sliced(2)));
+        return decodeWith(QStringConverter::Utf16BE, bytes.sliced(2));
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
     // The usual case, a file wholly in UTF-8, is decoded in one go.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
-        return composed(std::move(text));
+        return text;
     text.clear();
     text.reserve(bytes.size());
     qsizetype start = 0;

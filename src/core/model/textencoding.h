@@ -17,8 +17,7 @@ QString DecodeForeignText(QByteArrayView bytes);
 
 // One line of such a file, without its line end: plain ASCII as it is, else
 // UTF-8 when the line is valid UTF-8, else every byte above 0x7F read as
-// Windows-1252. Accents typed as a letter followed by a combining mark are
-// composed into one character (NFC), as the rest of the program expects.
+// Windows-1252.
 QString DecodeTextLine(QByteArrayView line);
 
 // Every byte as Windows-1252 reads it, without composing accents.
