@@ -1,7 +1,10 @@
 # The two set-up commands of the README. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench package deps deps-test deps-bench build-release build-test format clean
+# Seconds each fuzz target runs for.
+FUZZ_SECONDS ?= 60
+
+.PHONY: run test bench fuzz package deps deps-test deps-bench build-release build-test format clean
 
 run: deps build-release
 	./build/release/src/kelvra
@@ -13,6 +16,16 @@ bench: deps-bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./scripts/run-bench build/bench
+
+# The libFuzzer targets, built with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer; each runs FUZZ_SECONDS from its seed inputs.
+fuzz:
+	./scripts/install-deps --fuzz
+	cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVRA_SANITIZE=ON -DKELVRA_BUILD_FUZZ=ON \
+	  -DKELVRA_BUILD_TESTS=OFF -DKELVRA_BUILD_BENCH=OFF
+	cmake --build build/fuzz --target fuzz_targets -j $(JOBS)
+	./scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 # The Debian package of the release build, in build/release.
 package: deps-test build-release

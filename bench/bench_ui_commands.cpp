@@ -161,8 +161,12 @@ void BM_Command(benchmark::State &state, TCommand command)
             took = timed([&] { form->ClickOnListSquare(form->FindTaskIndexByID(id)); });
             break;
         case TCommand::Add:
-            // The popup opens for the new task's title; it is closed at once.
-            QTimer::singleShot(0, form->Popup1, [form] { form->Popup1->reject(); });
+            // The popup opens for the new task's title; it is closed as soon
+            // as it runs.
+            QObject::connect(
+                form->Popup1, &TPopup1::aboutToPopup, form->Popup1,
+                [form] { QTimer::singleShot(0, form->Popup1, [form] { form->Popup1->reject(); }); },
+                Qt::SingleShotConnection);
             took = timed([&] { form->btnAdd->click(); });
             undo();
             break;

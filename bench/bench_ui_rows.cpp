@@ -11,6 +11,9 @@
 //  - moved: two orders of the same records alternate, so at each rebuild
 //    every index holds another record than at the one before, as after any
 //    command (each ends with a sort); the dates were parsed before.
+//  - moved_keeping_current: moved, with the row of one task (the current
+//    one, which the window keeps current across the rebuild) noted as the
+//    rows pass; the goal is the same as moved's.
 //  - fresh: new records never parsed, as just after loading a file; the
 //    rebuild pays every parse (no goal, for the record). The previous list
 //    is kept alive until after the rebuild, so freeing it is not counted.
@@ -99,14 +102,16 @@ TTaskList freshCopy(const TTaskList &list)
     return result;
 }
 
-enum class TRecords { InPlace, Moved, Fresh };
+enum class TRecords { InPlace, Moved, MovedKeepingCurrent, Fresh };
 
 void BM_RebuildRows(benchmark::State &state, TRecords records)
 {
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
     SetClockForTests([] { return QDateTime(Today, QTime(9, 30)); });
     const TTaskList list = generateTasks(state.range(0));
-    const TTaskList other = records == TRecords::Moved ? shuffled(list) : TTaskList();
+    const bool moved = records == TRecords::Moved || records == TRecords::MovedKeepingCurrent;
+    const TTaskList other = moved ? shuffled(list) : TTaskList();
+    const qint64 current = list.ref(list.count() / 2).InternalID;
     const bool showCompleted = false, showNotStarted = false;
     const qint32 colorFilter = -1;
 
@@ -133,7 +138,7 @@ void BM_RebuildRows(benchmark::State &state, TRecords records)
     double ours = 0;
     double baseline = 0;
     for (auto _ : state) {
-        useOther = records == TRecords::Moved && !useOther;
+        useOther = moved && !useOther;
         if (records == TRecords::Fresh) {
             previous = std::move(fresh);
             fresh = freshCopy(list);
@@ -141,6 +146,8 @@ void BM_RebuildRows(benchmark::State &state, TRecords records)
         const TTaskList &tasks = records == TRecords::Fresh ? fresh : useOther ? other : list;
         const std::vector<qint64> &startDays = useOther ? otherStartDays : listStartDays;
         const auto start = Clock::now();
+        if (records == TRecords::MovedKeepingCurrent)
+            model.KeepRowOf(current);
         FillTaskRows(model, tasks, 0xFF000000, showCompleted, showNotStarted, colorFilter, rowMap);
         benchmark::DoNotOptimize(search.rowCount());
         const auto middle = Clock::now();
@@ -206,9 +213,11 @@ int main(int argc, char **argv)
     // The view needs an application; no screen is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (const auto &[name, records] : {std::pair{"BM_RebuildRows/in_place", TRecords::InPlace},
-                                        {"BM_RebuildRows/moved", TRecords::Moved},
-                                        {"BM_RebuildRows/fresh", TRecords::Fresh}}) {
+    for (const auto &[name, records] :
+         {std::pair{"BM_RebuildRows/in_place", TRecords::InPlace},
+          {"BM_RebuildRows/moved", TRecords::Moved},
+          {"BM_RebuildRows/moved_keeping_current", TRecords::MovedKeepingCurrent},
+          {"BM_RebuildRows/fresh", TRecords::Fresh}}) {
         benchmark::RegisterBenchmark(name, BM_RebuildRows, records)
             ->ArgName("tasks")
             ->Arg(1000)

@@ -2,12 +2,18 @@
 #include "app/instancechannel.h"
 #include "app/singleinstancehelper.h"
 #include "application.h"
+#include "dates/termcalculator.h"
 #include "desktop/windowraiser.h"
 #include "integration/reminderrun.h"
 #include "mainwindow.h"
 
 int main(int argc, char *argv[])
 {
+    // The term calculator is a filter for scripts: it runs before anything
+    // that needs a display, the lock or the storage folder.
+    if (const std::optional<int> status = kelvra::RunTermsCommand(argc, argv))
+        return *status;
+
     // Options first: help and version need no display and no lock.
     const kelvra::TCommandLine options = kelvra::ParseCommandLine(argc, argv);
     if (options.mode == kelvra::TRunMode::Exit)

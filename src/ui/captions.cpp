@@ -51,6 +51,9 @@ TCaptionTranslator::TCaptionTranslator(QObject *parent) : QTranslator(parent)
         {"mostra completati", "show completed"},
         {"timeout in millisecondi", "timeout in milliseconds"},
         {"Source", "Options"},
+        {"computo dei termini", "term computation"},
+        {"legale (sospensione feriale)", "legal (summer suspension)"},
+        {"semplice (agosto +31 giorni)", "simple (August +31 days)"},
     };
     for (const auto &pair : pairs)
         m_pairs.insert(QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1]));
@@ -130,10 +133,10 @@ QString ItalianHelpText()
                       " - CTRL+Z o il bottone a freccia sulla 1° tab: annulla",
                       " - CTRL+1/2/3: cambia la TAB corrente;",
                       " - ENTER cambia il colore/stato",
-                      " - Click su titolo, su ... o F2 modifica l'evento",
-                      " - F3 o CTRL&+ aggiungi una scadenza",
-                      " - Click su data o F9 cambia la scadenza",
-                      " - Click su data o F10  cambia la data di inizio",
+                      " - Doppio click sul titolo, click su ... o F2 modifica l'evento",
+                      " - F3, F11 o CTRL&+ aggiungi una scadenza",
+                      " - Click sulla scadenza o F9 cambia la scadenza",
+                      " - Click sulla data di inizio o F10 cambia la data di inizio",
                       " - CANC o CTRL&- cancella una riga",
                       " - F5 refresh della lista",
                       " - F6 mostra/nascondi eventi non iniziati",
@@ -145,9 +148,9 @@ QString ItalianHelpText()
                       "",
                       "## Per Android Mobile:",
                       " - Tocca il quadrato colorato per cambiarlo",
-                      " - Tocca il titolo o ... per modificare l'evento",
+                      " - Tocca due volte il titolo, o tocca ..., per modificare l'evento",
                       " - Tocca per cambiare le date usando il date picker",
-                      " - Swide da destra per cancellare una riga"},
+                      " - Tocca una riga e premi CANC per cancellarla"},
                      QStringLiteral("\n"));
 }
 
@@ -161,12 +164,12 @@ QString EnglishHelpText()
                       "## For Desktop:",
                       " - CTRL+S net save; CTRL+L net load.",
                       " - CTRL+Z or the arrow on first tab: undo",
-                      " - CTRL+1/2/3: cambia la TAB corrente",
+                      " - CTRL+1/2/3: change the current tab",
                       " - RETURN change the color/status",
-                      " - Click on title, on ... or F2 edit task",
-                      " - F3 or CTRL&+ add a task",
-                      " - Click on date or F9 edit the task",
-                      " - Click on date or F10 edit start date",
+                      " - Double click on the title, click on ... or F2 edit task",
+                      " - F3, F11 or CTRL&+ add a task",
+                      " - Click on the due date or F9 change the due date",
+                      " - Click on the start date or F10 change the start date",
                       " - CANC or CTRL&- delete a line",
                       " - F5 refresh list",
                       " - F6 show/hide not started events",
@@ -178,9 +181,9 @@ QString EnglishHelpText()
                       "",
                       "## For Android Mobile:",
                       " - Tap the colored square to change it",
-                      " - Tap the title or ... to change the event",
+                      " - Double-tap the title, or tap ..., to change the event",
                       " - Tap to change dates using the date picker",
-                      " - Swide from the right to delete a row."},
+                      " - Tap a row and press DEL to delete it."},
                      QStringLiteral("\r\n"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runmarker.h"
 #include "dates/sorthelper.h"
 #include "sync/ftpclient.h"
 #include "sync/netsync.h"
@@ -11,6 +12,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -27,7 +29,11 @@ class QToolButton;
 
 namespace kelvra {
 
+class TTermRule;
+
 class TCaptionTranslator;
+class TCommandLayer;
+class TFilterNotice;
 class TColorFilterRect;
 class TExportActions;
 class TReminderOptions;
@@ -36,10 +42,12 @@ class TPopup1;
 class TQtTranslations;
 class TWaitIndicator;
 class TTaskListModel;
+class TTaskListSaver;
 class TTaskRowDelegate;
 class TTaskSearchFilter;
 struct TRowHit;
 enum class TRowPart;
+enum class TCommandId;
 
 // What the window does on its own at start besides the start sequence. The
 // program uses the defaults; tests turn off what would reach the network.
@@ -112,6 +120,8 @@ public:
     QSpinBox *edtTimeout = nullptr;
     QCheckBox *chkCalendarSync = nullptr;
     QToolButton *btnCalendarAccount = nullptr;
+    QLabel *lblTermRuleChoice = nullptr;
+    QComboBox *cmbTermRule = nullptr; // items in TTermRuleKind order
 
     // Info page
     QLabel *ImageControl1 = nullptr;
@@ -170,13 +180,21 @@ public:
     // Sorts the task list by the current sort key and direction.
     void SortTasks();
     // The task list through the FTP server; false when nothing was moved.
-    bool NetLoadFromFTP();
+    // `refresh` false leaves the common refresh to the caller (the start,
+    // which runs it once itself, so the due-today notice comes once).
+    bool NetLoadFromFTP(bool refresh = true);
     bool NetSaveToFTP();
     TFtpFields FtpFields() const;
-    TNetSyncHooks NetSyncHooks();
+    TNetSyncHooks NetSyncHooks(bool refresh = true);
     // The save sequence: settings, task file, upload when automatic, the
     // notifications withdrawn. Run once when the window closes.
     void FormSaveState();
+    // Writes the task file now (exit, "salva"), after any background save
+    // under way has ended; false when the write failed.
+    bool SaveTaskFile();
+    // Saves the list in the background shortly after each change, once the
+    // start has loaded it; null before.
+    TTaskListSaver *ListSaver() const { return FListSaver; }
 
 public slots:
     // The common refresh after every change: sort, rows, title,
@@ -272,6 +290,18 @@ private:
     bool FTasksLoaded = false;
     // The task file was there at start but could not be read.
     bool FTaskFileUnreadable = false;
+    // Whether the task file may be written over by the list as it is: not
+    // while an unreadable file would be replaced by an empty list.
+    bool MayWriteTaskFile() const;
+    // No task file: a first start passes quietly; with backups there, the
+    // user may take the newest one back. True when the load should go on.
+    bool OfferBackupForMissingTaskFile();
+    void StartListSaver();
+    // The list may have changed: it is saved shortly, in the background.
+    void NoteListChanged();
+    TTaskListSaver *FListSaver = nullptr;
+    // Notes this run, so the next start tells whether it ended normally.
+    TRunMarker FRunMarker;
 
     // The FTP client of the task list's load and save, and how many of
     // those are running (a second one may start while the first transfers,
@@ -312,6 +342,11 @@ public:
     // Makes the row of task `index` current, selected and visible; does
     // nothing when no row shows it.
     void SelectTaskRow(qint32 index);
+    // The same for the task with that identity.
+    void SelectTaskByID(qint64 id);
+    // A list loaded anew holds new identities: the next rebuild makes
+    // current the task with the current row's title and due date.
+    void KeepCurrentTaskByContent();
     // The task-list index of the task on the row under a point of the
     // window, or -1.
     qint32 TaskIndexAtPoint(QPoint windowPoint) const;
@@ -332,6 +367,14 @@ private:
     void CycleColorFilter();
     // The task-list index of the task on shown row `row`, or -1.
     qint32 TaskIndexOfRow(int row) const;
+    // The search box's text changed: filter, keeping the user's task.
+    void SearchTextChanged(const QString &text);
+    qint64 FSearchAnchorID = 0;
+    // Makes `row` (a shown row) current and selected, and scrolls to it.
+    void MakeRowCurrent(int row);
+    // The task the next rebuild makes current, when a command has chosen
+    // one (the task it added, or the one an undo restored); 0 for none.
+    qint64 FPreferredTaskID = 0;
 
     // Mirrors of the two show check boxes, read at every rebuild.
     bool FShowCompleted = false;
@@ -356,6 +399,14 @@ public:
     void DateEditChangeStartDate(QObject *sender);
     // A click on the coloured square of task `index`.
     void ClickOnListSquare(qint32 index);
+    // Runs a command of the window through the one boundary that reports a
+    // failure and leaves the task list as it was; false when it failed.
+    bool RunCommand(TCommandId id);
+    bool RunCommand(const QString &name, const std::function<void()> &action);
+    // The identity of the task on the current row, or 0.
+    qint64 CurrentTaskID() const;
+    // The notice shown when the show filters hide a task just saved.
+    TFilterNotice *FilterNotice() const { return FFilterNotice; }
     // The wizard's title dialog closed with `modalResult` (a QDialog code).
     void OnInputQueryAddWizard_Close(int modalResult, const QStringList &values);
 
@@ -371,10 +422,24 @@ public slots:
 
 private:
     void ConnectCommands();
+    // Every command of the window, once, with its keys.
+    void DeclareCommands();
+    void UndoCommand();
+    // Opens the popup on the current row's task; `atRecurrence` puts the
+    // focus on the recurrence instead of the title.
+    void EditCurrentTask(bool atRecurrence);
+    // Re-dates task `id` when it is still there.
+    void ChangeTaskDateOf(qint64 id, QDate picked, bool dueDate);
+    // Tasks the user has just made or saved: say so when the list's filters
+    // hide them.
+    void NoticeIfHidden(const QList<qint64> &ids);
+    // Turns off what hides those tasks and makes the first one current.
+    void ShowHiddenTasks(const QList<qint64> &ids);
+    std::shared_ptr<TCommandLayer> FCommands;
+    TFilterNotice *FFilterNotice = nullptr;
     // Removes task `index` (inside the list), with its appointment.
     void DeleteTask(qint32 index);
     void DeleteCompletedTasks();
-    void ToggleNotStartedFilter();
     // Asks for the amount and unit of a postponement; false when the dialog
     // gave nothing to do. A first value that is no integer throws.
     bool AskPostpone(qint32 &amount, QString &unit);
@@ -386,6 +451,18 @@ private:
     bool TaskIndexInList(qint32 index) const;
 
     QString FWizardSelectedText;
+
+    // ===== Terms (mainwindow_terms.cpp) ===================================
+public:
+    // The rule the options page has chosen.
+    const TTermRule &TermRuleInForce() const;
+    // The options page chose another rule: the date pickers follow it.
+    void cmbTermRuleChange();
+
+private:
+    // Shows the steps `line` makes before anything is created; true when the
+    // user confirmed them, with the base date and exempt choice they ended on.
+    bool ConfirmWizardSteps(const QString &line, QDate &baseDate, bool &exempt);
 
     // ===== Edit popup (mainwindow_popup.cpp) ==============================
 public:
@@ -408,8 +485,22 @@ private:
     bool edtItemKeyDown(QKeyEvent *event);
     bool FilterPopupEvent(QObject *watched, QEvent *event);
 
+    // Writes the popup's fields into the task being edited, with its
+    // calendar appointment, without an undo snapshot; the index of the task,
+    // or -1 when it is gone (then nothing is written).
+    qint32 ApplyPopupEdits();
+    // Runs `command` on the task being edited once the popup's pending edits
+    // are in it, the whole as one undo step; `command` says whether it took
+    // a snapshot of its own.
+    void ActOnEditedTask(const std::function<bool(qint32 index)> &command);
+    // Where the task being edited is now, found by its identity; -1 if gone.
+    qint32 EditingTaskIndex() const;
+
     qint32 FEditingTaskIndex = -1;
+    qint64 FEditingTaskID = 0;
     bool FIsNewTask = false;
+    // Where the focus goes when the popup has opened.
+    bool FFocusRecurrence = false;
     QString FOldTaskTitle;
     QString FOldTaskDueDate;
 
@@ -429,7 +520,14 @@ private:
     void ConnectInput();
     // Delivers a key release to `receiver`, a control of this window, and
     // then runs the window's own key handling; false for other receivers.
-    bool DeliverKeyRelease(QObject *receiver, QKeyEvent *event);
+    // A release whose press went to another control is dropped.
+    bool DeliverKeyRelease(QObject *receiver, QKeyEvent *event, bool pressedHere);
+    // Keys in the search box that move or act on the list's current row;
+    // true when taken.
+    bool SearchBoxKeyPress(QKeyEvent *event);
+    bool SearchBoxKeyUp(QKeyEvent *event);
+    // A double click at `point` of the list's viewport.
+    void ListView1DoubleClick(QPoint point);
     // A key released on the list; true when it is swallowed there.
     bool ListView1KeyUp(QKeyEvent *event);
     // A key released anywhere in the window, after the focused control.

@@ -5,6 +5,7 @@
 #include "app/loghelper.h"
 #include "app/prompt.h"
 #include "choosercombobox.h"
+#include "commands/commandlayer.h"
 #include "dates/recurrencehelper.h"
 #include "integration/calendarhelper.h"
 #include "lang/langhelper.h"
@@ -14,6 +15,7 @@
 #include "popupeditor.h"
 #include "popuphelper.h"
 #include "taskdatepicker.h"
+#include "termcalendarmarks.h"
 #include "wizard/wizardexpansion.h"
 
 #include <QCheckBox>
@@ -39,15 +41,31 @@ QDate CalendarDay(const QString &dateText)
 
 void TForm1::ConnectCommands()
 {
-    connect(btnAdd, &QToolButton::clicked, this, &TForm1::btnAddClick);
-    connect(btnHideShowCompleted, &QToolButton::clicked, this, &TForm1::btnHideShowCompletedClick);
+    DeclareCommands();
+    connect(btnAdd, &QToolButton::clicked, this, [this] { RunCommand(TCommandId::Add); });
+    connect(btnHideShowCompleted, &QToolButton::clicked, this,
+            [this] { RunCommand(TCommandId::ToggleCompleted); });
     connect(btnToday, &QToolButton::clicked, this, &TForm1::btnTodayClick);
-    connect(Popup1->btnDelete, &QToolButton::clicked, this, &TForm1::btnDeleteClick);
-    connect(Popup1->btnDuplicate, &QToolButton::clicked, this, &TForm1::btnDuplicateClick);
-    connect(Popup1->btnPostpone, &QToolButton::clicked, this, &TForm1::btnPostponeClick);
-    connect(Popup1->btnSimulateClick, &QToolButton::clicked, this, &TForm1::btnSimulateClickClick);
-    connect(this, &TForm1::hideCompletedRequested, this, &TForm1::ToggleNotStartedFilter);
-    connect(this, &TForm1::deleteCompletedRequested, this, &TForm1::DeleteCompletedTasks);
+    const auto popupButton = [this](QToolButton *button, const QString &name,
+                                    void (TForm1::*command)()) {
+        connect(button, &QToolButton::clicked, this, [this, name, command] {
+            RunCommand(name, [this, command] { (this->*command)(); });
+        });
+    };
+    popupButton(Popup1->btnDelete, QStringLiteral("Delete"), &TForm1::btnDeleteClick);
+    popupButton(Popup1->btnDuplicate, QStringLiteral("Duplicate"), &TForm1::btnDuplicateClick);
+    popupButton(Popup1->btnPostpone, QStringLiteral("Postpone"), &TForm1::btnPostponeClick);
+    popupButton(Popup1->btnSimulateClick, QStringLiteral("Simulate click"),
+                &TForm1::btnSimulateClickClick);
+    // The drawer's "hide completed" hides them; showing them again is the
+    // toolbar's toggle, F7 or the options page.
+    connect(this, &TForm1::hideCompletedRequested, this, [this] {
+        RunCommand(QStringLiteral("Hide completed"),
+                   [this] { chkShowCompleted->setChecked(false); });
+    });
+    connect(this, &TForm1::deleteCompletedRequested, this, [this] {
+        RunCommand(QStringLiteral("Delete completed"), [this] { DeleteCompletedTasks(); });
+    });
     // The entry is chosen only after the list has closed: read it then.
     if (auto *chooser = qobject_cast<TChooserComboBox *>(cmbWizard))
         connect(chooser, &TChooserComboBox::popupClosed, this, &TForm1::cmbWizardClosePopup,
@@ -78,10 +96,10 @@ void TForm1::btnAddClick()
                     TDateTime::fromDate(DateEdit1->date()), TDateTime::fromDate(Today()));
     TaskList().append(task);
     SortTasks();
-    const qint32 index = FindTaskIndexByID(task.InternalID);
+    FPreferredTaskID = task.InternalID;
     RebuildListViewFromData();
-    FEditingTaskIndex = index;
-    SelectTaskRow(index);
+    FEditingTaskIndex = FindTaskIndexByID(task.InternalID);
+    FEditingTaskID = task.InternalID;
     QCoreApplication::processEvents();
     // The task stays in the list whatever the popup ends with; only its
     // save puts it into the calendar.
@@ -111,9 +129,12 @@ void TForm1::DeleteTask(qint32 index)
 
 void TForm1::btnDeleteClick()
 {
-    if (!TaskIndexInList(FEditingTaskIndex))
+    // The task goes, so its pending edits need not be kept.
+    const qint32 index = EditingTaskIndex();
+    if (index < 0)
         return;
-    DeleteTask(FEditingTaskIndex);
+    DeleteTask(index);
+    FIsNewTask = false;
     FIgnoreNextListClick = false;
     ClosePopup();
 }
@@ -123,14 +144,17 @@ void TForm1::btnDuplicateClick()
     const QString title = Popup1->edtItem->text();
     if (title.isEmpty())
         return;
-    // The copy recurs as the task does, not as the popup's unsaved fields say.
-    const QString recurring = TaskIndexInList(FEditingTaskIndex)
-                                  ? TaskList().ref(FEditingTaskIndex).Recurring
-                                  : QString();
-    TakeUndoSnapshot(TaskList());
-    const TDateTime due = ParseDateOrNow(Popup1->edtDueDate->text());
-    const TDateTime start = ParseDateOrNow(Popup1->edtStartDate->text());
-    TaskList().append(NewTaskItem(GetPopupColourSelected(), title, recurring, due, start));
+    ActOnEditedTask([&](qint32 index) {
+        TakeUndoSnapshot(TaskList());
+        // The copy is the task as the popup shows it, with an identity of
+        // its own; an empty date field gives today.
+        const TDateTime due = ParseDateOrNow(Popup1->edtDueDate->text());
+        const TDateTime start = ParseDateOrNow(Popup1->edtStartDate->text());
+        TaskList().append(NewTaskItem(GetPopupColourSelected(), title,
+                                      TaskList().ref(index).Recurring, due, start));
+        return true;
+    });
+    FIsNewTask = false;
     FIgnoreNextListClick = false;
     ClosePopup();
     UpdateSortNotify();
@@ -157,56 +181,65 @@ void TForm1::PostPoneSelectedRow(qint32 row)
     const qint32 index = SelectedTaskIndex();
     if (!TaskIndexInList(index))
         return;
+    const qint64 id = TaskList().ref(index).InternalID;
     qint32 amount = 0;
     QString unit;
-    if (!AskPostpone(amount, unit) || !TaskIndexInList(index))
+    if (!AskPostpone(amount, unit))
         return;
-    PostponeTask(TaskList(), index, amount, unit);
+    // The dialog let events run: the task is found again by its identity.
+    const qint32 now = FindTaskIndexByID(id);
+    if (now < 0)
+        return;
+    PostponeTask(TaskList(), now, amount, unit);
+    FPreferredTaskID = id;
     UpdateSortNotify();
+    NoticeIfHidden({id});
 }
 
 void TForm1::btnPostponeClick()
 {
-    qint32 amount = 0;
-    QString unit;
-    if (TaskIndexInList(FEditingTaskIndex) && AskPostpone(amount, unit) &&
-        TaskIndexInList(FEditingTaskIndex)) {
-        PostponeTask(TaskList(), FEditingTaskIndex, amount, unit);
-        UpdateSortNotify();
-    }
+    qint64 postponed = 0;
+    ActOnEditedTask([&](qint32 index) {
+        const qint64 id = TaskList().ref(index).InternalID;
+        qint32 amount = 0;
+        QString unit;
+        if (!AskPostpone(amount, unit))
+            return false;
+        const qint32 now = FindTaskIndexByID(id);
+        if (now < 0)
+            return false;
+        PostponeTask(TaskList(), now, amount, unit);
+        postponed = id;
+        return true;
+    });
+    FIsNewTask = false;
     FIgnoreNextListClick = false;
     ClosePopup();
+    FPreferredTaskID = postponed;
+    UpdateSortNotify();
+    if (postponed != 0)
+        NoticeIfHidden({postponed});
 }
 
 void TForm1::ClickOnSquareColour()
 {
     const qint32 index = SelectedTaskIndex();
-    if (!TaskIndexInList(index))
-        return;
-    const qint64 id = TaskList().ref(index).InternalID;
-    if (!ClickOnTask(TaskList(), index))
-        return;
-    UpdateSortNotify();
-    SelectTaskRow(FindTaskIndexByID(id));
+    if (TaskIndexInList(index) && ClickOnTask(TaskList(), index))
+        UpdateSortNotify();
 }
 
 void TForm1::btnSimulateClickClick()
 {
-    if (ClickOnTask(TaskList(), FEditingTaskIndex))
-        UpdateSortNotify();
+    ActOnEditedTask([](qint32 index) { return ClickOnTask(TaskList(), index); });
+    FIsNewTask = false;
     ClosePopup();
+    UpdateSortNotify();
 }
 
 void TForm1::ClickOnListSquare(qint32 index)
 {
-    if (!TaskIndexInList(index))
-        return;
-    const qint64 id = TaskList().ref(index).InternalID;
-    if (!ClickOnTaskSquare(TaskList(), index))
-        return;
-    UpdateSortNotify();
-    // The sort may have moved the task: its row is found by identity.
-    SelectTaskRow(FindTaskIndexByID(id));
+    if (TaskIndexInList(index) && ClickOnTaskSquare(TaskList(), index))
+        UpdateSortNotify();
 }
 
 void TForm1::OpenDueDatePicker()
@@ -226,8 +259,12 @@ void TForm1::OpenTaskDatePicker(bool dueDate)
         return;
     const TTaskItem &task = TaskList().ref(index);
     auto *picker = new TTaskDatePicker(CalendarDay(dueDate ? task.DueDate : task.StartDate), this);
+    MarkTermDays(picker->calendar(), TermRuleInForce());
     connect(picker, &TTaskDatePicker::datePicked, this,
-            [this, picker, dueDate] { ChangeTaskDate(picker, dueDate); });
+            [this, id = task.InternalID, dueDate](QDate picked) {
+                RunCommand(QStringLiteral("Pick date"),
+                           [&] { ChangeTaskDateOf(id, picked, dueDate); });
+            });
     CentrePopupInForm(this, picker);
     picker->show();
 }
@@ -244,29 +281,32 @@ void TForm1::DateEditChangeStartDate(QObject *sender)
 
 void TForm1::ChangeTaskDate(QObject *sender, bool dueDate)
 {
-    const auto *picker = qobject_cast<const TTaskDatePicker *>(sender);
-    const qint32 index = SelectedTaskIndex();
-    if (!picker || !TaskIndexInList(index))
+    if (const auto *picker = qobject_cast<const TTaskDatePicker *>(sender))
+        ChangeTaskDateOf(CurrentTaskID(), picker->date(), dueDate);
+}
+
+void TForm1::ChangeTaskDateOf(qint64 id, QDate picked, bool dueDate)
+{
+    // Nothing else runs in between: the task is read, changed and stored in
+    // one go, found by its identity wherever a sort has put it.
+    const qint32 index = FindTaskIndexByID(id);
+    if (index < 0)
         return;
-    const QDate picked = picker->date();
     const QString text = DateText(picked);
     TTaskItem task = TaskList().at(index);
     const QString old = dueDate ? task.DueDate : task.StartDate;
     // Picking the date the task already has changes nothing.
     if (old == text)
         return;
-    if (dueDate) {
-        QCoreApplication::processEvents();
-        if (!TaskIndexInList(index))
-            return;
-    }
     TakeUndoSnapshot(TaskList());
     (dueDate ? task.DueDate : task.StartDate) = text;
     TaskList().replace(index, task);
     if (dueDate && !old.isEmpty())
         CalendarCall(
             [&] { UpdateCalendarEvent(task.Title, task.Title, CalendarDay(old), picked); });
+    FPreferredTaskID = id;
     UpdateSortNotify();
+    NoticeIfHidden({id});
 }
 
 void TForm1::btnDeleteCompletedDrawerClick()
@@ -299,21 +339,13 @@ void TForm1::DeleteCompletedTasks()
 
 void TForm1::btnHideShowCompletedClick()
 {
-    ToggleNotStartedFilter();
+    RunCommand(TCommandId::ToggleCompleted);
 }
 
 void TForm1::btnHideCompletedDrawerClick()
 {
     emit hideCompletedRequested();
     CloseDrawer();
-}
-
-void TForm1::ToggleNotStartedFilter()
-{
-    // Both buttons say "completed" but have always switched the not-started
-    // filter, as F6 does; the completed filter is applied again as it is.
-    chkShowNotStarted->setChecked(!chkShowNotStarted->isChecked());
-    chkShowCompletedChange();
 }
 
 void TForm1::btnTodayClick()
@@ -330,14 +362,28 @@ void TForm1::cmbWizardClosePopup()
     cmbWizard->setCurrentIndex(0);
     QStringList values{QString()};
     const bool accepted = InputQuery(msgAddTaskFromWizard, {msgEnterTitle}, values);
-    OnInputQueryAddWizard_Close(accepted ? QDialog::Accepted : QDialog::Rejected, values);
+    RunCommand(QStringLiteral("Wizard"), [&] {
+        OnInputQueryAddWizard_Close(accepted ? QDialog::Accepted : QDialog::Rejected, values);
+    });
 }
 
 void TForm1::OnInputQueryAddWizard_Close(int modalResult, const QStringList &values)
 {
-    if (modalResult == QDialog::Accepted && !values.isEmpty() && !values.first().isEmpty())
-        ExpandWizardTemplate(TaskList(), values.first(), FWizardSelectedText, DateEdit1->date());
+    QList<qint64> made;
+    QDate baseDate = DateEdit1->date();
+    bool exempt = false;
+    if (modalResult == QDialog::Accepted && !values.isEmpty() && !values.first().isEmpty() &&
+        ConfirmWizardSteps(FWizardSelectedText, baseDate, exempt)) {
+        const qsizetype before = TaskList().count();
+        ExpandWizardTemplate(TaskList(), values.first(), FWizardSelectedText, baseDate,
+                             TermRuleInForce(), exempt);
+        for (qsizetype i = before; i < TaskList().count(); ++i)
+            made << TaskList().ref(i).InternalID;
+    }
+    if (!made.isEmpty())
+        FPreferredTaskID = made.first();
     UpdateSortNotify();
+    NoticeIfHidden(made);
 }
 
 } // namespace kelvra

@@ -38,7 +38,7 @@ void TForm1::SetUpDesktop()
 
     btnExportDrawer = new QPushButton(MultiView1);
     btnExportDrawer->setObjectName(QStringLiteral("btnExportDrawer"));
-    btnExportDrawer->setIcon(ThemedIcon(QStringLiteral("document-print"), QString()));
+    btnExportDrawer->setIcon(ThemedIcon(QStringLiteral("document-print"), QStringLiteral("save")));
     btnExportDrawer->setIconSize(QSize(18, 18));
     btnExportDrawer->setFixedHeight(28);
     btnExportDrawer->setProperty("drawerButton", true);

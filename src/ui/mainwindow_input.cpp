@@ -2,6 +2,7 @@
 // reaches which command, and the two guards that keep one physical action
 // from counting twice.
 #include "app/clock.h"
+#include "commands/commandlayer.h"
 #include "mainwindow.h"
 #include "popupeditor.h"
 #include "tasklistmodel.h"
@@ -15,12 +16,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QPropertyAnimation>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QWheelEvent>
+#include <algorithm>
 #include <utility>
 
 namespace kelvra {
@@ -70,9 +73,14 @@ bool FromTouchScreen(const QMouseEvent *event)
     return device && device->type() == QInputDevice::DeviceType::TouchScreen;
 }
 
-// Sees every key release of the application before it is delivered. Text
-// fields take the releases they get, so they never travel up to the window:
-// only here can the window see every release within it.
+// Sees every key press and release of the application before it is
+// delivered. Text fields take the releases they get, so they never travel
+// up to the window: only here can the window see every release within it.
+//
+// A release acts only where its press went. A dialog or box that closes on
+// the press of Return or Escape hands the focus back to the window, and the
+// release then lands on a control that never saw the key go down: it is
+// dropped, so that nothing the user confirmed elsewhere reaches the list.
 //
 // A release carries the modifiers held as the key comes up, and users (and
 // xdotool) often let go of Ctrl a moment before the letter: a release is
@@ -80,7 +88,8 @@ bool FromTouchScreen(const QMouseEvent *event)
 class TKeyReleaseWatcher : public QObject
 {
 public:
-    using THandler = std::function<bool(QObject *, QKeyEvent *)>;
+    // Gets the receiver, the release, and whether its press went there too.
+    using THandler = std::function<bool(QObject *, QKeyEvent *, bool)>;
     TKeyReleaseWatcher(QObject *parent, THandler handler)
         : QObject(parent), m_handler(std::move(handler))
     {
@@ -90,30 +99,61 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            m_heldAtPress.insert(key->key(), key->modifiers() & HeldModifiers);
+            NotePress(watched, static_cast<QKeyEvent *>(event));
             return false;
         }
         if (event->type() != QEvent::KeyRelease)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
-        const auto pressed = m_heldAtPress.constFind(key->key());
+        if (key == m_asPressed)
+            return m_handler(watched, key, true);
+        const auto pressed = m_pressed.constFind(key->key());
+        if (pressed == m_pressed.constEnd() || pressed->owner != watched)
+            return m_handler(watched, key, false);
+        const Qt::KeyboardModifiers held = pressed->held;
+        if (!key->isAutoRepeat())
+            m_pressed.remove(key->key());
         // A modifier key's own events name it among the modifiers as it
         // goes down and not as it comes up; no command reads them anyway.
-        if (key == m_asPressed || IsModifierKey(key->key()) ||
-            pressed == m_heldAtPress.constEnd() || *pressed == (key->modifiers() & HeldModifiers))
-            return m_handler(watched, key);
+        if (IsModifierKey(key->key()) || held == (key->modifiers() & HeldModifiers))
+            return m_handler(watched, key, true);
         QKeyEvent asPressed(QEvent::KeyRelease, key->key(),
-                            *pressed | (key->modifiers() & ~HeldModifiers), key->text(),
+                            held | (key->modifiers() & ~HeldModifiers), key->text(),
                             key->isAutoRepeat(), key->count());
         const QKeyEvent *outer = std::exchange(m_asPressed, &asPressed);
         const auto restore = qScopeGuard([this, outer] { m_asPressed = outer; });
-        const bool taken = m_handler(watched, &asPressed);
+        const bool taken = m_handler(watched, &asPressed, true);
         key->setAccepted(asPressed.isAccepted());
         return taken;
     }
 
 private:
+    struct TPress
+    {
+        QPointer<QObject> owner; // the control the key went down in
+        Qt::KeyboardModifiers held;
+        const QEvent *event = nullptr;
+    };
+
+    void NotePress(QObject *watched, const QKeyEvent *key)
+    {
+        // A press that a control leaves travels up to its parents, and is
+        // seen here again for each: it still belongs to the first.
+        const auto known = m_pressed.constFind(key->key());
+        if (known != m_pressed.constEnd() && known->event == key && known->owner &&
+            IsAncestorOf(watched, known->owner))
+            return;
+        m_pressed.insert(key->key(), {watched, key->modifiers() & HeldModifiers, key});
+    }
+
+    static bool IsAncestorOf(const QObject *parent, const QObject *child)
+    {
+        for (const QObject *up = child->parent(); up; up = up->parent())
+            if (up == parent)
+                return true;
+        return false;
+    }
+
     static bool IsModifierKey(int key)
     {
         return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
@@ -121,7 +161,7 @@ private:
     }
 
     THandler m_handler;
-    QHash<int, Qt::KeyboardModifiers> m_heldAtPress;
+    QHash<int, TPress> m_pressed;
     // The release being handed on in place of the one that came.
     const QKeyEvent *m_asPressed = nullptr;
 };
@@ -130,9 +170,10 @@ private:
 
 void TForm1::ConnectInput()
 {
-    new TKeyReleaseWatcher(this, [this](QObject *receiver, QKeyEvent *event) {
-        return DeliverKeyRelease(receiver, event);
+    new TKeyReleaseWatcher(this, [this](QObject *receiver, QKeyEvent *event, bool pressedHere) {
+        return DeliverKeyRelease(receiver, event, pressedHere);
     });
+    edtSearch->installEventFilter(this);
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
     connect(ListView1, &QListView::clicked, this, [this](const QModelIndex &item) {
@@ -166,12 +207,17 @@ bool TForm1::FilterListEvent(QObject *watched, QEvent *event)
             return false;
         }
     }
+    if (watched == edtSearch)
+        return event->type() == QEvent::KeyPress &&
+               SearchBoxKeyPress(static_cast<QKeyEvent *>(event));
     if (watched != ListView1->viewport())
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
+            ListView1DoubleClick(mouse->position().toPoint());
         if (mouse->button() != Qt::RightButton)
             return TrackPull(event);
         // The right button only opens the popup; the list does nothing else
@@ -212,83 +258,51 @@ bool TForm1::ListView1KeyUp(QKeyEvent *event)
 
 void TForm1::RunListKey(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        ClickOnSquareColour();
-        return;
-    case Qt::Key_Escape:
-        RebuildListViewFromData();
-        return;
-    case Qt::Key_Delete:
-        DeleteSelectedRow();
-        return;
-    case Qt::Key_F1:
-        ShowHelpPage();
-        return;
-    case Qt::Key_F2:
-        FIsNewTask = false;
-        Popup1->Popup(this);
-        return;
-    case Qt::Key_F3:
-        btnAddClick();
-        return;
-    case Qt::Key_F5:
-        UpdateSortNotify();
-        return;
-    case Qt::Key_F6:
-        chkShowNotStarted->toggle();
-        return;
-    case Qt::Key_F7:
-        chkShowCompleted->toggle();
-        return;
-    case Qt::Key_F8:
-        PostPoneSelectedRow(ListView1->currentIndex().row());
-        return;
-    case Qt::Key_F9:
-        OpenDueDatePicker();
-        return;
-    case Qt::Key_F10:
-        OpenStartDatePicker();
-        return;
-    default:
-        break;
-    }
-    // The rest take Ctrl alone, and the plus and minus of the main keyboard
-    // only.
-    if (!CtrlOnly(event) || OnKeypad(event))
-        return;
-    switch (event->key()) {
-    case Qt::Key_L:
-        NetLoadFromFTP();
-        break;
-    case Qt::Key_S:
-        NetSaveToFTP();
-        break;
-    case Qt::Key_Z:
-        btnUndoClick();
-        break;
-    case Qt::Key_Q:
-        btnQuitClick();
-        break;
-    // The plus key: "+" on Italian keyboards, "=" on US ones.
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        btnAddClick();
-        break;
-    case Qt::Key_Minus:
-        DeleteSelectedRow();
-        break;
-    default:
-        break;
-    }
+    if (const TCommandId *command = FCommands->ForKey(event))
+        RunCommand(*command);
 }
 
-bool TForm1::DeliverKeyRelease(QObject *receiver, QKeyEvent *event)
+bool TForm1::SearchBoxKeyPress(QKeyEvent *event)
+{
+    // Up and Down move through the rows the search shows, as on the list.
+    const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+    if (step == 0 || (event->modifiers() & HeldModifiers) != Qt::KeyboardModifiers())
+        return false;
+    const int rows = ListSearch->rowCount();
+    if (rows > 0)
+        MakeRowCurrent(std::clamp(ListView1->currentIndex().row() + step, 0, rows - 1));
+    return true;
+}
+
+bool TForm1::SearchBoxKeyUp(QKeyEvent *event)
+{
+    // The keys that have no use in a line of text act on the list's current
+    // row, as they would on the list; Delete does so once there is nothing
+    // after the cursor to delete.
+    const int key = event->key();
+    const bool rowKey = IsReturn(event) || (key >= Qt::Key_F1 && key <= Qt::Key_F11) ||
+                        (key == Qt::Key_Delete && !edtSearch->hasSelectedText() &&
+                         edtSearch->cursorPosition() == edtSearch->text().length());
+    if (!rowKey || event->isAutoRepeat())
+        return false;
+    event->accept();
+    SelectFirstRowIfNone();
+    RunListKey(event);
+    return true;
+}
+
+bool TForm1::DeliverKeyRelease(QObject *receiver, QKeyEvent *event, bool pressedHere)
 {
     auto *widget = qobject_cast<QWidget *>(receiver);
     if (event == FDeliveringKeyRelease || !widget || widget->window() != this)
         return false;
+    if (!pressedHere) {
+        // Its press went elsewhere (a dialog that closed on it): dropped.
+        event->accept();
+        return true;
+    }
+    if (widget == edtSearch && SearchBoxKeyUp(event))
+        return true;
     // The control the key belongs to has it first (the list may swallow
     // it), then the window. A command may let events run, and with them
     // another release: each is delivered on its own.
@@ -408,12 +422,38 @@ void TForm1::ListView1ItemClickEx(int row, TRowPart part)
         FIgnoreNextListClick = false;
         return;
     }
-    if (part == TRowPart::Button) {
+    switch (part) {
+    case TRowPart::Button:
         FIgnoreNextListClick = true;
-        OpenTaskEditor(task);
-    } else if (part == TRowPart::Square) {
-        ClickOnListSquare(task);
+        RunCommand(QStringLiteral("Edit"), [&] { OpenTaskEditor(task); });
+        break;
+    case TRowPart::Square:
+        RunCommand(QStringLiteral("Advance"), [&] { ClickOnListSquare(task); });
+        break;
+    case TRowPart::DueDate:
+        RunCommand(TCommandId::PickDueDate);
+        break;
+    case TRowPart::StartDate:
+        RunCommand(TCommandId::PickStartDate);
+        break;
+    default:
+        break;
     }
+}
+
+void TForm1::ListView1DoubleClick(QPoint point)
+{
+    const TRowHit hit = hitTestRow(point);
+    if (hit.task < 0 || hit.part != TRowPart::Title)
+        return;
+    // Once the double click has been handled: the popup is modal.
+    FIgnoreNextListClick = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, id = TaskList().ref(hit.task).InternalID] {
+            RunCommand(QStringLiteral("Edit"), [&] { OpenTaskEditor(FindTaskIndexByID(id)); });
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::ListView1MouseDown(QPoint point)
@@ -422,7 +462,7 @@ void TForm1::ListView1MouseDown(QPoint point)
     if (task < 0)
         return;
     FIgnoreNextListClick = true;
-    OpenTaskEditor(task);
+    RunCommand(QStringLiteral("Edit"), [&] { OpenTaskEditor(task); });
 }
 
 void TForm1::ListView1Change()

@@ -3,6 +3,7 @@
 #include "app/deployment.h"
 #include "app/filehelper.h"
 #include "app/loghelper.h"
+#include "app/prompt.h"
 #include "captions.h"
 #include "dates/sorthelper.h"
 #include "desktop/reminderoptions.h"
@@ -14,7 +15,10 @@
 #include "mainwindow.h"
 #include "windowfit.h"
 
+#include "model/backuphelper.h"
+#include "model/staletemporaries.h"
 #include "model/taskfile.h"
+#include "model/tasklistsaver.h"
 #include "model/taskmodel.h"
 #include "model/undoredohelper.h"
 #include "update/updatehelper.h"
@@ -35,6 +39,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <exception>
 
 namespace kelvra {
 
@@ -58,15 +63,21 @@ void TForm1::ConnectLifecycle()
     connect(btnCalendarAccount, &QToolButton::clicked, this, &TForm1::btnCalendarAccountClick);
 
     connect(this, &TForm1::helpRequested, this, [] { LaunchFile(ManualFilePath()); });
-    connect(this, &TForm1::refreshRequested, this, &TForm1::UpdateSortNotify);
-    connect(this, &TForm1::saveRequested, this, [] { SaveTasks(TaskList()); });
+    connect(this, &TForm1::refreshRequested, this,
+            [this] { RunCommand(QStringLiteral("Refresh"), [this] { UpdateSortNotify(); }); });
+    connect(this, &TForm1::saveRequested, this,
+            [this] { RunCommand(QStringLiteral("Save"), [this] { SaveTaskFile(); }); });
     connect(this, &TForm1::netLoadRequested, this, [this] {
-        NetLoadFromFTP();
-        UpdateSortNotify();
+        RunCommand(QStringLiteral("Net load"), [this] {
+            NetLoadFromFTP();
+            UpdateSortNotify();
+        });
     });
     connect(this, &TForm1::netSaveRequested, this, [this] {
-        NetSaveToFTP();
-        UpdateSortNotify();
+        RunCommand(QStringLiteral("Net save"), [this] {
+            NetSaveToFTP();
+            UpdateSortNotify();
+        });
     });
 
 #ifndef QT_NO_SESSIONMANAGER
@@ -136,6 +147,9 @@ void TForm1::StartUpListView()
         return;
 
     WriteLog(msgStartup, TLogLevel::INFO);
+    FRunMarker.begin();
+    // Before anything is written: no save of ours can be running yet.
+    RemoveStaleTemporaries(StorageFolder());
     ResetColorFilter();
     PrepareStorageFiles();
     lblVersionInfo->setText(GetAppVersion());
@@ -150,10 +164,11 @@ void TForm1::StartUpListView()
 
     WriteLog(msgStartupTasks, TLogLevel::INFO);
     if (chkAutoNetLoadSave->isChecked())
-        NetLoadFromFTP();
+        NetLoadFromFTP(false);
     else
         LoadLocalTasks();
     FTasksLoaded = true;
+    StartListSaver();
     QCoreApplication::processEvents();
     if (FClosing)
         return;
@@ -173,7 +188,64 @@ void TForm1::StartUpListView()
 void TForm1::LoadLocalTasks()
 {
     const bool existed = QFileInfo::exists(TaskFilePath());
+    if (!existed && !OfferBackupForMissingTaskFile())
+        return;
     FTaskFileUnreadable = !LoadTasks(TaskList()) && existed;
+}
+
+bool TForm1::OfferBackupForMissingTaskFile()
+{
+    const QString path = TaskFilePath();
+    QString newest;
+    try {
+        newest = NewestBackup(StorageFolder());
+    } catch (const std::exception &) {
+        // No folder to list: the load that follows reports it.
+        return true;
+    }
+    if (newest.isEmpty()) {
+        WriteLog(QStringLiteral("No task file yet: a new list starts at ") + path, TLogLevel::INFO);
+        return false;
+    }
+    // Backups without the file: the file was lost, which the user must know.
+    WriteLog(QStringLiteral("Error loading from ") + path + QStringLiteral(": the file is missing"),
+             TLogLevel::ERROR);
+    const QString question = QStringLiteral("Error loading from ") + path + QStringLiteral("\n\n") +
+                             msgRestoreNewestBackup.arg(QFileInfo(newest).fileName());
+    if (AskYesNoCancel(question, TPromptAnswer::Yes) != TPromptAnswer::Yes) {
+        WriteLog(QStringLiteral("Backup not restored: the list starts empty"), TLogLevel::INFO);
+        return false;
+    }
+    QString error;
+    if (!RestoreBackup(newest, path, error)) {
+        WriteLog(msgUnableToOpenFile + error, TLogLevel::ERROR);
+        ShowMessage(msgUnableToOpenFile + newest);
+        return false;
+    }
+    WriteLog(QStringLiteral("Restored ") + newest + QStringLiteral(" as ") + path, TLogLevel::INFO);
+    return true;
+}
+
+void TForm1::StartListSaver()
+{
+    if (!FListSaver)
+        FListSaver = new TTaskListSaver(TaskList(), TaskFilePath(), StorageFolder(), this);
+    FListSaver->start(TaskList());
+}
+
+bool TForm1::MayWriteTaskFile() const
+{
+    return FTasksLoaded && !(FTaskFileUnreadable && TaskList().isEmpty());
+}
+
+bool TForm1::SaveTaskFile()
+{
+    const TTaskListSaver::THold hold(FListSaver);
+    if (!SaveTasks(TaskList()))
+        return false;
+    if (FListSaver)
+        FListSaver->savedElsewhere(TaskList());
+    return true;
 }
 
 void TForm1::WaitProcessingEvents(int ms)
@@ -221,6 +293,12 @@ void TForm1::UpdateSortNotify()
     NotifyDueTasksUntil(TaskList(), ReminderOptions->horizon());
 }
 
+void TForm1::NoteListChanged()
+{
+    if (FListSaver && MayWriteTaskFile())
+        FListSaver->listChanged();
+}
+
 void TForm1::btnDueClick()
 {
     SortButtonClick(SortByDueDate);
@@ -240,17 +318,18 @@ void TForm1::SortButtonClick(qint32 column)
 {
     // The title and the notifications stay as they are: only the order
     // changes.
-    const TSortChoice choice = FSortButtons.click(column);
-    FSortColumn = choice.column;
-    FSortAscending = choice.ascending;
-    SortTasks();
-    RebuildListViewFromData();
+    RunCommand(QStringLiteral("Sort"), [this, column] {
+        const TSortChoice choice = FSortButtons.click(column);
+        FSortColumn = choice.column;
+        FSortAscending = choice.ascending;
+        SortTasks();
+        RebuildListViewFromData();
+    });
 }
 
 void TForm1::btnUndoClick()
 {
-    UndoLast(TaskList());
-    UpdateSortNotify();
+    RunCommand(QStringLiteral("Undo"), [this] { UndoCommand(); });
 }
 
 void TForm1::btnCheckUpdateClick()
@@ -270,24 +349,37 @@ TFtpFields TForm1::FtpFields() const
     return {edtFTPServr->text(), edtFTPDir->text(), edtFTPUser->text(), edtFTPPass->text()};
 }
 
-TNetSyncHooks TForm1::NetSyncHooks()
+TNetSyncHooks TForm1::NetSyncHooks(bool refresh)
 {
-    return {[this] { ShowWaitAnimation(); }, [this] { HideWaitAnimation(); },
-            [this] { ResetColorFilter(); }, [this] { UpdateSortNotify(); }};
+    TNetSyncHooks hooks{[this] { ShowWaitAnimation(); }, [this] { HideWaitAnimation(); },
+                        [this] { ResetColorFilter(); },
+                        [this] {
+                            KeepCurrentTaskByContent();
+                            UpdateSortNotify();
+                        }};
+    if (!refresh)
+        hooks.updateSortNotify = nullptr;
+    return hooks;
 }
 
-bool TForm1::NetLoadFromFTP()
+bool TForm1::NetLoadFromFTP(bool refresh)
 {
-    const bool loaded = kelvra::NetLoadFromFTP(IdFTP1, FtpFields(), NetSyncHooks());
+    // The download replaces the task file: no background save meanwhile.
+    const TTaskListSaver::THold hold(FListSaver);
+    const bool loaded = kelvra::NetLoadFromFTP(IdFTP1, FtpFields(), NetSyncHooks(refresh));
     // A task file that was there but gave no task is not written over at
     // exit by an empty list.
     if (!loaded && TaskList().isEmpty())
         FTaskFileUnreadable = QFileInfo(TaskFilePath()).size() > 0;
+    if (loaded && FListSaver)
+        FListSaver->savedElsewhere(TaskList());
     return loaded;
 }
 
 bool TForm1::NetSaveToFTP()
 {
+    // The upload saves the task file first.
+    const TTaskListSaver::THold hold(FListSaver);
     return kelvra::NetSaveToFTP(IdFTP1, FtpFields(), NetSyncHooks());
 }
 
@@ -322,17 +414,18 @@ void TForm1::FormSaveState()
         StoreMainWindowPlacement(this);
     }
     if (FTasksLoaded) {
-        if (FTaskFileUnreadable && TaskList().isEmpty())
+        if (!MayWriteTaskFile())
             WriteLog(QStringLiteral("Main: ") + TaskFilePath() +
                          QStringLiteral(" could not be read at start and is left as it is"),
                      TLogLevel::ERROR);
         else
-            SaveTasks(TaskList());
+            SaveTaskFile();
         if (chkAutoNetLoadSave->isChecked())
             NetSaveToFTP();
     }
     CancelAllNotifications();
     WaitForUpdateChecks(UpdateCheckExitWaitMs);
+    FRunMarker.end();
 }
 
 } // namespace kelvra

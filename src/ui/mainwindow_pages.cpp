@@ -129,7 +129,20 @@ void TForm1::BuildOptionsPage()
     btnCalendarAccount->setToolTip(QStringLiteral("CalDAV: url, user, pass"));
     btnCalendarAccount->setFixedHeight(32);
     grid->addWidget(btnCalendarAccount, 9, 2);
-    grid->setRowStretch(10, 1);
+
+    // Items in the order of TTermRuleKind.
+    auto *termRow = new QHBoxLayout;
+    termRow->setSpacing(8);
+    lblTermRuleChoice = DesignLabel(p, "lblTermRuleChoice", "computo dei termini");
+    cmbTermRule = Make<QComboBox>(p, "cmbTermRule");
+    AddDesignItem(cmbTermRule, QStringLiteral("legale (sospensione feriale)"));
+    AddDesignItem(cmbTermRule, QStringLiteral("semplice (agosto +31 giorni)"));
+    cmbTermRule->setFixedHeight(32);
+    connect(cmbTermRule, &QComboBox::currentIndexChanged, this, &TForm1::cmbTermRuleChange);
+    termRow->addWidget(lblTermRuleChoice);
+    termRow->addWidget(cmbTermRule, 1);
+    grid->addLayout(termRow, 10, 0, 1, 3);
+    grid->setRowStretch(11, 1);
 }
 
 void TForm1::BuildInfoPage()

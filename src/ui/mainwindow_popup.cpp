@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <utility>
 
 namespace kelvra {
 
@@ -37,7 +38,8 @@ int UnitListPosition(const QComboBox *units)
 void TForm1::ConnectPopup()
 {
     connect(Popup1, &TPopup1::aboutToPopup, this, &TForm1::Popup1Popup);
-    connect(Popup1->btnOKpopup, &QPushButton::clicked, this, &TForm1::btnOKpopupClick);
+    connect(Popup1->btnOKpopup, &QPushButton::clicked, this,
+            [this] { RunCommand(QStringLiteral("Save"), [this] { btnOKpopupClick(); }); });
     connect(Popup1->btnCancelPopup, &QToolButton::clicked, this, &TForm1::btnCancelPopupClick);
     Popup1->edtItem->installEventFilter(this);
 }
@@ -65,6 +67,7 @@ void TForm1::OpenTaskEditor(qint32 index)
         return;
     SelectTaskRow(index);
     FEditingTaskIndex = index;
+    FEditingTaskID = TaskList().ref(index).InternalID;
     FIsNewTask = false;
     Popup1->Popup(this);
 }
@@ -74,17 +77,26 @@ void TForm1::ClosePopup()
     Popup1->accept();
 }
 
+qint32 TForm1::EditingTaskIndex() const
+{
+    return FEditingTaskID != 0 ? FindTaskIndexByID(FEditingTaskID) : -1;
+}
+
 void TForm1::Popup1Popup()
 {
     // The popup has just been centred over the window (TPopup1::Popup).
-    qint32 index = FIsNewTask ? FEditingTaskIndex : SelectedTaskIndex();
+    qint32 index = FIsNewTask ? EditingTaskIndex() : SelectedTaskIndex();
     if (!TaskIndexInList(index))
-        index = FEditingTaskIndex;
-    // The task last edited may be gone: the fields keep what they showed.
-    if (!TaskIndexInList(index))
+        index = EditingTaskIndex();
+    // The task last edited may be gone: the fields keep what they showed,
+    // and saving them writes nothing.
+    if (!TaskIndexInList(index)) {
+        FFocusRecurrence = false;
         return;
+    }
     FEditingTaskIndex = index;
     const TTaskItem task = TaskList().at(index);
+    FEditingTaskID = task.InternalID;
     FOldTaskTitle = task.Title;
     FOldTaskDueDate = task.DueDate;
     Popup1->edtItem->setText(task.Title);
@@ -115,20 +127,31 @@ void TForm1::FocusTaskTitleEdit()
     QMetaObject::invokeMethod(
         this,
         [this] {
+            const bool recurrence = std::exchange(FFocusRecurrence, false);
             if (!Popup1->isVisible())
                 return;
+            if (recurrence) {
+                // Setting or changing the recurrence: the task recurs (green).
+                SelectPopupColourButton(TaskStatus::Recurring);
+                Popup1->cmbRecurNumber->setFocus();
+                Popup1->cmbRecurNumber->selectAll();
+                return;
+            }
             Popup1->edtItem->setFocus();
             Popup1->edtItem->selectAll();
         },
         Qt::QueuedConnection);
 }
 
-void TForm1::btnOKpopupClick()
+qint32 TForm1::ApplyPopupEdits()
 {
-    if (!TaskIndexInList(FEditingTaskIndex))
-        return;
-    TakeUndoSnapshot(TaskList());
-    TTaskItem task = TaskList().at(FEditingTaskIndex);
+    // Found again by identity: whatever ran while the popup was open, the
+    // edits go to the task it shows, or nowhere.
+    const qint32 index = EditingTaskIndex();
+    if (index < 0)
+        return -1;
+    FEditingTaskIndex = index;
+    TTaskItem task = TaskList().at(index);
     // An empty field, or a date that is no date, keeps what the task had.
     if (!Popup1->edtItem->text().isEmpty())
         task.Title = Popup1->edtItem->text();
@@ -143,7 +166,7 @@ void TForm1::btnOKpopupClick()
         task.Recurring =
             FormatRecurrence(RecurrenceIndexToUnit(UnitListPosition(Popup1->cmbRecurType)),
                              Popup1->cmbRecurNumber->value());
-    TaskList().replace(FEditingTaskIndex, task);
+    TaskList().replace(index, task);
 
     if (!task.DueDate.isEmpty()) {
         const QDate due = ParseDateOrNow(task.DueDate).date();
@@ -155,16 +178,44 @@ void TForm1::btnOKpopupClick()
                                     ParseDateOrNow(FOldTaskDueDate).date(), due);
             });
     }
-    if (FIsNewTask) {
-        SortTasks();
-        FEditingTaskIndex = FindTaskIndexByID(task.InternalID);
-    }
+    // The appointment now follows the saved values.
+    FOldTaskTitle = task.Title;
+    FOldTaskDueDate = task.DueDate;
     FIsNewTask = false;
+    return index;
+}
+
+void TForm1::ActOnEditedTask(const std::function<bool(qint32 index)> &command)
+{
+    // One undo step takes back the edits and the command together.
+    const TTaskList before = TaskList();
+    const bool edited = EditingTaskIndex() >= 0 && Popup1->isVisible();
+    const qint32 index = edited ? ApplyPopupEdits() : EditingTaskIndex();
+    if (index < 0)
+        return;
+    // The edits replace the task where it stands.
+    const bool changed = edited && !(TaskList().ref(index) == before.ref(index));
+    if (command(index)) {
+        if (changed && !UndoHistory().isEmpty())
+            UndoHistory().last() = before;
+    } else if (changed) {
+        TakeUndoSnapshot(before);
+    }
+}
+
+void TForm1::btnOKpopupClick()
+{
+    if (EditingTaskIndex() < 0)
+        return;
+    TakeUndoSnapshot(TaskList());
+    const qint32 index = ApplyPopupEdits();
+    const qint64 id = TaskList().ref(index).InternalID;
     FIgnoreNextListClick = false;
     ClosePopup();
+    // Wherever the sort puts it, the saved task's row is the current one.
+    FPreferredTaskID = id;
     UpdateSortNotify();
-    // Wherever the sort has put it, the saved task's row is the current one.
-    SelectTaskRow(FindTaskIndexByID(task.InternalID));
+    NoticeIfHidden({id});
 }
 
 void TForm1::btnCancelPopupClick()
@@ -179,7 +230,7 @@ bool TForm1::edtItemKeyDown(QKeyEvent *event)
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
     FIgnoreListReturnUntil = Now().addMSecs(ReturnGuardMs);
-    btnOKpopupClick();
+    RunCommand(QStringLiteral("Save"), [this] { btnOKpopupClick(); });
     return true;
 }
 

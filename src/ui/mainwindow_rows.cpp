@@ -2,14 +2,18 @@
 // colour filter, and the selection operations that lead from a row to its
 // task and back.
 #include "colorfilterrect.h"
+#include "filternotice.h"
 #include "icons.h"
 #include "listviewhelper.h"
 #include "mainwindow.h"
 #include "taskrowdelegate.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
+#include <algorithm>
+#include <utility>
 
 namespace kelvra {
 
@@ -29,7 +33,16 @@ void TForm1::SetUpTaskRows()
 
     connect(chkShowCompleted, &QCheckBox::toggled, this, &TForm1::chkShowCompletedChange);
     connect(chkShowNotStarted, &QCheckBox::toggled, this, &TForm1::chkShowNotStartedChange);
-    connect(edtSearch, &QLineEdit::textChanged, ListSearch, &TTaskSearchFilter::SetSearchText);
+    connect(edtSearch, &QLineEdit::textChanged, this, &TForm1::SearchTextChanged);
+
+    // The notice about a saved task that the filters hide sits right over
+    // the rows it speaks of.
+    FFilterNotice = new TFilterNotice(TabItem1);
+    if (auto *page = qobject_cast<QBoxLayout *>(TabItem1->layout()))
+        page->insertWidget(page->indexOf(ListView1), FFilterNotice);
+    connect(FFilterNotice, &TFilterNotice::showRequested, this, [this](const QList<qint64> &ids) {
+        RunCommand(QStringLiteral("Show"), [&] { ShowHiddenTasks(ids); });
+    });
 
     connect(FColorFilterRect, &TColorFilterRect::clicked, this, &TForm1::CycleColorFilter);
     // The button's hint promises that a long click resets the filter.
@@ -48,14 +61,68 @@ QColor TForm1::ListDefaultTextColor() const
 
 void TForm1::RebuildListViewFromData()
 {
+    // The task the user sees stays current whatever the rebuild does to the
+    // rows; when it is gone (deleted), the row that took its place, or the
+    // last row when it was the last.
+    const qint64 current = CurrentTaskID();
+    const int currentRow = ListView1->currentIndex().row();
+    const qint64 wanted = std::exchange(FPreferredTaskID, 0);
+    ListRows->KeepRowOf(wanted != 0 ? wanted : current);
     FillTaskRows(*ListRows, TaskList(), ListDefaultTextColor().rgba(), FShowCompleted,
                  FShowNotStarted, ColorFilterIndex);
+    // Every change of the list is shown through here, so here it is saved.
+    NoteListChanged();
     // Behind another page the list takes no keys: the focus stays where the
     // user is (a show box on the options page rebuilds the rows too).
     if (ListView1->isVisible())
         ListView1->setFocus();
-    if (!ListView1->currentIndex().isValid() && ListSearch->rowCount() > 0)
-        ListView1->setCurrentIndex(ListSearch->index(0, 0));
+    const int rows = ListSearch->rowCount();
+    if (rows == 0)
+        return;
+    int row = -1;
+    if (ListRows->keptRow() >= 0)
+        row = ListSearch->mapFromSource(ListRows->index(ListRows->keptRow(), 0)).row();
+    if (row < 0)
+        row = std::clamp(currentRow, 0, rows - 1);
+    MakeRowCurrent(row);
+}
+
+void TForm1::MakeRowCurrent(int row)
+{
+    const QModelIndex item = ListSearch->index(row, 0);
+    if (!item.isValid())
+        return;
+    ListView1->selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+    ListView1->scrollTo(item);
+}
+
+qint64 TForm1::CurrentTaskID() const
+{
+    const QModelIndex current = ListView1->currentIndex();
+    if (!current.isValid())
+        return 0;
+    const int source = ListSearch->mapToSource(current).row();
+    return source >= 0 && source < ListRows->count() ? ListRows->taskOfRow(source).InternalID : 0;
+}
+
+void TForm1::SearchTextChanged(const QString &text)
+{
+    // The task the user had before the search stays theirs: current while
+    // the search shows it, current again once the search lets it show.
+    if (const qint64 current = CurrentTaskID())
+        FSearchAnchorID = current;
+    ListSearch->SetSearchText(text);
+    const int rows = ListSearch->rowCount();
+    if (rows == 0)
+        return;
+    const int anchor = ListRows->rowOfTaskID(FSearchAnchorID);
+    const int row = anchor >= 0 ? ListSearch->mapFromSource(ListRows->index(anchor, 0)).row() : -1;
+    if (row >= 0)
+        MakeRowCurrent(row);
+    else if (!ListView1->currentIndex().isValid())
+        MakeRowCurrent(0);
+    else
+        ListView1->scrollTo(ListView1->currentIndex());
 }
 
 void TForm1::ResizeText2Width()
@@ -144,11 +211,33 @@ qint32 TForm1::RowOfTask(qint32 index) const
 void TForm1::SelectTaskRow(qint32 index)
 {
     const int row = RowOfTask(index);
-    if (row < 0)
+    if (row >= 0)
+        MakeRowCurrent(row);
+}
+
+void TForm1::KeepCurrentTaskByContent()
+{
+    const QModelIndex current = ListView1->currentIndex();
+    if (!current.isValid())
         return;
-    const QModelIndex item = ListSearch->index(row, 0);
-    ListView1->scrollTo(item);
-    ListView1->selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+    const int source = ListSearch->mapToSource(current).row();
+    if (source < 0 || source >= ListRows->count())
+        return;
+    // The rows still hold the records they were built from.
+    const TTaskItem &seen = ListRows->taskOfRow(source);
+    if (FindTaskIndexByID(seen.InternalID) >= 0)
+        return;
+    for (const TTaskItem &task : TaskList())
+        if (task.Title == seen.Title && task.DueDate == seen.DueDate) {
+            FPreferredTaskID = task.InternalID;
+            return;
+        }
+}
+
+void TForm1::SelectTaskByID(qint64 id)
+{
+    if (id != 0)
+        SelectTaskRow(FindTaskIndexByID(id));
 }
 
 qint32 TForm1::TaskIndexAtPoint(QPoint windowPoint) const

@@ -11,6 +11,7 @@
 #include "mainwindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -27,6 +28,8 @@ void TForm1::LoadSettingsAndShowInForm()
     chkAutoNetLoadSave->setChecked(false);
     chkCalendarSync->setChecked(false);
     SetCalendarSyncEnabled(false);
+    cmbTermRule->setCurrentIndex(int(TTermRuleKind::Legal));
+    cmbTermRuleChange();
     FSettingsShown = true;
 
     const TSettings settings = ReadSettingsFile();
@@ -50,6 +53,7 @@ void TForm1::LoadSettingsAndShowInForm()
     SetCalendarSyncEnabled(settings.CalendarSync);
     SetCalendarAccount({settings.CalendarURL, settings.CalendarUser, settings.CalendarPassword});
     ReminderOptions->setRemindDays(settings.RemindDays);
+    cmbTermRule->setCurrentIndex(int(settings.TermRule));
     WriteLog(msgSettingsLoaded + SettingsFilePath(), TLogLevel::INFO);
     // Read once per run, so each of these is told once.
     for (const QString &notice : settings.Notices)
@@ -75,6 +79,7 @@ void TForm1::SaveSettingsShowedInForm()
     settings.CalendarUser = calendar.user;
     settings.CalendarPassword = calendar.password;
     settings.RemindDays = ReminderOptions->remindDays();
+    settings.TermRule = TermRuleInForce().kind();
     WriteSettingsFile(settings);
 }
 

@@ -90,7 +90,7 @@ void TForm1::BuildTaskPage()
     btnAdd =
         MakeIconButton(Panel2, "btnAdd", QStringLiteral("F11 - add"), images.imglstMenu.value(0));
     btnHideShowCompleted =
-        MakeIconButton(Panel2, "btnHideShowCompleted", QStringLiteral("F6 - Show/hide completed"),
+        MakeIconButton(Panel2, "btnHideShowCompleted", QStringLiteral("F7 - Show/hide completed"),
                        images.imglstMenu.value(7));
     // The three sort buttons label the list's columns; the title column
     // takes the width the window gains.

@@ -25,18 +25,28 @@ TTaskDatePicker::TTaskDatePicker(QDate date, QWidget *parent)
 
 void TTaskDatePicker::pick(QDate date)
 {
-    if (!isVisible() || !date.isValid())
+    if (m_picked || !isVisible() || !date.isValid())
         return;
+    m_picked = true;
     m_date = date;
     hide();
-    emit datePicked(date);
 }
 
 void TTaskDatePicker::hideEvent(QHideEvent *event)
 {
     QFrame::hideEvent(event);
-    // One pick per opening: closed, it lets go of everything it was bound to.
-    deleteLater();
+    // The pick arrives inside the calendar's own mouse or key handler, which
+    // goes on using the calendar after its signal returns. Whatever the pick
+    // starts (a command may let events run, and a deferred delete with them)
+    // must wait until that handler is over, and so must the picker's end.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_picked)
+                emit datePicked(m_date);
+            deleteLater();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace kelvra

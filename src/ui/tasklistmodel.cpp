@@ -86,6 +86,7 @@ void TTaskListModel::BeginRebuild(const TTaskList &list)
     m_rows.clear();
     m_rows.reserve(size_t(list.count()));
     m_source = &list;
+    m_keptRow = -1;
 }
 
 TTaskRow &TTaskListModel::AppendRow(qint32 task)
@@ -95,6 +96,8 @@ TTaskRow &TTaskListModel::AppendRow(qint32 task)
     // shows the same record as before costs nothing.
     const qint32 r = qint32(m_rows.size());
     m_tasks.shareAt(r, *m_source, task);
+    if (m_keepID != 0 && m_source->ref(task).InternalID == m_keepID)
+        m_keptRow = r;
     return m_rows.emplace_back();
 }
 
@@ -104,7 +107,18 @@ void TTaskListModel::EndRebuild()
     m_tasks.truncate(qsizetype(m_rows.size()));
     m_source = nullptr;
     m_rebuilding = false;
+    m_keepID = 0;
     endResetModel();
+}
+
+int TTaskListModel::rowOfTaskID(qint64 id) const
+{
+    if (id == 0)
+        return -1;
+    for (int r = 0; r < count(); ++r)
+        if (m_tasks.ref(r).InternalID == id)
+            return r;
+    return -1;
 }
 
 int TTaskListModel::firstRowWithTag(qint32 tag) const

@@ -56,11 +56,18 @@ public:
     void BeginRebuild(const TTaskList &list);
     TTaskRow &AppendRow(qint32 task);
     void EndRebuild();
+    // The next rebuild notes the row of the task with that identity as it
+    // passes (so finding the row again costs no search of its own).
+    void KeepRowOf(qint64 id) { m_keepID = id; }
+    // The row the last rebuild gave that task, or -1.
+    int keptRow() const { return m_keptRow; }
 
     int count() const { return int(m_rows.size()); }
     const TTaskRow &row(int r) const { return m_rows[size_t(r)]; }
     // The task whose texts row r shows.
     const TTaskItem &taskOfRow(int r) const { return m_tasks.ref(r); }
+    // The first row showing the task with that identity, or -1.
+    int rowOfTaskID(qint64 id) const;
     // The first row with that tag, or -1.
     int firstRowWithTag(qint32 tag) const;
     // Whether row r's title, dates or recurrence contain `text`, ignoring case.
@@ -71,6 +78,8 @@ private:
     std::vector<TTaskRow> m_rows;
     const TTaskList *m_source = nullptr; // the list being rebuilt from
     bool m_rebuilding = false;
+    qint64 m_keepID = 0;
+    int m_keptRow = -1;
 };
 
 // The search box's filter over the rows: a row shows when its title, due

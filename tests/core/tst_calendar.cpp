@@ -184,6 +184,9 @@ private Q_SLOTS:
     void operations_data();
     void operations();
     void foreignContentKept();
+    void rewrittenFileReadsBack_data();
+    void rewrittenFileReadsBack();
+    void overLongAnswerIsAFailure();
     void damagedFileLeftAlone_data();
     void damagedFileLeftAlone();
     void unreachableStore_data();
@@ -412,6 +415,62 @@ void TestCalendar::foreignContentKept()
     QCOMPARE(componentsBesides(afterDelete, "second@studio.example"),
              componentsBesides(updated, "second@studio.example"));
     QVERIFY(!afterDelete.contains("second@studio.example"));
+}
+
+void TestCalendar::rewrittenFileReadsBack_data()
+{
+    QTest::addColumn<QByteArray>("event");
+    QTest::newRow("DTSTAMP with a date only")
+        << QByteArray("BEGIN:VEVENT\r\nUID:d@x\r\nDTSTAMP:20240901\r\n"
+                      "DTSTART;VALUE=DATE:20240916\r\nSUMMARY:Altro\r\nEND:VEVENT\r\n");
+    QTest::newRow("UID of a control character")
+        << QByteArray("BEGIN:VEVENT\r\nUID:\x01\r\nDTSTAMP:20240901T080000Z\r\n"
+                      "DTSTART;VALUE=DATE:20240916\r\nSUMMARY:Altro\r\nEND:VEVENT\r\n");
+}
+
+// A calendar file accepted and rewritten is accepted again at the next use:
+// the sync goes on, and the other program's event is still there.
+void TestCalendar::rewrittenFileReadsBack()
+{
+    QFETCH(QByteArray, event);
+    TempHome home;
+    QVERIFY(WriteAll(calendarFile(), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n" + event +
+                                         "END:VCALENDAR\r\n"));
+    for (const QString &title : {QStringLiteral("Udienza"), QStringLiteral("Deposito")}) {
+        const qsizetype before = LogLines().size();
+        AddCalendarEvent(title, Day1);
+        const QStringList log = calendarLog(before);
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(!log[0].contains(QStringLiteral("not available")), qPrintable(log[0]));
+    }
+    const QByteArray written = ReadAll(calendarFile());
+    QVERIFY(written.contains("SUMMARY:Altro"));
+    QVERIFY(written.contains("SUMMARY:Udienza"));
+    QVERIFY(written.contains("SUMMARY:Deposito"));
+}
+
+// An answer that never ends is cut off at the limit, not held.
+void TestCalendar::overLongAnswerIsAFailure()
+{
+    const auto server = LocalServer::start(
+        {FixturePath(QStringLiteral("http/hostile-server.py")), QStringLiteral("{port}")});
+    QVERIFY(server);
+    DavClient client(User, Password, 3000);
+    for (const QString &path : {QStringLiteral("endless"), QStringLiteral("huge")}) {
+        try {
+            client.send("REPORT", QUrl(server->url(path)), {});
+            QFAIL("an answer over the limit was accepted");
+        } catch (const CalendarError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("the answer is longer than")),
+                     qPrintable(path + QStringLiteral(": ") + error.message()));
+        }
+    }
+    // A server's reason phrase is quoted short and without control characters.
+    const DavResponse dirty = client.send("REPORT", QUrl(server->url(QStringLiteral("dirty"))), {});
+    QCOMPARE(dirty.status, 500);
+    QVERIFY(dirty.statusText().size() < 200);
+    QVERIFY2(dirty.statusText().startsWith(QStringLiteral("500 ?[31mBad?zzz")),
+             qPrintable(dirty.statusText()));
 }
 
 void TestCalendar::damagedFileLeftAlone_data()

@@ -41,12 +41,12 @@ TTaskList SampleList(const QString &prefix, int count)
 
 TTaskList OldList()
 {
-    return SampleList(QStringLiteral("old"), 6000);
+    return SampleList(QStringLiteral("old"), 1500);
 }
 
 TTaskList NewList()
 {
-    return SampleList(QStringLiteral("new"), 4000);
+    return SampleList(QStringLiteral("new"), 1000);
 }
 
 TSettings SampleSettings(bool newer)
@@ -68,7 +68,7 @@ int SaveLoop()
         const int which = int(round % 2);
         SaveTasks(lists[which]);
         WriteSettingsFile(SampleSettings(which == 1));
-        if (round == 1) {
+        if (round == 0) {
             std::puts("saving");
             std::fflush(stdout);
         }

@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "dates/datehelper.h"
+#include "dates/termrule.h"
 #include "lang/langhelper.h"
 #include "testsupport.h"
 
@@ -420,7 +421,8 @@ void TestDateHelper::calendar()
     else if (op == QStringLiteral("previous"))
         QCOMPARE(PreviousWorkingDay(b).toQDateTime(), expected.toDateTime());
     else
-        QCOMPARE(AddDaysAvoidingHolidays(n, b).toQDateTime(), expected.toDateTime());
+        QCOMPARE(AddDaysAvoidingHolidays(n, b, SimpleTermRule()).toQDateTime(),
+                 expected.toDateTime());
     QCOMPARE(logMessages(), log);
 }
 

@@ -153,6 +153,21 @@ void TestFtpClient::serverField_data()
                                 << "" << 0 << "";
     QTest::newRow("line break") << "ftp.studio.it\r\nDELE tasks.tsv"
                                 << "" << 0 << "";
+    QTest::newRow("IPv6 with a zone") << "[fe80::1%eth0]:2121"
+                                      << "fe80::1%eth0" << 2121 << "[fe80::1%25eth0]:2121";
+    // Each of these would make an address that is not a URL.
+    QTest::newRow("blanks inside the brackets") << "[ ::1 ]:21"
+                                                << "" << 0 << "";
+    QTest::newRow("zone with a slash") << "[fe80::1%eth0/x]:21"
+                                       << "" << 0 << "";
+    QTest::newRow("zone with an at sign") << "fe80::1%a@b"
+                                          << "" << 0 << "";
+    QTest::newRow("zone with a control character")
+        << QStringLiteral("[fe80::1%e\x01]:21") << "" << 0 << "";
+    QTest::newRow("empty zone") << "[fe80::1%]:21"
+                                << "" << 0 << "";
+    QTest::newRow("control character in a name")
+        << QStringLiteral("ftp\x1b.studio.it") << "" << 0 << "";
 }
 
 void TestFtpClient::serverField()
@@ -299,10 +314,11 @@ void TestFtpClient::roundTripBetweenDevices()
     QVERIFY(log.contains(QStringLiteral("<- TYPE I")));
     QVERIFY(!log.contains(QStringLiteral("<- APPE")));
     QVERIFY(!log.contains(QStringLiteral("<- REST")));
-    // The server offers no TLS: each operation warns once that the login
-    // went in the clear, and never shows the password.
-    QCOMPARE(warnings(), 3);
-    QVERIFY(newLogLines().filter(QStringLiteral("unencrypted")).size() == 3);
+    // The server offers no TLS: one line per client warns that the login
+    // went in the clear (not one per operation of a load or save), and never
+    // shows the password.
+    QCOMPARE(warnings(), 2);
+    QVERIFY(newLogLines().filter(QStringLiteral("unencrypted")).size() == 2);
 }
 
 void TestFtpClient::emptyAndLargeFiles_data()

@@ -9,9 +9,13 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -98,6 +102,8 @@ private Q_SLOTS:
     void unwritableLogDoesNotBreakTheCaller_data();
     void unwritableLogDoesNotBreakTheCaller();
     void missingStorageFolderLogsToPaneOnly();
+    void fullDiskKeepsLinesWhole();
+    void paneDestroyedWhileWorkersLog();
 };
 
 void TestLogHelper::cleanup()
@@ -343,6 +349,63 @@ void TestLogHelper::missingStorageFolderLogsToPaneOnly()
     WriteLog(QStringLiteral("back"), TLogLevel::INFO);
     QCOMPARE(LogFilePath(), logPath(home));
     QCOMPARE(LogLines().size(), 1);
+}
+
+// A disk that fills up in the middle of a line: the part written is taken
+// back, the next line starts on a line of its own, and the reason reported is
+// the system's. The file size limit stands in for the full disk.
+void TestLogHelper::fullDiskKeepsLinesWhole()
+{
+    TempHome home;
+    // Long enough that the limit leaves room for the message on stderr,
+    // which is a file too while it is captured.
+    WriteLog(QString(2000, u'b'), TLogLevel::INFO);
+    const qint64 size = QFileInfo(logPath(home)).size();
+
+    QString reported;
+    WithFileSizeLimit(size + 10, [&reported] {
+        StderrCapture err;
+        WriteLog(QStringLiteral("a line much longer than the ten bytes left"), TLogLevel::INFO);
+        reported = err.text();
+    });
+
+    QCOMPARE(QFileInfo(logPath(home)).size(), size);
+    QVERIFY2(reported.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(reported.right(120)));
+    WriteLog(QStringLiteral("after"), TLogLevel::INFO);
+    const QStringList lines = LogLines();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.at(1).endsWith(QStringLiteral("[INFO] after")));
+}
+
+// The window goes away on its own thread while workers log: the lines they
+// queue never reach a freed pane (AddressSanitizer would tell).
+void TestLogHelper::paneDestroyedWhileWorkersLog()
+{
+    TempHome home;
+    std::atomic_bool stop{false};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 2; ++i) {
+        workers.emplace_back([&stop] {
+            while (!stop)
+                WriteLog(QStringLiteral("worker"), TLogLevel::DEBUG);
+        });
+    }
+    for (int round = 0; round < 200; ++round) {
+        auto *pane = new QObject;
+        QStringList *lines = new QStringList;
+        AttachLogPane(pane, [lines](const QString &text) { *lines << text; });
+        QCoreApplication::processEvents();
+        // Destroyed without detaching first, as a window torn down by the
+        // application would be.
+        delete pane;
+        QCoreApplication::processEvents();
+        delete lines;
+    }
+    stop = true;
+    for (std::thread &worker : workers)
+        worker.join();
+    QCoreApplication::processEvents();
 }
 
 QTEST_GUILESS_MAIN(TestLogHelper)

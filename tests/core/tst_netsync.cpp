@@ -11,6 +11,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void failedLoadIntoEmptyListFallsBack_data();
     void failedLoadIntoEmptyListFallsBack();
     void emptyRemoteFileKeepsTheList();
+    void cutShortRemoteFileIsRefused_data();
+    void cutShortRemoteFileIsRefused();
     void remoteFileWithoutValidLines();
     void largeRemoteFile();
     void secondOperationWhileOneRuns();
@@ -122,6 +125,7 @@ private:
 
     std::unique_ptr<FtpTestServer> m_plain;
     std::unique_ptr<FtpTestServer> m_tls;
+    std::unique_ptr<FtpTestServer> m_slowRefusal;
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<PromptRecorder> m_prompt;
     TFtpClient m_client;
@@ -136,6 +140,9 @@ void TestNetSync::initTestCase()
     QVERIFY(m_plain->start());
     m_tls = std::make_unique<FtpTestServer>(FtpTestServer::Tls::On);
     QVERIFY(m_tls->start());
+    // Answers a wrong password only after a second, as PAM does.
+    m_slowRefusal = std::make_unique<FtpTestServer>();
+    QVERIFY(m_slowRefusal->start({QStringLiteral("--auth-delay"), QStringLiteral("1")}));
     QVERIFY(QDir().mkpath(m_plain->home() + QStringLiteral("/nofile")));
     // The server stops sending this file after its first 64 KiB.
     QVERIFY(putRemote(*m_plain, QStringLiteral("stall"), taskLines(20000)));
@@ -144,6 +151,8 @@ void TestNetSync::initTestCase()
 void TestNetSync::init()
 {
     m_home = std::make_unique<TempHome>();
+    // The dates of these lists are written as an Italian desk shows them.
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
     StartLogging();
     m_prompt = std::make_unique<PromptRecorder>();
     LoadEnglishMessages();
@@ -165,6 +174,7 @@ void TestNetSync::cleanup()
 
 void TestNetSync::cleanupTestCase()
 {
+    m_slowRefusal.reset();
     m_tls.reset();
     m_plain.reset();
 }
@@ -301,6 +311,14 @@ void TestNetSync::failures_data()
     const QString password = FtpTestServer::password();
     QTest::newRow("wrong password")
         << "" << kWrongPassword << "" << 0 << true << "wrong user name or password";
+    // The refusal comes after more than the time-out: still a refusal.
+    QTest::newRow("wrong password, refused slowly")
+        << QStringLiteral("127.0.0.1:%1").arg(m_slowRefusal->port()) << kWrongPassword << "" << 500
+        << true << "wrong user name or password";
+    // The field may hold a password: none of it is repeated.
+    QTest::newRow("password in the server field")
+        << QStringLiteral("kelvra:%1@127.0.0.1:%2").arg(kWrongPassword).arg(m_plain->port())
+        << password << "" << 0 << true << "holds a user name or password";
     QTest::newRow("refused port") << QStringLiteral("127.0.0.1:%1").arg(closedPort()) << password
                                   << "" << 0 << true << "not reachable";
     QTest::newRow("missing remote file")
@@ -408,6 +426,40 @@ void TestNetSync::emptyRemoteFileKeepsTheList()
     QCOMPARE(m_prompt->messages,
              QStringList{QStringLiteral("Error loading from ") + tempFilePath()});
     QVERIFY(LogMessages(QStringLiteral("ERROR")).filter(msgErrorNetLoad).isEmpty());
+}
+
+void TestNetSync::cutShortRemoteFileIsRefused_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QByteArray>("remote");
+    QTest::newRow("no line end after the last line")
+        << "truncated" << QByteArray("1\tUdienza\t20/12/2026\t\t\r\n2\tDeposito\t2026-12-2");
+    // The server sends half of it and reports the transfer complete.
+    QTest::newRow("fewer bytes than the server announced") << "cut" << taskLines(200);
+}
+
+void TestNetSync::cutShortRemoteFileIsRefused()
+{
+    QFETCH(QString, dir);
+    QFETCH(QByteArray, remote);
+    QVERIFY(putRemote(*m_plain, dir, remote));
+    m_list = MakeList({QStringLiteral("A"), QStringLiteral("B")});
+    QVERIFY(SaveTasks(m_list));
+    const QByteArray local = ReadAll(TaskFilePath());
+
+    QVERIFY(!NetLoadFromFTP(m_client, fieldsFor(*m_plain, dir), hooks(), m_list, m_history));
+    QCOMPARE(Titles(m_list), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+    QVERIFY(m_history.isEmpty());
+    QCOMPARE(ReadAll(TaskFilePath()), local);
+    QVERIFY(backups().isEmpty());
+    QCOMPARE(m_prompt->messages, QStringList{msgErrorNetLoad + msgRemoteFileIncomplete});
+    const QStringList errors = LogMessages(QStringLiteral("ERROR"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("incomplete")), qPrintable(errors.first()));
+
+    // A save does not merge onto it either: the server keeps its file.
+    QVERIFY(!NetSaveToFTP(m_client, fieldsFor(*m_plain, dir), hooks(), m_list, m_history));
+    QCOMPARE(remoteBytes(*m_plain, dir), remote);
 }
 
 void TestNetSync::remoteFileWithoutValidLines()

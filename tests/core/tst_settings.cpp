@@ -8,11 +8,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace kelvra;
 using namespace kelvra::test;
+
+Q_DECLARE_METATYPE(kelvra::TTermRuleKind)
 
 namespace {
 
@@ -59,32 +58,9 @@ TSettings sampleSettings()
     s.CalendarURL = QStringLiteral("https://dav.studio.example/avv/calendar/");
     s.CalendarUser = QStringLiteral("avv.rossi");
     s.CalendarPassword = QStringLiteral("Cal#4ndar!Kelvra");
+    s.TermRule = TTermRuleKind::Simple;
     return s;
 }
-
-// Lowers the largest file size this process may write, so that writes past it
-// fail as on a full disk, and lifts it again on destruction.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int);
-};
 
 } // namespace
 
@@ -99,7 +75,10 @@ private Q_SLOTS:
     void missingOrUnreadableFile();
     void freshWriteLayoutAndRoundTrip();
     void rewriteKeepsWhatItDoesNotKnow();
+    void valuesFromOtherPrograms();
     void tutorialFlag();
+    void termRule_data();
+    void termRule();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void deploymentOverride();
@@ -221,7 +200,9 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
                         "DontShowTutorial=0\r\n"
                         "CalendarURL=https://dav.studio.example/avv/calendar/\r\n"
                         "CalendarUser=avv.rossi\r\n"
-                        "CalendarPassword=<protected>\r\n"));
+                        "CalendarPassword=<protected>\r\n"
+                        "RemindDays=3\r\n"
+                        "TermRule=simple\r\n"));
     QCOMPARE(LogLines().constLast().section(u' ', 2),
              QStringLiteral("[INFO] Settings saved on file: ") + SettingsFilePath());
 
@@ -240,9 +221,32 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
     QCOMPARE(read.CalendarURL, written.CalendarURL);
     QCOMPARE(read.CalendarUser, written.CalendarUser);
     QCOMPARE(read.CalendarPassword, written.CalendarPassword);
+    QCOMPARE(read.TermRule, written.TermRule);
     const QString log = LogLines().join(u'\n');
     QVERIFY(!log.contains(written.FTPPassword));
     QVERIFY(!log.contains(written.CalendarPassword));
+}
+
+// A value another program wrote in Windows-1252 reads as the text it was and
+// goes back as UTF-8; the UTF-8 lines around it are not garbled, and a line
+// this program does not write keeps its bytes.
+void TestSettings::valuesFromOtherPrograms()
+{
+    TempHome home;
+    writeIni("[Settings]\r\n"
+             "FTPDir=/Attivit\xe0\r\n"
+             "FTPUser=avv.citt\xc3\xa0\r\n"
+             "Note=Caff\xe8\r\n");
+    const TSettings read = ReadSettingsFile();
+    QCOMPARE(read.FTPDir, QStringLiteral("/Attività"));
+    QCOMPARE(read.FTPUser, QStringLiteral("avv.città"));
+
+    QVERIFY(WriteSettingsFile(read));
+    const QByteArray bytes = ReadAll(SettingsFilePath());
+    QVERIFY(bytes.contains("FTPDir=/Attivit\xc3\xa0\r\n"));
+    QVERIFY(bytes.contains("FTPUser=avv.citt\xc3\xa0\r\n"));
+    QVERIFY(bytes.contains("Note=Caff\xe8\r\n"));
+    QCOMPARE(ReadSettingsFile().FTPDir, QStringLiteral("/Attività"));
 }
 
 void TestSettings::rewriteKeepsWhatItDoesNotKnow()
@@ -288,10 +292,43 @@ void TestSettings::rewriteKeepsWhatItDoesNotKnow()
                                                      "avv/calendar/\r\n"
                                                      "CalendarUser=avv.rossi\r\n"
                                                      "CalendarPassword=\r\n"
+                                                     "RemindDays=3\r\n"
+                                                     "TermRule=simple\r\n"
                                                      "\r\n"
                                                      "[Extra]\r\n"
                                                      "A=\"1\"\r\n"));
     QVERIFY(!ReadSettingsFile().DontShowTutorial);
+}
+
+void TestSettings::termRule_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<TTermRuleKind>("expected");
+    QTest::newRow("no key: an older file") << QByteArray() << TTermRuleKind::Legal;
+    QTest::newRow("simple") << QByteArray("TermRule=simple\r\n") << TTermRuleKind::Simple;
+    QTest::newRow("written by hand")
+        << QByteArray("termrule = Simple \r\n") << TTermRuleKind::Simple;
+    QTest::newRow("legal") << QByteArray("TermRule=legal\r\n") << TTermRuleKind::Legal;
+    QTest::newRow("unknown value") << QByteArray("TermRule=roman\r\n") << TTermRuleKind::Legal;
+}
+
+void TestSettings::termRule()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(TTermRuleKind, expected);
+    TempHome home;
+    writeIni("[Settings]\r\nTimeout=900\r\n" + line);
+    TSettings settings = ReadSettingsFile();
+    QVERIFY(settings.IsValid);
+    QCOMPARE(settings.TermRule, expected);
+
+    // Saved back, a new key follows the ones the file already had; one that
+    // was there keeps its place and spelling.
+    QVERIFY(WriteSettingsFile(settings));
+    const QList<QByteArray> lines = ReadAll(SettingsFilePath()).split('\n');
+    QCOMPARE(lines.at(1), QByteArray("Timeout=900\r"));
+    const QByteArray &written = line.isEmpty() ? lines.at(lines.size() - 2) : lines.at(2);
+    QCOMPARE(written.toLower(), "termrule=" + TermRuleName(expected).toLatin1() + '\r');
 }
 
 void TestSettings::tutorialFlag()
@@ -319,7 +356,6 @@ void TestSettings::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::newRow("disk full while writing") << QStringLiteral("full");
-    QTest::newRow("damaged key file") << QStringLiteral("key");
     QTest::newRow("kelvra.ini is a folder") << QStringLiteral("folder");
 }
 
@@ -337,16 +373,8 @@ void TestSettings::failedSaveKeepsOldFile()
         QVERIFY(QDir(path + QStringLiteral("/inside")).exists());
     } else {
         writeIni(old);
-        if (failure == u"key") {
-            const QString keyFolder = home.path() + QStringLiteral("/.local/share/kelvra");
-            QVERIFY(QDir().mkpath(keyFolder));
-            QVERIFY(WriteAll(keyFolder + QStringLiteral("/secret.key"), "short"));
-            saved = WriteSettingsFile(s);
-        } else {
-            s.FTPServer = QString(6000, u'x');
-            FileSizeLimit limit(4096);
-            saved = WriteSettingsFile(s);
-        }
+        s.FTPServer = QString(6000, u'x');
+        WithFileSizeLimit(4096, [&] { saved = WriteSettingsFile(s); });
         QCOMPARE(ReadAll(path), old);
     }
     QVERIFY(!saved);

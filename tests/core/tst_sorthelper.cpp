@@ -55,6 +55,7 @@ private Q_SLOTS:
     void orders();
     void nowIsReadOncePerSort();
     void sortAgreesWithComparers();
+    void sortAfterEachChangeAgreesWithComparers();
     void sortReadsDatesAgainAfterALocaleChange();
     void buttonsAlternateEachOnItsOwn();
 };
@@ -169,6 +170,75 @@ void TestSortHelper::sortAgreesWithComparers()
             for (const TTaskItem &task : list)
                 ids.insert(task.InternalID);
             QCOMPARE(ids.size(), original.count());
+        }
+    }
+}
+
+void TestSortHelper::sortAfterEachChangeAgreesWithComparers()
+{
+    // Changes as the commands make them, each followed by a sort: the sort
+    // that places only the changed tasks must give the order of the
+    // comparers, also when a date text that is no date comes and goes and
+    // when more tasks change at once than are placed one by one.
+    std::mt19937 random(20261215);
+    const QStringList titles = {"Udienza", "Udienza Rossi", "Ud", "alpha", "Zeta", "Udienze"};
+    QStringList dates;
+    for (int d = -15; d < 15; ++d)
+        dates << DateText(kNow.date().addDays(d));
+    dates << QStringLiteral("15/10/2026 13:00") << QStringLiteral("31/02/2026");
+    const auto randomTask = [&](bool anyDate) {
+        const qsizetype pick = qsizetype(random() % quint32(anyDate ? dates.size() : 30));
+        TTaskItem task = MakeTask(titles[qsizetype(random() % titles.size())], 1, dates[pick]);
+        task.StartDate = random() % 3 ? dates[qsizetype(random() % 30)] : QString();
+        return task;
+    };
+    for (const qint32 column : {SortByDueDate, SortByStartDate, SortByTitle}) {
+        for (const bool ascending : {true, false}) {
+            TTaskList list;
+            QList<qint64> ids;
+            for (int i = 0; i < 300; ++i) {
+                list.append(randomTask(false));
+                ids << list.ref(i).InternalID;
+            }
+            SortTaskList(list, column, ascending);
+            const auto comparer = NewTaskComparer(column, ascending);
+            for (int step = 0; step < 200; ++step) {
+                const quint32 change = random() % 20;
+                const qsizetype at = qsizetype(random() % quint32(list.count()));
+                if (change < 6) {
+                    list.append(randomTask(change == 0));
+                    ids << list.ref(list.count() - 1).InternalID;
+                } else if (change < 12) {
+                    ids.removeOne(list.ref(at).InternalID);
+                    list.replace(at, randomTask(change == 6));
+                    ids << list.ref(at).InternalID;
+                } else if (change < 19) {
+                    ids.removeOne(list.ref(at).InternalID);
+                    list.removeAt(at);
+                } else {
+                    for (qsizetype k = 0; k < 70 && k < list.count(); ++k) {
+                        ids.removeOne(list.ref(k).InternalID);
+                        list.replace(k, randomTask(false));
+                        ids << list.ref(k).InternalID;
+                    }
+                }
+                SortTaskList(list, column, ascending);
+                for (qsizetype i = 1; i < list.count(); ++i) {
+                    if (comparer->Compare(list.ref(i - 1), list.ref(i)) > 0)
+                        QFAIL(qPrintable(QStringLiteral("column %1 ascending %2 step %3: out of "
+                                                        "order at %4")
+                                             .arg(column)
+                                             .arg(ascending)
+                                             .arg(step)
+                                             .arg(i)));
+                }
+                QList<qint64> sorted;
+                for (const TTaskItem &task : list)
+                    sorted << task.InternalID;
+                std::sort(sorted.begin(), sorted.end());
+                std::sort(ids.begin(), ids.end());
+                QCOMPARE(sorted, ids);
+            }
         }
     }
 }

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void loadDecodesOtherPrograms();
     void lineEnds_data();
     void lineEnds();
+    void loadGivesWhatEachLineSays_data();
+    void loadGivesWhatEachLineSays();
     void loadIntoNonEmptyListTakesASnapshot();
     void missingFileKeepsTheList_data();
     void missingFileKeepsTheList();
@@ -122,6 +124,9 @@ void TestTaskFile::saveConvertsToAscii_data()
     QTest::newRow("Italian accents")
         << QStringLiteral("perché più città ÀÈÌÒÙ") << QByteArray("perche piu citta AEIOU");
     QTest::newRow("emoji is one ?") << QStringLiteral("a😀b") << QByteArray("a?b");
+    // Typed or pasted as a letter followed by a combining accent.
+    QTest::newRow("decomposed accents")
+        << QStringLiteral("Caffe\u0300 citta\u0300 n\u0303") << QByteArray("Caffe citta n");
     QTest::newRow("Chinese") << QStringLiteral("中文") << QByteArray("??");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u'x' << QByteArray("?x");
     QTest::newRow("euro sign") << QStringLiteral("€ 5") << QByteArray("? 5");
@@ -154,6 +159,21 @@ void TestTaskFile::saveConvertsToAscii()
     QCOMPARE(list.ref(0).Title, title); // the list keeps the full text
 }
 
+namespace {
+
+QByteArray utf16(const QString &text, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
+} // namespace
+
 void TestTaskFile::loadDecodesOtherPrograms_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -166,8 +186,14 @@ void TestTaskFile::loadDecodesOtherPrograms_data()
                                                 << QStringLiteral("Faç") << 3;
     QTest::newRow("Windows-1252") << QByteArray("2\tPerch\xe9 \x93x\x94 \x80 \x81\tD\r\n")
                                   << QStringLiteral("Perché “x” € \u0081") << 2;
-    QTest::newRow("one bad byte makes the whole file Windows-1252")
-        << QByteArray("1\t\xc3\xa9\tD\r\n1\t\xff\tD\r\n") << QStringLiteral("Ã©") << 1;
+    // Each line is judged on its own: a Windows-1252 line elsewhere does not
+    // garble this one.
+    QTest::newRow("one bad byte on another line")
+        << QByteArray("1\tCaff\xc3\xa8\tD\r\n1\t\xff\tD\r\n") << QStringLiteral("Caffè") << 1;
+    QTest::newRow("UTF-16 LE with byte-order mark")
+        << utf16(QStringLiteral("2\tPerché €\tD\r\n"), true) << QStringLiteral("Perché €") << 2;
+    QTest::newRow("UTF-16 BE with byte-order mark")
+        << utf16(QStringLiteral("3\tCittà\tD\r\n"), false) << QStringLiteral("Città") << 3;
     QTest::newRow("NUL and control characters")
         << QByteArray("1\ta\0b\x01\tD\r\n", 10) << QStringLiteral("a") + QChar(0) + u'b' + QChar(1)
         << 1;
@@ -209,6 +235,78 @@ void TestTaskFile::lineEnds()
     QCOMPARE(list.ref(1).ImageIndex, 2);
     for (const QString &line : ReadTaskFileLines(m_path))
         QVERIFY(!line.contains(u'\r') && !line.contains(u'\n'));
+}
+
+void TestTaskFile::loadGivesWhatEachLineSays_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("fields and statuses")
+        << QByteArray("x\tA\t01/02/2026\r\n9\tB\t02/02/2026\t\t\t\textra\r\n-3\tC\tD\r\n"
+                      " 2\tD\t01/01/2026\r\n12\tE\t1/1/2026\t3/1/2026\t1m\r\n\t\tF\r\n"
+                      "2\tG\t\r\n3\t\t01/01/2026\r\n1\tH\r\n4\tI\t01/01/2026 10:30\t\t\r\n");
+    QTest::newRow("byte-order mark at the start and inside")
+        << QByteArray("\xef\xbb\xbf"
+                      "1\tA\tD\r\n1\t\xef\xbb\xbfT\t\xef\xbb\xbf"
+                      "01/01/2026\t\xef\xbb\xbf\r\n");
+    QTest::newRow("lines in UTF-8 and in Windows-1252") << QByteArray(
+        "1\tCitt\xc3\xa0\t01/01/2026\t\te\xcc\x80\r\n2\tCitt\xe0\t01/01/2026\t\t\xe0\t\xff\r\n"
+        "3\tA\t2026-01-02\t2/1/2026\r\n");
+    const QString utf16 = QStringLiteral("1\tA\t01/12/2026\r\n");
+    QTest::newRow("UTF-16 with byte-order mark")
+        << QByteArray("\xff\xfe") +
+               QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2);
+    QTest::newRow("Windows-1252 dates and recurrences")
+        << QByteArray("1\tA\t01/01/2026\xa0\t\xe8\t1m\xe9\r\n1\tB\t01/01/2026\xa0\t\xe8\t1m\xe9\n");
+    QTest::newRow("date texts too long to share")
+        << QByteArray("1\tA\t" + QByteArray(40, '7') + "\t" + QByteArray(40, '8') + "\r\n1\tB\t" +
+                      QByteArray(40, '7') + "\t" + QByteArray(40, '8') + "\r\n");
+    // More distinct dates than the shared texts' first table holds.
+    QByteArray many;
+    for (int i = 0; i < 3000; ++i)
+        many += "1\tT" + QByteArray::number(i) + "\t" +
+                QDate(2020, 1, 1).addDays(i % 1500).toString(u"dd/MM/yyyy").toLatin1() + "\t" +
+                (i % 3 ? QByteArray() : QByteArray("05/05/2025")) + "\t\r\n";
+    QTest::newRow("many dates") << many;
+}
+
+void TestTaskFile::loadGivesWhatEachLineSays()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY(WriteAll(m_path, bytes));
+    TTaskList list;
+    QVERIFY(LoadTasks(list));
+
+    // What each line of the whole decoded file says, one line at a time,
+    // with the dates in the window's form.
+    TTaskList expected;
+    const TStoredDateConverter dates;
+    for (const QString &line : ReadTaskFileLines(m_path)) {
+        TTaskItem item = TaskItemFromLine(line);
+        item.DueDate = dates.toLocal(item.DueDate);
+        item.StartDate = dates.toLocal(item.StartDate);
+        if (IsTaskItemValid(item))
+            expected.append(item);
+    }
+    QCOMPARE(list.count(), expected.count());
+    const TDateDaysParser parse;
+    for (qsizetype i = 0; i < list.count(); ++i) {
+        const TTaskItem &got = list.ref(i);
+        const TTaskItem &want = expected.ref(i);
+        QCOMPARE(got.ImageIndex, want.ImageIndex);
+        QCOMPARE(got.Title, want.Title);
+        QCOMPARE(got.DueDate, want.DueDate);
+        QCOMPARE(got.StartDate, want.StartDate);
+        QCOMPARE(got.Recurring, want.Recurring);
+        // Every line, blank or bad, took an identity.
+        QCOMPARE(got.InternalID - list.ref(0).InternalID,
+                 want.InternalID - expected.ref(0).InternalID);
+        // The days kept while reading are those a parse of the texts gives.
+        qint64 kept = 0, parsed = 0;
+        QCOMPARE(list.dueDay(i, parse, kept), expected.dueDay(i, parse, parsed));
+        QCOMPARE(kept, parsed);
+        QCOMPARE(list.startDay(i, parse, kept), expected.startDay(i, parse, parsed));
+        QCOMPARE(kept, parsed);
+    }
 }
 
 void TestTaskFile::loadIntoNonEmptyListTakesASnapshot()

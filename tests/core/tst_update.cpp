@@ -432,6 +432,13 @@ void TestUpdate::stallingServerIsGivenUp_data()
     QTest::newRow("dribbles for ever") << "serve"
                                        << "trickle"
                                        << "the answer took longer than 900 ms";
+    // Neither is held whole, nor written into the log or a question.
+    QTest::newRow("100 MB") << "serve"
+                            << "huge"
+                            << "the answer is longer than 1024 bytes";
+    QTest::newRow("never ends") << "serve"
+                                << "endless"
+                                << "the answer is longer than 1024 bytes";
 }
 
 void TestUpdate::stallingServerIsGivenUp()

@@ -38,7 +38,7 @@ import socket, sys, threading, time
 def serve(conn):
     conn.recv(65536)
     if sys.argv[2] == 'trickle':
-        conn.sendall(b'HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n')
+        conn.sendall(b'HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n')
         while True:
             conn.sendall(b'x')
             time.sleep(0.1)
@@ -182,6 +182,10 @@ void TestWizardTemplates::decodeTextBytes_data()
     QTest::newRow("windows-1252") << QByteArray("perch\xE9 \x80 \x93x\x94 \x81")
                                   << QStringLiteral("perch\u00e9 \u20ac \u201cx\u201d \u0081");
     QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QString();
+    // Each line on its own: one Windows-1252 line leaves the UTF-8 ones whole.
+    QTest::newRow("lines in both encodings")
+        << QByteArray("Caff\xC3\xA8;a;1\r\nperch\xE9;b;2\nfine")
+        << QStringLiteral("Caff\u00e8;a;1\r\nperch\u00e9;b;2\nfine");
     // A mark decides even when the rest would read otherwise.
     QTest::newRow("utf-8 mark, invalid rest") << QByteArray("\xEF\xBB\xBF"
                                                             "a\xE9")
@@ -262,6 +266,11 @@ void TestWizardTemplates::failedDownloadWritesBuiltIn_data()
                                       << "took longer than 3000 ms";
     QTest::newRow("not an http address") << "ftp"
                                          << "not an http or https address";
+    // Cut off at the limit, without holding the body.
+    QTest::newRow("endless body") << "endless"
+                                  << "the answer is longer than 524288 bytes";
+    QTest::newRow("100 MB body") << "huge"
+                                 << "the answer is longer than 524288 bytes";
 }
 
 void TestWizardTemplates::failedDownloadWritesBuiltIn()
@@ -280,6 +289,11 @@ void TestWizardTemplates::failedDownloadWritesBuiltIn()
         url = QStringLiteral("http://127.0.0.1:%1/wizard.csv").arg(FreePort());
     } else if (server == QLatin1String("ftp")) {
         url = QStringLiteral("ftp://127.0.0.1/wizard.csv");
+    } else if (server == QLatin1String("endless") || server == QLatin1String("huge")) {
+        running = LocalServer::start(
+            {FixturePath(QStringLiteral("http/hostile-server.py")), QStringLiteral("{port}")});
+        QVERIFY(running);
+        url = running->url(server);
     } else {
         running = stallingServer(server);
         QVERIFY(running);

@@ -30,20 +30,11 @@ void TestAddTask::typeATaskAndQuit()
 {
     TempHome home;
     const QString storage = home.storage();
-    QVERIFY(QDir().mkpath(storage));
-    // A user who has been here before: settings, an empty task list and the
-    // templates in place, the tutorial switched off.
-    QVERIFY(
-        WriteAll(storage + QStringLiteral("/kelvra.ini"), "[Settings]\r\nDontShowTutorial=1\r\n"));
-    QVERIFY(WriteAll(storage + QStringLiteral("/tasks.tsv"), QByteArray()));
-    QVERIFY(WriteAll(storage + QStringLiteral("/wizard.csv"),
-                     ReadAll(FixturePath(QStringLiteral("wizard/builtin.csv")))));
+    // A user who has been here before, with an empty task list.
+    QVERIFY(PrepareReturningUser(storage, QByteArray()));
 
     QProcess kelvra;
-    kelvra.setProgram(QStringLiteral(KELVRA_BINARY));
-    kelvra.setProcessChannelMode(QProcess::ForwardedChannels);
-    kelvra.start();
-    QVERIFY(kelvra.waitForStarted());
+    QVERIFY(StartProgram(kelvra, QStringLiteral(KELVRA_BINARY)));
 
     const QString window = WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 0 tasks$"));
     QVERIFY(!window.isEmpty());
@@ -69,7 +60,8 @@ void TestAddTask::typeATaskAndQuit()
     QCOMPARE(kelvra.exitCode(), 0);
 
     // Due on the top date field's day, today, and started today.
-    const QString today = kelvra::DateText(QDate::currentDate());
+    // The task file holds dates in one form whatever the desktop's locale.
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     QCOMPARE(QString::fromUtf8(ReadAll(storage + QStringLiteral("/tasks.tsv"))),
              QStringLiteral("1\tUdienza Bianchi\t%1\t%1\t\r\n").arg(today));
 }

@@ -1,6 +1,6 @@
 // The program as a user meets it the very first time: started on a real X
-// display with an empty home folder, its first message and the tutorial
-// answered from the keyboard, then closed with Ctrl+Q. Afterwards the
+// display with an empty home folder, the tutorial (and no error box: nothing
+// is wrong) answered from the keyboard, then closed with Ctrl+Q. Afterwards the
 // storage folder holds what the first run leaves behind.
 //
 // Runs under a display of its own (xvfb-run); xdotool plays the user.
@@ -42,13 +42,6 @@ void TestFirstStart::firstStartAndQuit()
     kelvra.start();
     QVERIFY(kelvra.waitForStarted());
 
-    // No task file yet: the start says so first.
-    const QString message = WaitForWindow(QStringLiteral("^Kelvra$"));
-    QVERIFY(!message.isEmpty());
-    QTest::qWait(300);
-    Screenshot(Output, QStringLiteral("e2e-first-start-message.png"));
-    Type(message, QStringLiteral("Return"));
-
     const QString tutorial = WaitForWindow(QStringLiteral("^Tutorial$"));
     QVERIFY(!tutorial.isEmpty());
     QTest::qWait(300);
@@ -66,6 +59,14 @@ void TestFirstStart::firstStartAndQuit()
     QCOMPARE(kelvra.exitCode(), 0);
 
     const QString storage = home.storage();
+    const QString log = QString::fromUtf8(ReadAll(storage + QStringLiteral("/kelvra.log")));
+    QVERIFY(log.contains(QStringLiteral("[INFO] No task file yet")));
+    // Nothing is said against the task file (the wizard's failed download
+    // of its .example address is another matter).
+    for (const QString &line : log.split(QStringLiteral("\r\n")))
+        QVERIFY2(!line.contains(QStringLiteral("[ERROR]")) ||
+                     !line.contains(QStringLiteral("tasks.tsv")),
+                 qPrintable(line));
     // The settings first, then where the window was.
     const QStringList ini = Lines(ReadAll(storage + QStringLiteral("/kelvra.ini")));
     const QStringList settings = {

@@ -20,14 +20,18 @@ dpkg-deb --field "$deb" Package | grep -qx kelvra || fail "package name"
 dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || fail "no dependency on Qt Widgets"
 
 # Errors fail; warnings are shown for whoever reads the log.
-lintian --fail-on error --suppress-tags running-with-root-privileges "$deb"
+lintian --fail-on error "$deb"
 
 root=$scratch/root
 mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 touch "$root/var/lib/dpkg/status"
 # The scratch database knows none of the libraries, so dependencies are
 # taken as met; the package has no maintainer scripts to run.
-dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >/dev/null
+dpkg_quiet() {
+  dpkg --root="$root" --force-depends --force-script-chrootless "$@" >"$scratch/dpkg.log" 2>&1 ||
+    { cat "$scratch/dpkg.log" >&2; fail "dpkg $*"; }
+}
+dpkg_quiet -i "$deb"
 for path in usr/bin/kelvra "usr/share/applications/$app_id.desktop" \
             "usr/share/metainfo/$app_id.metainfo.xml" usr/share/icons/hicolor/scalable/apps/kelvra.svg \
             usr/share/icons/hicolor/48x48/apps/kelvra.png usr/share/man/man1/kelvra.1.gz \
@@ -36,7 +40,7 @@ for path in usr/bin/kelvra "usr/share/applications/$app_id.desktop" \
 done
 dpkg --root="$root" --status kelvra | grep -qx "Status: install ok installed" || fail "status"
 
-dpkg --root="$root" --force-depends --force-script-chrootless --purge kelvra >/dev/null
-left=$(cd "$root" && find usr -type f -o -type l)
+dpkg_quiet --purge kelvra
+left=$(cd "$root" && find . -path ./var -prune -o \( -type f -o -type l \) -print)
 [ -z "$left" ] || fail "left behind after removal: $left"
 echo "package $(basename "$deb") installs and removes cleanly"

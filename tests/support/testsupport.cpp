@@ -23,6 +23,11 @@ TempHome::TempHome()
 {
     for (int i = 0; i < 5; ++i)
         m_saved[i] = qgetenv(kVars[i]);
+    activate();
+}
+
+void TempHome::activate() const
+{
     const QString home = m_dir.path();
     qputenv("HOME", home.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
@@ -71,6 +76,8 @@ bool PromptRecorder::inputQuery(const QString &caption, const QStringList &promp
                                 QStringList &values)
 {
     queries << Query{caption, prompts, values};
+    if (whileAsking)
+        whileAsking();
     if (inputAnswers.isEmpty())
         return false;
     const std::optional<QStringList> next = inputAnswers.takeFirst();

@@ -25,6 +25,10 @@ public:
     TempHome(const TempHome &) = delete;
     TempHome &operator=(const TempHome &) = delete;
 
+    // Points the variables at this folder again, as when several homes (one
+    // per device) take turns; the first one made restores them at its end.
+    void activate() const;
+
     QString path() const { return m_dir.path(); }
     QString documents() const { return m_dir.path() + QStringLiteral("/Documents"); }
     QString storage() const { return documents() + QStringLiteral("/kelvra"); }
@@ -65,6 +69,8 @@ public:
     kelvra::TPromptAnswer answer = kelvra::TPromptAnswer::No;
     QList<Query> queries;
     QList<std::optional<QStringList>> inputAnswers;
+    // Runs while an input dialog is open, as other events would.
+    std::function<void()> whileAsking;
 
 private:
     kelvra::Prompt *m_previous;

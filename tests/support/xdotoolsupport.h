@@ -2,6 +2,9 @@
 
 // For the end-to-end tests: xdotool plays the user on the X display of the
 // test (xvfb-run), and screenshots go next to the test program.
+#include "testsupport.h"
+
+#include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
@@ -49,6 +52,27 @@ inline void TypeText(const QString &window, const QString &text)
 {
     Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+// A user who has been here before: settings with the tutorial switched off,
+// the task file holding `tasks` and the templates in place.
+inline bool PrepareReturningUser(const QString &storage, const QByteArray &tasks)
+{
+    return QDir().mkpath(storage) &&
+           WriteAll(storage + QStringLiteral("/kelvra.ini"),
+                    "[Settings]\r\nDontShowTutorial=1\r\n") &&
+           WriteAll(storage + QStringLiteral("/tasks.tsv"), tasks) &&
+           WriteAll(storage + QStringLiteral("/wizard.csv"),
+                    ReadAll(FixturePath(QStringLiteral("wizard/builtin.csv"))));
+}
+
+// Starts the program under test, its output mixed into the test's.
+inline bool StartProgram(QProcess &program, const QString &binary)
+{
+    program.setProgram(binary);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start();
+    return program.waitForStarted();
 }
 
 // The whole screen into `folder`/`name`.

@@ -11,6 +11,7 @@
 #include "tasksupport.h"
 #include "testsupport.h"
 #include "windowsupport.h"
+#include "wizardpreviewsupport.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -36,7 +38,7 @@ private Q_SLOTS:
 
     void addMakesABlueTaskAndCancelKeepsIt();
     void deleteRemovesTheTaskAndItsAppointment();
-    void duplicateCopiesTheStoredRecurrence();
+    void duplicateCopiesTheTaskAsThePopupShowsIt();
     void postpone_data();
     void postpone();
     void popupFillAndSave_data();
@@ -45,10 +47,11 @@ private Q_SLOTS:
     void saveKeepsTheCalendarInStepAndSelectsTheTask();
     void simulateClickStepsThePopupTask();
     void datePickersRedateOnlyTheSelectedTask();
+    void manyDatePicksInARowByMouse();
     void purgeDeletesAppointmentsInListOrder_data();
     void purgeDeletesAppointmentsInListOrder();
-    void hideButtonsToggleTheNotStartedFilter_data();
-    void hideButtonsToggleTheNotStartedFilter();
+    void hideCompletedButtonsDoWhatTheySay_data();
+    void hideCompletedButtonsDoWhatTheySay();
     void wizardChooserAsksForATitle_data();
     void wizardChooserAsksForATitle();
     void inputDialogShowsPromptsAndDefaults();
@@ -148,7 +151,7 @@ void TestCommands::deleteRemovesTheTaskAndItsAppointment()
              QStringList({"Calendar: Event added - Udienza", "Calendar: Event deleted - Udienza"}));
 }
 
-void TestCommands::duplicateCopiesTheStoredRecurrence()
+void TestCommands::duplicateCopiesTheTaskAsThePopupShowsIt()
 {
     TForm1 &f = form();
     const TTaskItem original = DatedTask("F24", 5, "16/03/2026", "01/03/2026", "2w");
@@ -159,7 +162,7 @@ void TestCommands::duplicateCopiesTheStoredRecurrence()
         p.edtItem->clear();
         QTest::mouseClick(p.btnDuplicate, Qt::LeftButton);
         stayedOpenWithoutTitle = p.isVisible() && TaskList().count() == 1;
-        // Edits go into the copy only; the recurrence fields are not saved.
+        // Unsaved edits are not lost: they go into the task and its copy.
         p.edtItem->setText(QStringLiteral("F24 trimestrale"));
         p.edtStartDate->clear();
         p.cmbRecurNumber->setValue(3);
@@ -170,14 +173,26 @@ void TestCommands::duplicateCopiesTheStoredRecurrence()
 
     QVERIFY(stayedOpenWithoutTitle);
     QCOMPARE(popup.leftOpen, 0);
-    QCOMPARE(TaskTitled("F24"), original);
-    const TTaskItem copy = TaskTitled(QStringLiteral("F24 trimestrale"));
+    QCOMPARE(TaskList().count(), 2);
+    const TTaskItem edited = TaskList().at(f.FindTaskIndexByID(original.InternalID));
+    QCOMPARE(edited.Title, QStringLiteral("F24 trimestrale"));
+    QCOMPARE(edited.StartDate, QStringLiteral("01/03/2026"));
+    QCOMPARE(edited.Recurring, QStringLiteral("3m"));
+    const TTaskItem copy = TaskList().at(TaskList().ref(0).InternalID == original.InternalID);
+    QVERIFY(copy.InternalID != original.InternalID);
+    QCOMPARE(copy.Title, QStringLiteral("F24 trimestrale"));
     QCOMPARE(copy.ImageIndex, 5);
     QCOMPARE(copy.DueDate, QStringLiteral("16/03/2026"));
     QCOMPARE(copy.StartDate, QStringLiteral("10/03/2026"));
-    QCOMPARE(copy.Recurring, QStringLiteral("2w"));
-    QVERIFY(copy.InternalID != original.InternalID);
+    QCOMPARE(copy.Recurring, QStringLiteral("3m"));
+    // The task it was made from stays current.
+    QCOMPARE(f.CurrentTaskID(), original.InternalID);
+
+    // One undo takes back the edits and the copy together.
     QCOMPARE(UndoHistory().size(), 1);
+    QTest::keyClick(f.ListView1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(TaskList().count(), 1);
+    QCOMPARE(TaskList().at(0), original);
 }
 
 void TestCommands::postpone_data()
@@ -421,8 +436,8 @@ void TestCommands::datePickersRedateOnlyTheSelectedTask()
     QCOMPARE(picker()->calendar()->selectedDate(), QDate(2026, 3, 20));
     // The day the task has already changes nothing.
     picker()->pick(QDate(2026, 3, 20));
-    QCOMPARE(UndoHistory().size(), 0);
     QTRY_VERIFY(!picker());
+    QCOMPARE(UndoHistory().size(), 0);
 
     // While it is open, the top date field is not bound to the task.
     QTest::keyClick(f.ListView1, Qt::Key_F9);
@@ -430,7 +445,7 @@ void TestCommands::datePickersRedateOnlyTheSelectedTask()
     f.DateEdit1->setDate(QDate(2026, 5, 4));
     QCOMPARE(TaskList().at(0).DueDate, QStringLiteral("20/03/2026"));
     picker()->pick(QDate(2026, 3, 23));
-    QCOMPARE(TaskList().at(0).DueDate, QStringLiteral("23/03/2026"));
+    QTRY_COMPARE(TaskList().at(0).DueDate, QStringLiteral("23/03/2026"));
     QCOMPARE(UndoHistory().size(), 1);
     QVERIFY(HasAppointment(QStringLiteral("Udienza"), QDate(2026, 3, 23)));
     QVERIFY(!HasAppointment(QStringLiteral("Udienza"), QDate(2026, 3, 20)));
@@ -444,7 +459,7 @@ void TestCommands::datePickersRedateOnlyTheSelectedTask()
     QCOMPARE(TaskList().at(0).StartDate, QString());
     QTest::keyClick(f.ListView1, Qt::Key_F10);
     picker()->pick(QDate(2026, 3, 16));
-    QCOMPARE(TaskList().at(0).StartDate, QStringLiteral("16/03/2026"));
+    QTRY_COMPARE(TaskList().at(0).StartDate, QStringLiteral("16/03/2026"));
 
     // Once closed, the pickers are gone: the top date field and "today" date
     // only the next new task.
@@ -456,6 +471,57 @@ void TestCommands::datePickersRedateOnlyTheSelectedTask()
     QCOMPARE(TaskList().at(0).StartDate, QStringLiteral("16/03/2026"));
     QCOMPARE(UndoHistory().size(), 2);
     QCOMPARE(CalendarLines(f).size(), 2);
+}
+
+// The calendar's cell that shows `day` of the month on show; days 15 to 22
+// are never shown twice in the calendar's six weeks.
+QPoint DayCell(QCalendarWidget *calendar, int day)
+{
+    auto *view = calendar->findChild<QTableView *>();
+    const QAbstractItemModel *model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            if (cell.data().toInt() == day)
+                return view->visualRect(cell).center();
+        }
+    return {};
+}
+
+void TestCommands::manyDatePicksInARowByMouse()
+{
+    TForm1 &f = form();
+    // Each pick re-sorts the list: the picked task moves past the others.
+    ShowTasks(f, {DatedTask("Appello", 1, "12/03/2026", "01/03/2026"),
+                  DatedTask("Memoria", 1, "14/03/2026", "01/03/2026"),
+                  DatedTask("Udienza", 1, "21/03/2026", "01/03/2026")});
+    // Starting later than today must not hide it.
+    f.chkShowNotStarted->setChecked(true);
+    const qint64 picked = TaskTitled(QStringLiteral("Memoria")).InternalID;
+    f.SelectTaskByID(picked);
+    for (int i = 0; i < 24; ++i) {
+        const bool due = i % 2 == 0;
+        const int day = 15 + i % 8;
+        QTest::keyClick(f.ListView1, due ? Qt::Key_F9 : Qt::Key_F10);
+        auto *picker = f.findChild<TTaskDatePicker *>();
+        QVERIFY(picker && picker->isVisible());
+        QWidget *cells = picker->calendar()->findChild<QTableView *>()->viewport();
+        // The calendar's own handler of the click still runs after it has
+        // reported the day; the picker must outlive it. (Qt's code is not
+        // instrumented: a picker freed under it goes unseen by the sanitizer
+        // and crashes a release build later.)
+        bool gone = false;
+        connect(picker, &QObject::destroyed, [&gone] { gone = true; });
+        QTest::mouseClick(cells, Qt::LeftButton, {}, DayCell(picker->calendar(), day));
+        QVERIFY(!gone);
+        QTRY_VERIFY(!f.findChild<TTaskDatePicker *>());
+        const TTaskItem task = TaskTitled(QStringLiteral("Memoria"));
+        QCOMPARE(due ? task.DueDate : task.StartDate, DateText(QDate(2026, 3, day)));
+        // The picked task stays current wherever the sort put it.
+        QCOMPARE(f.CurrentTaskID(), picked);
+    }
+    QCOMPARE(TaskTitled(QStringLiteral("Appello")).DueDate, QStringLiteral("12/03/2026"));
+    QCOMPARE(TaskTitled(QStringLiteral("Udienza")).DueDate, QStringLiteral("21/03/2026"));
 }
 
 void TestCommands::purgeDeletesAppointmentsInListOrder_data()
@@ -496,33 +562,35 @@ void TestCommands::purgeDeletesAppointmentsInListOrder()
     QVERIFY(HasAppointment(QStringLiteral("Note"), day));
 }
 
-void TestCommands::hideButtonsToggleTheNotStartedFilter_data()
+void TestCommands::hideCompletedButtonsDoWhatTheySay_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::newRow("task page") << "btnHideShowCompleted";
-    QTest::newRow("drawer") << "btnHideCompletedDrawer";
+    QTest::addColumn<bool>("shownAtFirst");
+    QTest::addColumn<QList<bool>>("shownAfterEachClick");
+    // The toolbar's "Show/hide completed" toggles; the drawer's "hide
+    // completed" hides.
+    QTest::newRow("task page") << "btnHideShowCompleted" << false << QList<bool>{true, false};
+    QTest::newRow("drawer, shown") << "btnHideCompletedDrawer" << true << QList<bool>{false, false};
 }
 
-void TestCommands::hideButtonsToggleTheNotStartedFilter()
+void TestCommands::hideCompletedButtonsDoWhatTheySay()
 {
     QFETCH(QString, button);
+    QFETCH(bool, shownAtFirst);
+    QFETCH(QList<bool>, shownAfterEachClick);
     TForm1 &f = form();
+    f.chkShowCompleted->setChecked(shownAtFirst);
     ShowTasks(f, {DatedTask("Fatto", 0, "01/03/2026", ""), DatedTask("Oggi", 1, "12/03/2026", ""),
                   DatedTask("Futuro", 1, "30/03/2026", "20/03/2026")});
-    const auto click = [&] {
+    for (const bool shown : shownAfterEachClick) {
         if (button == QStringLiteral("btnHideCompletedDrawer"))
             f.OpenDrawer();
         QTest::mouseClick(f.findChild<QAbstractButton *>(button), Qt::LeftButton);
-    };
-    QCOMPARE(f.ListSearch->rowCount(), 1);
-    click();
-    QVERIFY(f.chkShowNotStarted->isChecked());
-    QVERIFY(!f.chkShowCompleted->isChecked());
-    QCOMPARE(f.ListSearch->rowCount(), 2);
-    QVERIFY(!f.IsDrawerOpen());
-    click();
-    QVERIFY(!f.chkShowNotStarted->isChecked());
-    QCOMPARE(f.ListSearch->rowCount(), 1);
+        QCOMPARE(f.chkShowCompleted->isChecked(), shown);
+        QCOMPARE(f.ListSearch->rowCount(), shown ? 2 : 1);
+        QVERIFY(!f.chkShowNotStarted->isChecked());
+        QVERIFY(!f.IsDrawerOpen());
+    }
 }
 
 void TestCommands::wizardChooserAsksForATitle_data()
@@ -554,6 +622,14 @@ void TestCommands::wizardChooserAsksForATitle()
     const int entry = f.cmbWizard->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."),
                                             Qt::MatchStartsWith);
     QVERIFY(entry > 0);
+
+    // The steps it shows are confirmed as they are.
+    if (!tasks.isEmpty()) {
+        OnWizardPreview([](TWizardPreviewDialog &preview) {
+            QTest::mouseClick(preview.findChild<QPushButton *>(QStringLiteral("btnConfirm")),
+                              Qt::LeftButton);
+        });
+    }
 
     // Chosen in the drop-down list with the keyboard, as a user would.
     f.cmbWizard->showPopup();

@@ -12,6 +12,8 @@
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
+#include "model/taskfile.h"
+#include "model/tasklistsaver.h"
 #include "model/taskmodel.h"
 #include "model/undoredohelper.h"
 #include "tasksupport.h"
@@ -130,6 +132,9 @@ private Q_SLOTS:
     void commandsReachTheirTargets();
     void failedStartSavesNothingOverTheUsersFiles();
     void unreadableTaskFileIsNotOverwritten();
+    void missingTaskFileOffersTheNewestBackup_data();
+    void missingTaskFileOffersTheNewestBackup();
+    void aChangeReachesTheFileSoonAfter();
     void errorEscapingAHandlerIsReportedAndTheProgramGoesOn();
     void secondCopyEndsAtOnce();
 
@@ -188,8 +193,13 @@ void TestLifecycle::firstStartWithNoFiles()
     Start();
     TForm1 &f = *m_form;
 
-    QCOMPARE(m_prompt->messages,
-             QStringList{QStringLiteral("Error loading from ") + TaskFilePath()});
+    // Nothing is wrong on a first start: no box, one line.
+    QVERIFY(m_prompt->messages.isEmpty());
+    QVERIFY(m_prompt->questions.isEmpty());
+    QVERIFY(
+        LogMessages(QStringLiteral("INFO"))
+            .contains(QStringLiteral("No task file yet: a new list starts at ") + TaskFilePath()));
+    QVERIFY(LogMessages(QStringLiteral("ERROR")).filter(QStringLiteral("tasks.tsv")).isEmpty());
     QCOMPARE(OptionsState(f),
              QStringLiteral("notStarted=0 completed=0 auto=0 calendar=0 timeout=1000 server="));
     QCOMPARE(f.windowTitle(), QStringLiteral("Kelvra... 0 tasks"));
@@ -230,7 +240,7 @@ void TestLifecycle::firstStartWithNoFiles()
              QStringList({"[Settings]", "ShowNotStarted=0", "ShowNotCompleted=0",
                           "FTPServer=", "FTPDir=", "FTPUser=", "FTPPassword=", "Timeout=1000",
                           "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0",
-                          "CalendarURL=", "CalendarUser=", "CalendarPassword="}));
+                          "CalendarURL=", "CalendarUser=", "CalendarPassword=", "RemindDays=3"}));
     QVERIFY(QFileInfo::exists(Storage("tasks.tsv")));
     QCOMPARE(QFileInfo(Storage("tasks.tsv")).size(), 0);
 }
@@ -309,7 +319,7 @@ void TestLifecycle::closingPathsSaveTheSame()
                           "CalendarURL=https://dav.example/cal/", "ShowNotStarted=0",
                           "ShowNotCompleted=1", "FTPServer=ftp.studio.example",
                           "FTPDir=", "FTPUser=", "FTPPassword=", "FTPAutoLoad=0", "CalendarSync=0",
-                          "CalendarUser=", "CalendarPassword="}));
+                          "CalendarUser=", "CalendarPassword=", "RemindDays=3"}));
     QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks);
     // Once per close: tearing the window down afterwards saves nothing more.
     m_form.reset();
@@ -385,7 +395,7 @@ void TestLifecycle::optionsFromTheFileAndBack()
     for (const QString &line : saved)
         QVERIFY2(lines.contains(line),
                  qPrintable(line + QStringLiteral(" not in ") + lines.join(QLatin1Char('|'))));
-    QCOMPARE(lines.size(), 14);
+    QCOMPARE(lines.size(), 15);
 }
 
 void TestLifecycle::tutorialFlagThroughTheSettings()
@@ -497,6 +507,76 @@ void TestLifecycle::unreadableTaskFileIsNotOverwritten()
     QVERIFY(QFileInfo(Storage("tasks.tsv")).isDir());
 }
 
+void TestLifecycle::missingTaskFileOffersTheNewestBackup_data()
+{
+    QTest::addColumn<TPromptAnswer>("answer");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("restored") << TPromptAnswer::Yes
+                              << QStringList({"Deposito memoria", "Udienza Rossi", "F24 mensile"});
+    QTest::newRow("declined") << TPromptAnswer::No << QStringList();
+    QTest::newRow("cancelled") << TPromptAnswer::Cancel << QStringList();
+}
+
+void TestLifecycle::missingTaskFileOffersTheNewestBackup()
+{
+    QFETCH(TPromptAnswer, answer);
+    QFETCH(QStringList, titles);
+    WriteSettings("DontShowTutorial=1\r\n");
+    // The task file is gone, its backups are not.
+    QVERIFY(WriteAll(Storage("tasks_2025-03-01_09-00-00.tsv"), "1\tOlder\t01/03/2025\t\t\r\n"));
+    QVERIFY(WriteAll(Storage("tasks_2025-03-02_18-30-00.tsv"), SampleTasks));
+    m_prompt->answer = answer;
+    Start();
+
+    QCOMPARE(m_prompt->questions.size(), 1);
+    QVERIFY(m_prompt->questions.first().startsWith(QStringLiteral("Error loading from ") +
+                                                   TaskFilePath()));
+    QVERIFY(m_prompt->questions.first().contains(QStringLiteral("tasks_2025-03-02_18-30-00.tsv")));
+    QCOMPARE(m_prompt->questionDefaults, QList<TPromptAnswer>{TPromptAnswer::Yes});
+    QVERIFY(m_prompt->messages.isEmpty());
+    QVERIFY(!LogMessages(QStringLiteral("ERROR")).filter(QStringLiteral("missing")).isEmpty());
+    QCOMPARE(Titles(TaskList()), titles);
+    // The backups stay as they were, whichever the answer.
+    QCOMPARE(ReadAll(Storage("tasks_2025-03-02_18-30-00.tsv")), SampleTasks);
+    QCOMPARE(QFileInfo::exists(Storage("tasks.tsv")), answer == TPromptAnswer::Yes);
+    if (answer == TPromptAnswer::Yes)
+        QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks);
+}
+
+void TestLifecycle::aChangeReachesTheFileSoonAfter()
+{
+    WriteSettings("DontShowTutorial=1\r\nShowNotCompleted=1\r\n");
+    QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
+    Start();
+    TForm1 &f = *m_form;
+    QVERIFY(f.ListSaver());
+    // The start itself changes nothing, so writes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.ListSaver()->isBusy(), 10000);
+    QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks);
+    QVERIFY(QDir(m_home->storage()).entryList({"tasks_*.tsv"}, QDir::Files).isEmpty());
+
+    // A command, as the window runs it: the file follows without a save.
+    f.SelectTaskRow(f.FindTaskIndexByID(TaskList().at(0).InternalID));
+    f.DeleteSelectedRow();
+    QCOMPARE(TaskList().count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(Storage("tasks.tsv")), TaskFileBytes(TaskList()), 10000);
+    // The file as this run found it was backed up first.
+    const QStringList backups = QDir(m_home->storage()).entryList({"tasks_*.tsv"}, QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(ReadAll(Storage(backups.first())), SampleTasks);
+
+    // The drawer's save and a change right after it: one writer at a time,
+    // and the file ends as the list.
+    TaskList().removeAt(0);
+    f.UpdateSortNotify();
+    QTest::mouseClick(f.btnSave, Qt::LeftButton);
+    QCOMPARE(ReadAll(Storage("tasks.tsv")), TaskFileBytes(TaskList()));
+    TaskList().removeAt(0);
+    f.UpdateSortNotify();
+    m_form->close();
+    QCOMPARE(ReadAll(Storage("tasks.tsv")), QByteArray());
+}
+
 void TestLifecycle::errorEscapingAHandlerIsReportedAndTheProgramGoesOn()
 {
     // A slot run by the event loop, and one run by a timer's signal.
@@ -539,8 +619,11 @@ void TestLifecycle::secondCopyEndsAtOnce()
     first.setProgram(QStringLiteral(KELVRA_BINARY));
     first.start();
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(LogMessages("INFO").contains(QStringLiteral("...startup end")) ||
-                                 LogMessages("INFO").contains(QStringLiteral("...fine avvio")),
+    // Up to the end of its start: the tutorial's look at the settings, the
+    // second reading of kelvra.ini, comes after the start's last line.
+    QTRY_VERIFY_WITH_TIMEOUT(LogMessages("INFO").filter(SettingsFilePath()).size() >= 2 &&
+                                 (LogMessages("INFO").contains(QStringLiteral("...startup end")) ||
+                                  LogMessages("INFO").contains(QStringLiteral("...fine avvio"))),
                              30000);
     const QStringList logBefore = LogLines();
 

@@ -110,14 +110,14 @@ void TestListInput::keysReachTheirCommands_data()
     QTest::newRow("F2") << int(Qt::Key_F2) << none << QStringList{"popups=1"};
     QTest::newRow("F3") << int(Qt::Key_F3) << none << added;
     QTest::newRow("Shift+F3") << int(Qt::Key_F3) << int(Qt::ShiftModifier) << added;
-    QTest::newRow("F4") << int(Qt::Key_F4) << none << QStringList();
+    QTest::newRow("F4") << int(Qt::Key_F4) << none << QStringList{"popups=1"};
     QTest::newRow("F5") << int(Qt::Key_F5) << none << QStringList{"tasks=A:1,B:1"};
     QTest::newRow("F6") << int(Qt::Key_F6) << none << QStringList{"notStarted=1"};
     QTest::newRow("F7") << int(Qt::Key_F7) << none << QStringList{"completed=1"};
     QTest::newRow("F8") << int(Qt::Key_F8) << none << QStringList{"queries=1"};
     QTest::newRow("F9") << int(Qt::Key_F9) << none << QStringList{"picker=1"};
     QTest::newRow("F10") << int(Qt::Key_F10) << none << QStringList{"picker=1"};
-    QTest::newRow("F11") << int(Qt::Key_F11) << none << QStringList();
+    QTest::newRow("F11") << int(Qt::Key_F11) << none << added;
     // The load refreshes the rows even when it has nothing to load.
     QTest::newRow("Ctrl+L") << int(Qt::Key_L) << ctrl << QStringList{"tasks=A:1,B:1", "ftp=1"};
     QTest::newRow("Ctrl+S") << int(Qt::Key_S) << ctrl << QStringList{"ftp=1"};

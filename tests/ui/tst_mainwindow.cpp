@@ -439,8 +439,9 @@ void TestMainWindow::helpMemoFollowsTheLanguage()
     const QStringList italian = f.HelpText().split(QLatin1Char('\n'));
     QCOMPARE(italian.size(), 28);
     QCOMPARE(italian.at(2), QStringLiteral("Carica/Salva i dati da/su un server FTP in modo da "));
-    QCOMPARE(italian.at(13), QStringLiteral(" - Click su data o F10  cambia la data di inizio"));
-    QCOMPARE(italian.at(27), QStringLiteral(" - Swide da destra per cancellare una riga"));
+    QCOMPARE(italian.at(13),
+             QStringLiteral(" - Click sulla data di inizio o F10 cambia la data di inizio"));
+    QCOMPARE(italian.at(27), QStringLiteral(" - Tocca una riga e premi CANC per cancellarla"));
 
     f.cmbLang->setCurrentText(QStringLiteral("en"));
     const QStringList english = f.Memo1->toPlainText().split(QLatin1Char('\n'));
@@ -448,8 +449,8 @@ void TestMainWindow::helpMemoFollowsTheLanguage()
     QCOMPARE(english.size(), 28);
     QCOMPARE(english.at(1), QStringLiteral("## Net load/save:"));
     QCOMPARE(english.at(4), QString());
-    QCOMPARE(english.at(8), QStringLiteral(" - CTRL+1/2/3: cambia la TAB corrente"));
-    QCOMPARE(english.at(27), QStringLiteral(" - Swide from the right to delete a row."));
+    QCOMPARE(english.at(8), QStringLiteral(" - CTRL+1/2/3: change the current tab"));
+    QCOMPARE(english.at(27), QStringLiteral(" - Tap a row and press DEL to delete it."));
 
     f.cmbLang->setCurrentText(QStringLiteral("it"));
     QCOMPARE(f.Memo1->toPlainText(), f.HelpText());

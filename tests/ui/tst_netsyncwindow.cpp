@@ -67,18 +67,27 @@ void TestNetSyncWindow::drawerSaveThenLoad()
     TaskList().append(task(QStringLiteral("Memoria Bianchi")));
     form->btnNetSaveDrawer->click();
     QVERIFY(QFile::exists(m_server.home() + QStringLiteral("/tasks.tsv")));
+    // "Memoria Bianchi" is current, on the first row.
+    for (qint32 i = 0; i < TaskList().count(); ++i)
+        if (TaskList().ref(i).Title == QStringLiteral("Memoria Bianchi"))
+            form->SelectTaskRow(i);
 
-    TaskList().clear();
-    TaskList().append(task(QStringLiteral("Locale")));
+    // Another device adds a task, due earlier so that it takes the first
+    // row; this one changed nothing since its save.
+    QVERIFY(WriteAll(m_server.home() + QStringLiteral("/tasks.tsv"),
+                     ReadAll(m_server.home() + QStringLiteral("/tasks.tsv")) +
+                         "1\tTerza\t19/12/2026\t\t\r\n"));
     form->btnNetLoadDrawer->click();
-    QCOMPARE(TaskList().count(), 2);
-    QCOMPARE(form->ListView1->model()->rowCount(), 2);
-    QCOMPARE(form->windowTitle(), QStringLiteral("Kelvra... 2 tasks"));
+    QCOMPARE(TaskList().count(), 3);
+    QCOMPARE(form->ListView1->model()->rowCount(), 3);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
+    // The loaded tasks are new records: the one the user had stays current.
+    QCOMPARE(TaskList().at(form->SelectedTaskIndex()).Title, QStringLiteral("Memoria Bianchi"));
     QVERIFY(!form->AniIndicator1->isVisible());
     QVERIFY(prompt.messages.isEmpty());
     // The load can be undone back to the list it replaced.
     UndoLast(TaskList());
-    QCOMPARE(TaskList().count(), 1);
+    QCOMPARE(TaskList().count(), 2);
     form->close();
 }
 

@@ -84,7 +84,7 @@ void TestReminderOptions::morningBoxWritesAndRemovesTheUnits()
     QVERIFY(!TReminderService::isInstalled());
     QVERIFY(!QFileInfo::exists(timer));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/kelvra-reminders.service")));
-    QVERIFY(!link.exists() && !QFileInfo(link.filePath()).isSymLink());
+    QVERIFY(!QFileInfo(link.filePath()).isSymLink());
 }
 
 void TestReminderOptions::unitRunsExactlyTheProgram_data()

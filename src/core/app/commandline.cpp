@@ -36,6 +36,16 @@ TCommandLine ParseCommandLine(int argc, char *argv[])
         QStringLiteral("Present the notification of the tasks due today and in the next working "
                        "days, then exit. Reads the task file only; opens no window."));
     parser.addOption(remind);
+    // Handled before this parser runs (see RunTermsCommand); listed here so
+    // that --help tells of them.
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("terms"),
+        QStringLiteral("Read lines \"YYYY-MM-DD OFFSET [exempt]\" on standard input and write "
+                       "the deadline of each as \"YYYY-MM-DD\", then exit.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("term-rule"),
+                                        QStringLiteral("The rule of terms for --terms: legal "
+                                                       "(the default) or simple."),
+                                        QStringLiteral("rule")));
 
     const QString program = QStringLiteral("kelvra");
     if (!parser.parse(QCoreApplication::arguments())) {

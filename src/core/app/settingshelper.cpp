@@ -96,6 +96,9 @@ void putKeys(IniFile &ini, const TSettings &settings)
             ini.writeString(Section, name, value);
         }
     }
+    // After the keys above, so that a file written by an older version only
+    // gains a line at the end of its section.
+    ini.writeString(Section, QStringLiteral("TermRule"), TermRuleName(settings.TermRule));
 }
 
 void takeKeys(const IniFile &ini, TSettings &settings)
@@ -111,6 +114,9 @@ void takeKeys(const IniFile &ini, TSettings &settings)
             settings.*(*text) = key.secret ? revealSecret(name, value, settings.Notices) : value;
         }
     }
+    settings.TermRule =
+        ParseTermRuleName(ini.readString(Section, QStringLiteral("TermRule"), QString()))
+            .value_or(TTermRuleKind::Legal);
 }
 
 } // namespace

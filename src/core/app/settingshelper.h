@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dates/termrule.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,9 @@ struct TSettings
     // Open tasks due within this many working days from today are announced
     // with those due today (0: today only).
     int RemindDays = 3;
+    // How deadlines are computed; a file without the key (or with a value
+    // this version does not know) gets the legal rule.
+    TTermRuleKind TermRule = TTermRuleKind::Legal;
     bool IsValid = false; // read from an existing file without error; not stored
     // What reading found that the user must be told, in the user's language:
     // a password this device cannot open, a damaged or exposed key file. Not

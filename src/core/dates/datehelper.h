@@ -8,6 +8,8 @@
 
 namespace kelvra {
 
+class TTermRule;
+
 // A calendar date with a time of day, counted as wall-clock milliseconds from
 // 30 December 1899 00:00 (day 0). Adding days adds whole days and keeps the
 // time of day; calendar tests look at the day only. An integer count keeps
@@ -98,10 +100,24 @@ TDateTime DateTimeOrNow(const QString &text);
 // Easter Sunday of the Gregorian calendar (invalid for year 0, which the
 // calendar lacks).
 QDate EasterSunday(int year);
+
+// The short holiday calendar (weekends, eight feast days, Easter Sunday and
+// Monday), which the simple rule of terms uses. Each holiday found is logged.
 bool IsHoliday(TDateTime date);
 TDateTime NextWorkingDay(TDateTime date);
 TDateTime PreviousWorkingDay(TDateTime date);
-TDateTime AddDaysAvoidingHolidays(int days, TDateTime base);
+
+// The same under a rule of terms: the legal rule has the holidays of Italian
+// law, the simple rule the short calendar above.
+bool IsHoliday(TDateTime date, const TTermRule &rule);
+TDateTime NextWorkingDay(TDateTime date, const TTermRule &rule);
+TDateTime PreviousWorkingDay(TDateTime date, const TTermRule &rule);
+
+// The deadline `days` days after (before, when negative) `base` under the
+// rule, keeping the time of day; 0 days gives the base unchanged. Logs the
+// count, the suspended days skipped and each holiday passed over.
+TDateTime AddDaysAvoidingHolidays(int days, TDateTime base, const TTermRule &rule,
+                                  bool exempt = false);
 
 // Date text as the task file and everything shared between devices hold it:
 // dd/MM/yyyy whatever the locale, so a file written under one locale keeps

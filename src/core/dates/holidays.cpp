@@ -2,33 +2,29 @@
 
 #include "app/loghelper.h"
 #include "dates/datehelper.h"
+#include "dates/termrule.h"
 #include "lang/langhelper.h"
 
 namespace kelvra {
 
 namespace {
 
-bool isFixedFeastDay(int month, int day)
-{
-    struct TMonthDay
-    {
-        int month;
-        int day;
-    };
-    static constexpr TMonthDay kFeasts[] = {{1, 1},  {1, 6},  {5, 1},   {6, 2},
-                                            {11, 1}, {12, 8}, {12, 25}, {12, 26}};
-    for (const auto &feast : kFeasts) {
-        if (feast.month == month && feast.day == day)
-            return true;
-    }
-    return false;
-}
-
-// One step at a time towards the first working day, logging where it lands.
-TDateTime walkToWorkingDay(TDateTime start, int step, const QString &message)
+// One step at a time towards the first day a term can end on, logging each
+// day passed over and where it lands. Walking back under the legal rule also
+// passes over suspended days, unless the matter is exempt.
+TDateTime walkToWorkingDay(TDateTime start, int step, const QString &message, const TTermRule &rule,
+                           bool skipSuspended)
 {
     TDateTime d = start;
-    while (IsHoliday(d))
+    auto passOver = [&] {
+        if (IsHoliday(d, rule))
+            return true;
+        if (!skipSuspended || !rule.isSuspended(d.date()))
+            return false;
+        WriteLog(LogDateText(d) + msgSuspendedDay, TLogLevel::INFO);
+        return true;
+    };
+    while (passOver())
         d = d.addDays(step);
     WriteLog(LogDateText(start) + message + LogDateText(d), TLogLevel::INFO);
     return d;
@@ -60,42 +56,58 @@ QDate EasterSunday(int year)
 
 bool IsHoliday(TDateTime date)
 {
-    const QDate day = date.date();
-    bool holiday = day.dayOfWeek() >= 6 || isFixedFeastDay(day.month(), day.day());
-    if (!holiday) {
-        const QDate easter = EasterSunday(day.year());
-        holiday = day == easter || day == easter.addDays(1);
-    }
+    return IsHoliday(date, SimpleTermRule());
+}
+
+bool IsHoliday(TDateTime date, const TTermRule &rule)
+{
+    const bool holiday = rule.isHoliday(date.date());
     if (holiday)
         WriteLog(LogDateText(date) + QStringLiteral(" is holiday"), TLogLevel::INFO);
     return holiday;
 }
 
+TDateTime NextWorkingDay(TDateTime date, const TTermRule &rule)
+{
+    return walkToWorkingDay(date, 1, msgNextWorkingDay, rule, false);
+}
+
+TDateTime PreviousWorkingDay(TDateTime date, const TTermRule &rule)
+{
+    return walkToWorkingDay(date, -1, msgPreviousWorkingDay, rule, false);
+}
+
 TDateTime NextWorkingDay(TDateTime date)
 {
-    return walkToWorkingDay(date, 1, msgNextWorkingDay);
+    return NextWorkingDay(date, SimpleTermRule());
 }
 
 TDateTime PreviousWorkingDay(TDateTime date)
 {
-    return walkToWorkingDay(date, -1, msgPreviousWorkingDay);
+    return PreviousWorkingDay(date, SimpleTermRule());
 }
 
-TDateTime AddDaysAvoidingHolidays(int days, TDateTime base)
+TDateTime AddDaysAvoidingHolidays(int days, TDateTime base, const TTermRule &rule, bool exempt)
 {
     if (days == 0)
         return base;
-    // Judicial terms are suspended in August: a term ending in August ends
-    // 31 days further in its own direction.
-    TDateTime d = base.addDays(days);
+    const TTermOutcome term = rule.compute(days, base.date(), exempt);
+    // The count moves whole days and keeps the time of day.
+    const TDateTime landed = base.addDays(term.counted.toJulianDay() - base.date().toJulianDay());
     const bool forward = days > 0;
-    if (d.date().month() == 8)
-        d = d.addDays(forward ? 31 : -31);
     const QString sign = forward ? QStringLiteral(" + ") : QStringLiteral(" - ");
     WriteLog(LogDateText(base) + sign + QString::number(days) + QStringLiteral(" = ") +
-                 LogDateText(d),
+                 LogDateText(landed),
              TLogLevel::INFO);
-    return forward ? NextWorkingDay(d) : PreviousWorkingDay(d);
+    if (rule.kind() == TTermRuleKind::Legal && term.skipped > 0)
+        WriteLog(LogDateText(base) + sign + QString::number(days) + QStringLiteral(": ") +
+                     QString::number(term.skipped) + msgSuspendedDaysSkipped,
+                 TLogLevel::INFO);
+    // Backward, the last useful day may not be a suspended one either.
+    const bool skipSuspended = !forward && !exempt && rule.kind() == TTermRuleKind::Legal;
+    return walkToWorkingDay(landed, forward ? 1 : -1,
+                            forward ? msgNextWorkingDay : msgPreviousWorkingDay, rule,
+                            skipSuspended);
 }
 
 } // namespace kelvra

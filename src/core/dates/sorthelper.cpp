@@ -28,10 +28,25 @@ int compareDates(const QString &leftDate, const QString &rightDate, const TTaskI
     return byDate != 0 ? byDate : compareTitles(left.Title, right.Title);
 }
 
+// The first four UTF-16 code units of a title, the first in the highest
+// bits, a shorter title padded with zeros: titles whose keys differ compare
+// as their keys do, so most ties on the date are broken without reading the
+// titles themselves. Equal keys say nothing; the titles then decide.
+quint64 titleKey(const QString &title)
+{
+    quint64 key = 0;
+    const qsizetype n = std::min<qsizetype>(title.size(), 4);
+    const auto *units = title.utf16();
+    for (qsizetype k = 0; k < 4; ++k)
+        key = (key << 16) | (k < n ? units[k] : 0);
+    return key;
+}
+
 // One task's sort keys, computed once per sort.
 struct TSortEntry
 {
     qint64 date;
+    quint64 titleKey;
     const QString *title;
     qsizetype index;
 };
@@ -61,6 +76,11 @@ public:
         return *m_now;
     }
 
+    // Whether some key was "now", which moves on: an order built on it
+    // holds only for the moment of this sort.
+    bool usedNow() const { return m_now.has_value(); }
+    quint32 generation() const { return m_parse.generation(); }
+
 private:
     const TTaskList &m_list;
     const bool m_start;
@@ -68,15 +88,146 @@ private:
     std::optional<qint64> m_now;
 };
 
-template <typename Less>
-void sortEntries(TTaskList &list, std::vector<TSortEntry> &entries, Less less)
+// The order of one column and direction over sort entries.
+class TEntryLess
 {
-    std::sort(entries.begin(), entries.end(), less);
+public:
+    TEntryLess(qint32 column, bool ascending)
+        : m_byTitle(column == SortByTitle), m_ascending(ascending)
+    {}
+
+    bool operator()(const TSortEntry &l, const TSortEntry &r) const
+    {
+        if (m_byTitle)
+            return m_ascending ? titleLess(l, r) : titleLess(r, l);
+        if (l.date != r.date)
+            return m_ascending ? l.date < r.date : l.date > r.date;
+        // The title breaks date ties from A to Z in both directions.
+        return titleLess(l, r);
+    }
+
+private:
+    static bool titleLess(const TSortEntry &l, const TSortEntry &r)
+    {
+        if (l.titleKey != r.titleKey)
+            return l.titleKey < r.titleKey;
+        return compareTitles(*l.title, *r.title) < 0;
+    }
+
+    bool m_byTitle;
+    bool m_ascending;
+};
+
+// Sort entries of the tasks of one list, for one column.
+class TEntries
+{
+public:
+    TEntries(const TTaskList &list, qint32 column)
+        : m_list(list), m_byTitle(column == SortByTitle), m_keys(list, column == SortByStartDate)
+    {}
+
+    TSortEntry entry(qsizetype i)
+    {
+        const QString &title = m_list.ref(i).Title;
+        return {m_byTitle ? 0 : m_keys.key(i), titleKey(title), &title, i};
+    }
+    const TDateKeys &keys() const { return m_keys; }
+
+private:
+    const TTaskList &m_list;
+    const bool m_byTitle;
+    TDateKeys m_keys;
+};
+
+// A whole sort. A list already in order, as after a command that only
+// changed a status, is left as it is. A list nearly in order is split into
+// the entries in order and the few out of place, which are sorted and
+// merged back; anything else is sorted whole.
+std::vector<qsizetype> sortedOrder(std::vector<TSortEntry> &entries, const TEntryLess &less)
+{
     std::vector<qsizetype> order;
+    if (std::is_sorted(entries.begin(), entries.end(), less))
+        return order;
     order.reserve(entries.size());
-    for (const TSortEntry &entry : entries)
+    std::vector<TSortEntry> inOrder;
+    std::vector<TSortEntry> outOfPlace;
+    inOrder.reserve(entries.size());
+    const size_t mostOutOfPlace = entries.size() / 8;
+    for (const TSortEntry &entry : entries) {
+        if (inOrder.empty() || !less(entry, inOrder.back())) {
+            inOrder.push_back(entry);
+            continue;
+        }
+        // One of the two is out of place; which, the merge finds out.
+        outOfPlace.push_back(inOrder.back());
+        outOfPlace.push_back(entry);
+        inOrder.pop_back();
+        if (outOfPlace.size() > mostOutOfPlace)
+            break;
+    }
+    if (outOfPlace.size() > mostOutOfPlace) {
+        std::sort(entries.begin(), entries.end(), less);
+        for (const TSortEntry &entry : entries)
+            order.push_back(entry.index);
+        return order;
+    }
+    std::sort(outOfPlace.begin(), outOfPlace.end(), less);
+    auto in = inOrder.cbegin();
+    for (const TSortEntry &entry : outOfPlace) {
+        for (; in != inOrder.cend() && !less(entry, *in); ++in)
+            order.push_back(in->index);
         order.push_back(entry.index);
-    list.reorder(order);
+    }
+    for (; in != inOrder.cend(); ++in)
+        order.push_back(in->index);
+    return order;
+}
+
+// The sort of a list in a known order whose only tasks out of place are
+// its unordered indexes: each of those is placed by a binary search among
+// the others, which need no keys but the few the searches look at.
+std::vector<qsizetype> placedOrder(const TTaskList &list, TEntries &keys, const TEntryLess &less)
+{
+    const std::vector<qsizetype> &unordered = list.unorderedIndexes();
+    std::vector<TSortEntry> placed;
+    placed.reserve(unordered.size());
+    for (const qsizetype i : unordered)
+        placed.push_back(keys.entry(i));
+    std::sort(placed.begin(), placed.end(), less);
+
+    std::vector<qsizetype> rest;
+    rest.reserve(size_t(list.count()) - unordered.size());
+    auto skip = unordered.cbegin();
+    for (qsizetype i = 0; i < list.count(); ++i) {
+        if (skip != unordered.cend() && *skip == i)
+            ++skip;
+        else
+            rest.push_back(i);
+    }
+
+    std::vector<qsizetype> order;
+    order.reserve(size_t(list.count()));
+    auto from = rest.cbegin();
+    for (const TSortEntry &entry : placed) {
+        const auto at =
+            std::upper_bound(from, rest.cend(), entry, [&](const TSortEntry &value, qsizetype i) {
+                return less(value, keys.entry(i));
+            });
+        order.insert(order.end(), from, at);
+        order.push_back(entry.index);
+        from = at;
+    }
+    order.insert(order.end(), from, rest.cend());
+    return order;
+}
+
+bool isIdentity(const std::vector<qsizetype> &order)
+{
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] != qsizetype(i))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -131,37 +282,31 @@ std::unique_ptr<TTaskComparer> NewTaskComparer(qint32 column, bool ascending)
 
 void SortTaskList(TTaskList &list, qint32 column, bool ascending)
 {
-    std::vector<TSortEntry> entries;
-    entries.reserve(size_t(list.count()));
+    if (column != SortByStartDate && column != SortByTitle)
+        column = SortByDueDate;
+    const TEntryLess less(column, ascending);
+    TEntries keys(list, column);
+    const TTaskList::TOrder wanted{column, ascending, keys.keys().generation()};
 
-    if (column == SortByTitle) {
-        for (qsizetype i = 0; i < list.count(); ++i)
-            entries.push_back({0, &list.ref(i).Title, i});
-        if (ascending) {
-            sortEntries(list, entries, [](const TSortEntry &l, const TSortEntry &r) {
-                return compareTitles(*l.title, *r.title) < 0;
-            });
-        } else {
-            sortEntries(list, entries, [](const TSortEntry &l, const TSortEntry &r) {
-                return compareTitles(*r.title, *l.title) < 0;
-            });
-        }
-        return;
-    }
-
-    TDateKeys keys(list, column == SortByStartDate);
-    for (qsizetype i = 0; i < list.count(); ++i)
-        entries.push_back({keys.key(i), &list.ref(i).Title, i});
-    // The title breaks date ties from A to Z in both directions.
-    if (ascending) {
-        sortEntries(list, entries, [](const TSortEntry &l, const TSortEntry &r) {
-            return l.date != r.date ? l.date < r.date : compareTitles(*l.title, *r.title) < 0;
-        });
+    std::vector<qsizetype> order;
+    if (list.knownOrder() == wanted) {
+        if (list.unorderedIndexes().empty())
+            return;
+        order = placedOrder(list, keys, less);
     } else {
-        sortEntries(list, entries, [](const TSortEntry &l, const TSortEntry &r) {
-            return l.date != r.date ? l.date > r.date : compareTitles(*l.title, *r.title) < 0;
-        });
+        std::vector<TSortEntry> entries;
+        entries.reserve(size_t(list.count()));
+        for (qsizetype i = 0; i < list.count(); ++i)
+            entries.push_back(keys.entry(i));
+        order = sortedOrder(entries, less);
     }
+    if (!order.empty() && !isIdentity(order))
+        list.reorder(order);
+    // Keys of "now" move on with the clock, so such an order is not kept.
+    if (keys.keys().usedNow())
+        list.forgetOrder();
+    else
+        list.setKnownOrder(wanted);
 }
 
 qsizetype TSortButtons::buttonOf(qint32 column)

@@ -116,7 +116,13 @@ QByteArray calendarQuery(const QString &subject, QDate day)
         if (!text.isEmpty() && fitsXml(text)) {
             xml.writeStartElement(CalDav, QStringLiteral("prop-filter"));
             xml.writeAttribute(QStringLiteral("name"), QStringLiteral("SUMMARY"));
-            xml.writeTextElement(CalDav, QStringLiteral("text-match"), text);
+            // Byte-wise matching: a server's default collation may fail on
+            // text outside ASCII (one accented title anywhere in the calendar
+            // failed every search); the subject is compared exactly here.
+            xml.writeStartElement(CalDav, QStringLiteral("text-match"));
+            xml.writeAttribute(QStringLiteral("collation"), QStringLiteral("i;octet"));
+            xml.writeCharacters(text);
+            xml.writeEndElement();
         }
     });
 }

@@ -67,8 +67,12 @@ DavResponse DavClient::send(const QByteArray &method, const QUrl &url, const QBy
 
     const QString host =
         url.port() < 0 ? url.host() : url.host() + u':' + QString::number(url.port());
-    if (replyBody.overLimit())
+    if (replyBody.overLimit()) {
+        // The connection was dropped mid-answer; a later request on this
+        // client must not be queued behind it.
+        m_manager.clearConnectionCache();
         throw CalendarError(host + QStringLiteral(": ") + replyBody.overLimitText());
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (tooLong)

@@ -371,14 +371,23 @@ void NotifyDueTasks(const TTaskList &list)
 
 void NotifyDueTasksUntil(const TTaskList &list, QDate horizon)
 {
+    // Runs after every command, so it reads the clock once and takes the due
+    // days the task records keep instead of parsing every date again; the
+    // lines are those ReminderLine gives.
+    const qint64 today = TDateTime::fromDate(Today()).day();
+    const qint64 last = TDateTime::fromDate(horizon).day();
+    const TDateDaysParser parse;
     QString body;
     int count = 0;
-    for (const TTaskItem &task : list) {
-        const QString line = ReminderLine(task, horizon);
-        if (line.size() > 1) {
-            ++count;
-            body += line;
-        }
+    for (qsizetype i = 0; i < list.count(); ++i) {
+        const TTaskItem &task = list.ref(i);
+        qint64 due = 0;
+        if (task.ImageIndex <= TaskStatus::Completed || !list.dueDay(i, parse, due) ||
+            due < today || due > last)
+            continue;
+        ++count;
+        body += StatusEmoji(task.ImageIndex) + DateText(TDateTime::fromDays(due)) +
+                QStringLiteral(" - ") + task.Title + QStringLiteral("\r\n");
     }
     if (count == 0)
         return;

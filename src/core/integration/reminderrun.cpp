@@ -8,10 +8,10 @@
 #include "model/taskfile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 
 namespace kelvra {
 
@@ -23,17 +23,13 @@ int RunReminders(int argc, char *argv[])
     const QString path = TaskFilePath();
     if (!QFileInfo::exists(path))
         return 0;
-    TTaskList tasks;
-    try {
-        for (const QString &line : ReadTaskFileLines(path)) {
-            TTaskItem item = TaskItemFromLine(line);
-            if (IsTaskItemValid(item))
-                tasks.append(std::move(item));
-        }
-    } catch (const std::exception &failure) {
-        std::fprintf(stderr, "kelvra: cannot read %s: %s\n", qPrintable(path), failure.what());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "kelvra: cannot read %s: %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
         return 1;
     }
+    const TTaskList tasks = TaskListFromBytes(file.readAll());
     const int days = std::clamp(ReadSettingsFile().RemindDays, 0, 30);
     NotifyDueTasksUntil(tasks, ReminderHorizon(Today(), days));
     // The answers of the notification service arrive on the event loop.

@@ -39,6 +39,11 @@ QString msgMissingFtpCredentials;
 QString msgNetLoaded;
 QString msgNetLoadingSize;
 QString msgNetSaved;
+QString msgRemoteFileIncomplete;
+QString msgNetMerged;
+QString msgNetMergeConflicts;
+QString msgNetRemoteKeptChanging;
+QString msgTrustCertificate;
 QString msgWizardLoadError;
 QString msgStartup;
 QString msgStartupSettings;
@@ -49,6 +54,28 @@ QString msgNotificationError;
 QString msgSyncCalendar;
 QString msgUpdates;
 QString msgCalendarSyncError;
+QString msgHiddenTask;
+QString msgHiddenTasks;
+QString msgShowHidden;
+QString msgSuspendedDaysSkipped;
+QString msgSuspendedDay;
+QString msgTermPreview;
+QString msgTermTemplate;
+QString msgTermBaseDate;
+QString msgTermExempt;
+QString msgTermRuleLegal;
+QString msgTermRuleSimple;
+QString msgTermConfirm;
+QString msgTermCancel;
+QString msgTermStep;
+QString msgTermDate;
+QString msgTermWhy;
+QString msgTermDays;
+QString msgTermAugustSuspended;
+QString msgTermInAugust;
+QString msgTermHoliday;
+QString msgTermBaseDay;
+QString msgTermFromPrevious;
 QString msgCalendarAccountHint;
 QString msgCalendarUrlRule;
 QString msgStatusCompleted;
@@ -62,6 +89,26 @@ QString msgRowRecurs;
 
 void LoadItalianMessages()
 {
+    msgSuspendedDaysSkipped = QStringLiteral(" giorni sospesi non contati");
+    msgSuspendedDay = QStringLiteral(" è nella sospensione feriale");
+    msgTermPreview = QStringLiteral("Controlla le scadenze");
+    msgTermTemplate = QStringLiteral("Modello: ");
+    msgTermBaseDate = QStringLiteral("Data base (udienza)");
+    msgTermExempt =
+        QStringLiteral("Materia esclusa dalla sospensione feriale (lavoro, famiglia, urgente)");
+    msgTermRuleLegal = QStringLiteral("Regola: legale (sospensione feriale, festività di legge)");
+    msgTermRuleSimple = QStringLiteral("Regola: semplice (agosto spostato di 31 giorni)");
+    msgTermConfirm = QStringLiteral("Conferma");
+    msgTermCancel = QStringLiteral("Annulla");
+    msgTermStep = QStringLiteral("Passo");
+    msgTermDate = QStringLiteral("Data");
+    msgTermWhy = QStringLiteral("Perché");
+    msgTermDays = QStringLiteral(" giorni");
+    msgTermAugustSuspended = QStringLiteral("agosto sospeso: ");
+    msgTermInAugust = QStringLiteral("in agosto: ");
+    msgTermHoliday = QStringLiteral(" festivo → ");
+    msgTermBaseDay = QStringLiteral("la data base");
+    msgTermFromPrevious = QStringLiteral(" dal passo precedente");
     msgEnterTitle = QStringLiteral("Inserisci titolo  ");
     msgChangeTitle = QStringLiteral("Cambia titolo  ");
     msgAddTask = QStringLiteral("Aggiungi scadenza  ");
@@ -104,6 +151,22 @@ void LoadItalianMessages()
     msgNetLoaded = QStringLiteral("Dati caricati dalla rete");
     msgNetLoadingSize = QStringLiteral("Caricamento file stream con dimensione = ");
     msgNetSaved = QStringLiteral("Dati salvati nella rete");
+    msgRemoteFileIncomplete = QStringLiteral(
+        "Il file delle scadenze sul server è incompleto (interrotto a metà): non è stato "
+        "usato e nulla è cambiato.");
+    msgNetMerged = QStringLiteral("Unite le modifiche di due dispositivi: %1 scadenze di questo "
+                                  "dispositivo aggiunte, cambiate o tolte.");
+    msgNetMergeConflicts = QStringLiteral(
+        "%1 scadenze sono state cambiate su due dispositivi in modo diverso: sono tenute tutte "
+        "le versioni, da controllare: %2");
+    msgNetRemoteKeptChanging = QStringLiteral(
+        "Il file delle scadenze sul server è cambiato più volte durante il salvataggio: non è "
+        "stato sovrascritto. Riprovare più tardi.");
+    msgTrustCertificate = QStringLiteral(
+        "Il certificato del server %1 non è riconosciuto come affidabile (autofirmato o di "
+        "un'autorità privata).\n\nImpronta SHA-256:\n%2\n\nFidarsi di questo certificato per "
+        "questo server? Confrontare prima l'impronta con quella data da chi gestisce il "
+        "server.");
     msgWizardLoadError = QStringLiteral("Errore nel caricamento da wizard: ");
     msgStartup = QStringLiteral("Avvio...");
     msgStartupSettings = QStringLiteral("...caricamento impostazioni");
@@ -115,6 +178,9 @@ void LoadItalianMessages()
     msgSyncCalendar = QStringLiteral("Sincronizza calendario di sistema");
     msgUpdates = QStringLiteral("Aggiornamenti");
     msgCalendarSyncError = QStringLiteral("Errore nella sincronizzazione del calendario: ");
+    msgHiddenTask = QStringLiteral("\u00AB%1\u00BB \u00E8 nascosta dai filtri dell'elenco");
+    msgHiddenTasks = QStringLiteral("%1 nuove attivit\u00E0 sono nascoste dai filtri dell'elenco");
+    msgShowHidden = QStringLiteral("Mostra");
     msgCalendarAccountHint = QStringLiteral("Calendario CalDAV (vuoto: file kelvra.ics)");
     msgCalendarUrlRule = QStringLiteral("Serve un indirizzo http:// o https://");
     msgStatusCompleted = QStringLiteral("completata");
@@ -129,6 +195,26 @@ void LoadItalianMessages()
 
 void LoadEnglishMessages()
 {
+    msgSuspendedDaysSkipped = QStringLiteral(" suspended days not counted");
+    msgSuspendedDay = QStringLiteral(" is in the summer suspension");
+    msgTermPreview = QStringLiteral("Check the deadlines");
+    msgTermTemplate = QStringLiteral("Template: ");
+    msgTermBaseDate = QStringLiteral("Base date (hearing)");
+    msgTermExempt =
+        QStringLiteral("Matter exempt from the summer suspension (labour, family, urgent)");
+    msgTermRuleLegal = QStringLiteral("Rule: legal (summer suspension, holidays of law)");
+    msgTermRuleSimple = QStringLiteral("Rule: simple (August moved by 31 days)");
+    msgTermConfirm = QStringLiteral("Confirm");
+    msgTermCancel = QStringLiteral("Cancel");
+    msgTermStep = QStringLiteral("Step");
+    msgTermDate = QStringLiteral("Date");
+    msgTermWhy = QStringLiteral("Why");
+    msgTermDays = QStringLiteral(" days");
+    msgTermAugustSuspended = QStringLiteral("August suspended: ");
+    msgTermInAugust = QStringLiteral("in August: ");
+    msgTermHoliday = QStringLiteral(" holiday → ");
+    msgTermBaseDay = QStringLiteral("the base date");
+    msgTermFromPrevious = QStringLiteral(" from the previous step");
     msgEnterTitle = QStringLiteral("Enter title  ");
     msgChangeTitle = QStringLiteral("Change title  ");
     msgAddTask = QStringLiteral("Add task  ");
@@ -170,6 +256,21 @@ void LoadEnglishMessages()
     msgNetLoaded = QStringLiteral("Data loaded from net");
     msgNetLoadingSize = QStringLiteral("Loading file stream with size = ");
     msgNetSaved = QStringLiteral("Data net-saved");
+    msgRemoteFileIncomplete = QStringLiteral(
+        "The task file on the server is incomplete (cut short): it was not used and nothing "
+        "changed.");
+    msgNetMerged = QStringLiteral("Merged the changes of two devices: %1 tasks of this device "
+                                  "added, changed or removed.");
+    msgNetMergeConflicts = QStringLiteral(
+        "%1 tasks were changed differently on two devices: every version is kept and needs a "
+        "look: %2");
+    msgNetRemoteKeptChanging = QStringLiteral(
+        "The task file on the server changed again and again while saving: it was not "
+        "written over. Try again later.");
+    msgTrustCertificate = QStringLiteral(
+        "The certificate of the server %1 is not trusted (self-signed or issued by a private "
+        "authority).\n\nSHA-256 fingerprint:\n%2\n\nTrust this certificate for this server? "
+        "First compare the fingerprint with the one the server's administrator gives you.");
     msgWizardLoadError = QStringLiteral("Error loading from wizard: ");
     msgStartup = QStringLiteral("Startup...");
     msgStartupSettings = QStringLiteral("...load settings");
@@ -181,6 +282,9 @@ void LoadEnglishMessages()
     msgSyncCalendar = QStringLiteral("Sync system calendar");
     msgUpdates = QStringLiteral("Updates");
     msgCalendarSyncError = QStringLiteral("Error syncing calendar: ");
+    msgHiddenTask = QStringLiteral("\u201C%1\u201D is hidden by the list's filters");
+    msgHiddenTasks = QStringLiteral("%1 new tasks are hidden by the list's filters");
+    msgShowHidden = QStringLiteral("Show");
     msgCalendarAccountHint = QStringLiteral("CalDAV calendar (empty: the kelvra.ics file)");
     msgCalendarUrlRule = QStringLiteral("An http:// or https:// address is needed");
     msgStatusCompleted = QStringLiteral("completed");

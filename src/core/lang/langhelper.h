@@ -41,6 +41,12 @@ extern QString msgMissingFtpCredentials;
 extern QString msgNetLoaded;
 extern QString msgNetLoadingSize;
 extern QString msgNetSaved;
+// Sync between devices: %1, %2 ... are filled in where they are used.
+extern QString msgRemoteFileIncomplete;
+extern QString msgNetMerged;
+extern QString msgNetMergeConflicts;
+extern QString msgNetRemoteKeptChanging;
+extern QString msgTrustCertificate;
 extern QString msgWizardLoadError;
 extern QString msgStartup;
 extern QString msgStartupSettings;
@@ -51,6 +57,31 @@ extern QString msgNotificationError;
 extern QString msgSyncCalendar;
 extern QString msgUpdates;
 extern QString msgCalendarSyncError;
+// The notice over the list when the show filters hide a task just saved.
+extern QString msgHiddenTask;  // %1: the title
+extern QString msgHiddenTasks; // %1: how many
+extern QString msgShowHidden;
+
+// The computation of terms: its log lines and the wizard's preview.
+extern QString msgSuspendedDaysSkipped;
+extern QString msgSuspendedDay;
+extern QString msgTermPreview;
+extern QString msgTermTemplate;
+extern QString msgTermBaseDate;
+extern QString msgTermExempt;
+extern QString msgTermRuleLegal;
+extern QString msgTermRuleSimple;
+extern QString msgTermConfirm;
+extern QString msgTermCancel;
+extern QString msgTermStep;
+extern QString msgTermDate;
+extern QString msgTermWhy;
+extern QString msgTermDays;
+extern QString msgTermAugustSuspended;
+extern QString msgTermInAugust;
+extern QString msgTermHoliday;
+extern QString msgTermBaseDay;
+extern QString msgTermFromPrevious;
 // The CalDAV account dialog.
 extern QString msgCalendarAccountHint;
 extern QString msgCalendarUrlRule;

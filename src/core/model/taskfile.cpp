@@ -6,6 +6,7 @@
 #include "app/prompt.h"
 #include "lang/langhelper.h"
 #include "model/backuphelper.h"
+#include "model/taskfilereader.h"
 #include "model/textencoding.h"
 
 #include <QFile>
@@ -16,27 +17,8 @@ namespace kelvra {
 
 namespace {
 
-// Calls f with every line of the text. A line ends at CR LF, LF or CR; the
-// end of the text after a final line end starts no further line.
-template <typename F> void forEachLine(QStringView text, F &&f)
-{
-    const char16_t *const begin = text.utf16();
-    const char16_t *const end = begin + text.size();
-    const char16_t *lineStart = begin;
-    for (const char16_t *p = begin; p != end; ++p) {
-        if (*p != u'\n' && *p != u'\r')
-            continue;
-        f(QStringView(lineStart, p));
-        if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
-            ++p;
-        lineStart = p + 1;
-    }
-    if (lineStart != end)
-        f(QStringView(lineStart, end));
-}
-
-// The decoded text of a task file; logs and throws when it cannot be read.
-QString readTaskFileText(const QString &path)
+// The bytes of a task file; logs and throws when it cannot be read.
+QByteArray readTaskFileBytes(const QString &path)
 {
     QFile file(path);
     QByteArray bytes;
@@ -50,44 +32,30 @@ QString readTaskFileText(const QString &path)
         throw std::runtime_error("cannot read " + path.toStdString() + ": " +
                                  file.errorString().toStdString());
     }
-    return DecodeForeignText(bytes);
-}
-
-TTaskList tasksOfText(const QString &text)
-{
-    TTaskList loaded;
-    const TStoredDateConverter dates;
-    forEachLine(text, [&loaded, &dates](QStringView line) {
-        TTaskItem item = TaskItemFromLine(line);
-        if (IsTaskItemValid(item)) {
-            // The window shows and edits dates in the user's own form.
-            item.DueDate = dates.toLocal(item.DueDate);
-            item.StartDate = dates.toLocal(item.StartDate);
-            loaded.append(std::move(item));
-        }
-    });
-    return loaded;
+    return bytes;
 }
 
 } // namespace
 
 TTaskList TaskListFromBytes(const QByteArray &bytes)
 {
-    return tasksOfText(DecodeForeignText(bytes));
+    TTaskList tasks;
+    TTaskFileReader(bytes).appendTasks(tasks);
+    return tasks;
 }
 
 QStringList ReadTaskFileLines(const QString &path)
 {
-    const QString text = readTaskFileText(path);
+    const QString text = DecodeForeignText(readTaskFileBytes(path));
     QStringList lines;
-    forEachLine(text, [&lines](QStringView line) { lines.append(line.toString()); });
+    ForEachTextLine(text, [&lines](QStringView line) { lines.append(line.toString()); });
     return lines;
 }
 
 bool LoadTasksFromFile(const QString &path, TTaskList &list, TTaskListHistory &history)
 {
     try {
-        TTaskList loaded = tasksOfText(readTaskFileText(path));
+        TTaskList loaded = TaskListFromBytes(readTaskFileBytes(path));
         if (!list.isEmpty())
             TakeUndoSnapshot(list, history);
         list = std::move(loaded);

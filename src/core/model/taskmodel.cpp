@@ -8,22 +8,85 @@ qint64 g_nextTaskID = 1;
 
 } // namespace
 
+namespace {
+
+// More tasks stored since the last sort than this, and the next sort is a
+// whole one: placing each would cost more.
+constexpr size_t MaxUnordered = 64;
+
+} // namespace
+
+void TTaskList::append(TTaskItem item)
+{
+    m_tasks.emplace_back(new Node(std::move(item)));
+    unordered(count() - 1);
+}
+
+void TTaskList::appendParsed(TTaskItem item, const TDateDaysParser &parse,
+                             std::optional<qint64> dueDay, std::optional<qint64> startDay)
+{
+    auto *node = new Node(std::move(item));
+    node->daysGeneration = parse.generation();
+    node->dueDay = dueDay ? qint32(*dueDay) : NoDay;
+    node->startDay = startDay ? qint32(*startDay) : NoDay;
+    m_tasks.emplace_back(node);
+    unordered(count() - 1);
+}
+
 void TTaskList::insert(qsizetype i, TTaskItem item)
 {
     Q_ASSERT(i >= 0 && i <= count());
     m_tasks.emplace(m_tasks.begin() + i, new Node(std::move(item)));
+    // The tasks after it move up one; seldom used, so not worth following.
+    forgetOrder();
 }
 
 void TTaskList::replace(qsizetype i, TTaskItem item)
 {
     Q_ASSERT(i >= 0 && i < count());
     m_tasks[size_t(i)] = Ptr(new Node(std::move(item)));
+    unordered(i);
 }
 
 void TTaskList::removeAt(qsizetype i)
 {
     Q_ASSERT(i >= 0 && i < count());
     m_tasks.erase(m_tasks.begin() + i);
+    // The others keep their order; the stored ones after it move down one.
+    if (!m_order)
+        return;
+    const auto at = std::lower_bound(m_unordered.begin(), m_unordered.end(), i);
+    auto next = at != m_unordered.end() && *at == i ? m_unordered.erase(at) : at;
+    for (; next != m_unordered.end(); ++next)
+        --*next;
+}
+
+void TTaskList::clear()
+{
+    m_tasks.clear();
+    forgetOrder();
+}
+
+void TTaskList::truncate(qsizetype n)
+{
+    if (n >= count())
+        return;
+    m_tasks.erase(m_tasks.begin() + n, m_tasks.end());
+    m_unordered.erase(std::lower_bound(m_unordered.begin(), m_unordered.end(), n),
+                      m_unordered.end());
+}
+
+void TTaskList::unordered(qsizetype i)
+{
+    if (!m_order)
+        return;
+    if (m_unordered.size() >= MaxUnordered) {
+        forgetOrder();
+        return;
+    }
+    const auto at = std::lower_bound(m_unordered.begin(), m_unordered.end(), i);
+    if (at == m_unordered.end() || *at != i)
+        m_unordered.insert(at, i);
 }
 
 TTaskList &TaskList()
@@ -52,6 +115,7 @@ void TTaskList::reorder(const std::vector<qsizetype> &order)
     for (const qsizetype i : order)
         sorted.push_back(std::move(m_tasks[size_t(i)]));
     m_tasks = std::move(sorted);
+    forgetOrder();
 }
 
 qint64 NextTaskID()

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace kelvra {
@@ -127,17 +128,23 @@ public:
         return keptDay(i, parse, false, day);
     }
 
-    void append(TTaskItem item) { m_tasks.emplace_back(new Node(std::move(item))); }
+    void append(TTaskItem item);
+    // Appends a task whose date texts were parsed already by `parse` (a
+    // day, or nullopt for a text that is no date alone), as a reader that
+    // meets the same date texts again and again parses each only once.
+    void appendParsed(TTaskItem item, const TDateDaysParser &parse, std::optional<qint64> dueDay,
+                      std::optional<qint64> startDay);
     void insert(qsizetype i, TTaskItem item);
     void replace(qsizetype i, TTaskItem item);
     void removeAt(qsizetype i);
-    void clear() { m_tasks.clear(); }
+    void clear();
     void reserve(qsizetype n) { m_tasks.reserve(size_t(n)); }
 
     // Sorts with a comparer that takes two `const TTaskItem &` and says whether
     // the first goes before the second. Stable: equal tasks keep their order.
     template <typename Less> void sort(Less less)
     {
+        forgetOrder();
         std::stable_sort(m_tasks.begin(), m_tasks.end(),
                          [&less](const Ptr &a, const Ptr &b) { return less(a->item, b->item); });
     }
@@ -145,7 +152,37 @@ public:
     // Puts the tasks in the given order: the task at index order[i] moves to
     // index i. `order` holds each index of the list exactly once. For sorts
     // that compute their keys up front and order the indexes themselves.
+    // The list's known order is forgotten.
     void reorder(const std::vector<qsizetype> &order);
+
+    // The order a sort left the list in, kept so that the sort after a
+    // command needs to place only the tasks the command stored: a sort key
+    // and the generation of the date pattern its days were parsed under.
+    struct TOrder
+    {
+        qint32 column = 0;
+        bool ascending = true;
+        quint32 generation = 0;
+        friend bool operator==(const TOrder &, const TOrder &) = default;
+    };
+    // The order the list is known to be in, but for the tasks at
+    // unorderedIndexes(): a sort set it (setKnownOrder) and since then tasks
+    // were only appended, replaced or removed, at most a few. nullopt when
+    // the order is not known.
+    const std::optional<TOrder> &knownOrder() const { return m_order; }
+    // Ascending, without repeats; meaningful only with a known order.
+    const std::vector<qsizetype> &unorderedIndexes() const { return m_unordered; }
+    // Says the list is now in that order, every task in its place.
+    void setKnownOrder(TOrder order)
+    {
+        m_order = order;
+        m_unordered.clear();
+    }
+    void forgetOrder()
+    {
+        m_order.reset();
+        m_unordered.clear();
+    }
 
     const_iterator begin() const { return const_iterator(m_tasks.cbegin()); }
     const_iterator end() const { return const_iterator(m_tasks.cend()); }
@@ -167,17 +204,16 @@ public:
     {
         Q_ASSERT(i >= 0 && i <= count() && j >= 0 && j < other.count());
         const Ptr &record = other.m_tasks[size_t(j)];
-        if (size_t(i) == m_tasks.size())
+        if (size_t(i) == m_tasks.size()) {
             m_tasks.push_back(record);
-        else if (m_tasks[size_t(i)] != record)
+            forgetOrder();
+        } else if (m_tasks[size_t(i)] != record) {
             m_tasks[size_t(i)] = record;
+            forgetOrder();
+        }
     }
     // Drops the tasks from index n on.
-    void truncate(qsizetype n)
-    {
-        if (n < count())
-            m_tasks.erase(m_tasks.begin() + n, m_tasks.end());
-    }
+    void truncate(qsizetype n);
 
 private:
     bool keptDay(qsizetype i, const TDateDaysParser &parse, bool due, qint64 &day) const
@@ -198,7 +234,12 @@ private:
     }
     static qint32 parseDay(const QString &text, const TDateDaysParser &parse);
 
+    // A task was stored at index i (appended or replaced).
+    void unordered(qsizetype i);
+
     std::vector<Ptr> m_tasks;
+    std::optional<TOrder> m_order;
+    std::vector<qsizetype> m_unordered;
 };
 
 // The row map: for each shown row, in row order, the index of its task.

@@ -20,17 +20,6 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString decodeWindows1252(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b);
-    }
-    return text;
-}
-
 bool isAscii(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(),
@@ -48,12 +37,7 @@ QString decodeNonAscii(QByteArrayView bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    return utf8.hasError() ? decodeWindows1252(bytes) : text;
-}
-
-QString composed(QString text)
-{
-    return text.normalized(QString::NormalizationForm_C);
+    return utf8.hasError() ? DecodeWindows1252(bytes) : text;
 }
 
 // Letters and marks that have no decomposition into ASCII but a usual ASCII
@@ -206,28 +190,39 @@ bool copyAsciiBlock(const char16_t *&src, const char16_t *end, char *&dst, bool 
 
 } // namespace
 
+QString DecodeWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? kCp1252High[b - 0x80] : char16_t(b);
+    }
+    return text;
+}
+
 QString DecodeTextLine(QByteArrayView line)
 {
     if (isAscii(line))
         return QString::fromLatin1(line);
-    return composed(decodeNonAscii(line));
+    return decodeNonAscii(line);
 }
 
 QString DecodeForeignText(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return composed(decodeWith(QStringConverter::Utf8, bytes.sliced(3)));
+        return decodeWith(QStringConverter::Utf8, bytes.sliced(3));
     if (bytes.startsWith("\xFF\xFE"))
-        return composed(decodeWith(QStringConverter::Utf16LE, bytes.sliced(2)));
+        return decodeWith(QStringConverter::Utf16LE, bytes.sliced(2));
     if (bytes.startsWith("\xFE\xFF"))
-        return composed(decodeWith(QStringConverter::Utf16BE, bytes.sliced(2)));
+        return decodeWith(QStringConverter::Utf16BE, bytes.sliced(2));
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
     // The usual case, a file wholly in UTF-8, is decoded in one go.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
-        return composed(std::move(text));
+        return text;
     text.clear();
     text.reserve(bytes.size());
     qsizetype start = 0;

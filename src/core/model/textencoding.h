@@ -17,9 +17,11 @@ QString DecodeForeignText(QByteArrayView bytes);
 
 // One line of such a file, without its line end: plain ASCII as it is, else
 // UTF-8 when the line is valid UTF-8, else every byte above 0x7F read as
-// Windows-1252. Accents typed as a letter followed by a combining mark are
-// composed into one character (NFC), as the rest of the program expects.
+// Windows-1252.
 QString DecodeTextLine(QByteArrayView line);
+
+// Every byte as Windows-1252 reads it, without composing accents.
+QString DecodeWindows1252(QByteArrayView bytes);
 
 // Appends the text as 7-bit US-ASCII: a Latin letter with a diacritic becomes
 // its plain letter (e with grave accent becomes e, also when the accent is a

@@ -1,6 +1,9 @@
 #include "sync/curlftp.h"
 
 #include <curl/curl.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +26,9 @@ struct TTransfer
     const TCurlFtpJob *job = nullptr;
     TCurlFtpOutcome *outcome = nullptr;
     qsizetype sent = 0;
+    struct curl_slist *commands = nullptr;
     Clock::time_point lastActivity = Clock::now();
+    bool awaitingLoginReply = false;
 
     void touch() { lastActivity = Clock::now(); }
 };
@@ -47,7 +52,40 @@ int trace(CURL *easy, curl_infotype type, char *data, size_t size, void *user)
         transfer->outcome->loginSent = true;
         transfer->outcome->loginEncrypted = controlUsesTls(easy);
     }
+    if (type == CURLINFO_HEADER_OUT && size >= 5 && std::memcmp(data, "PASS ", 5) == 0)
+        transfer->awaitingLoginReply = true;
+    else if (type == CURLINFO_HEADER_IN)
+        transfer->awaitingLoginReply = false;
     return 0;
+}
+
+// Checks the server's certificate in place of OpenSSL's own check. Its
+// fingerprint is kept either way, so a refused certificate can be shown to
+// the user. A certificate the user chose to trust is taken when it is exactly
+// that one and refused otherwise; without one, the usual checks decide.
+int verifyCertificate(X509_STORE_CTX *store, void *user)
+{
+    auto *transfer = static_cast<TTransfer *>(user);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    X509 *leaf = X509_STORE_CTX_get0_cert(store);
+    if (leaf && X509_digest(leaf, EVP_sha256(), digest, &length) == 1)
+        transfer->outcome->fingerprint =
+            QByteArray(reinterpret_cast<const char *>(digest), int(length));
+    const QByteArray &trusted = transfer->job->trustedFingerprint;
+    if (trusted.isEmpty())
+        return X509_verify_cert(store);
+    if (!transfer->outcome->fingerprint.isEmpty() && transfer->outcome->fingerprint == trusted)
+        return 1;
+    transfer->outcome->fingerprintMismatch = true;
+    X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_REJECTED);
+    return 0;
+}
+
+CURLcode setUpTls(CURL *, void *context, void *user)
+{
+    SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX *>(context), verifyCertificate, user);
+    return CURLE_OK;
 }
 
 size_t receive(char *data, size_t size, size_t count, void *user)
@@ -76,6 +114,14 @@ void configure(CURL *easy, TTransfer &transfer, char *errorBuffer)
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_URL, job.url.constData());
+    struct curl_slist *commands = nullptr;
+    for (const QByteArray &command : job.commands)
+        commands = curl_slist_append(commands, command.constData());
+    transfer.commands = commands;
+    if (commands) {
+        curl_easy_setopt(easy, CURLOPT_QUOTE, commands);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    }
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(easy, CURLOPT_PROXY, ""); // no proxy, not even from the environment
     // Never inside the URL, so neither can turn up in a URL that is logged.
@@ -96,11 +142,18 @@ void configure(CURL *easy, TTransfer &transfer, char *errorBuffer)
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!job.caFile.isEmpty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, job.caFile.constData());
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, setUpTls);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
+    // A certificate trusted by its fingerprint is the server's own: the
+    // name it was issued for (often a NAS's default) does not matter then.
+    if (!job.trustedFingerprint.isEmpty())
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
 
     // The idle time-out of the transfer loop covers connecting and every
-    // wait; this bounds the one wait outside it, the reply to QUIT.
+    // wait; this only bounds libcurl's own wait for a reply, which must let
+    // a slow refusal of the login through.
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-                     long(std::max(1, (job.timeoutMs + 999) / 1000)));
+                     long(std::max(job.timeoutMs, LoginReplyTimeoutMs) + 999) / 1000);
 
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, trace);
@@ -151,7 +204,10 @@ TCurlFtpOutcome RunCurlFtp(const TCurlFtpJob &job)
         status = curl_multi_perform(multi, &running);
         if (status != CURLM_OK || running == 0)
             break;
-        if (Clock::now() - transfer.lastActivity >= idleLimit) {
+        const auto limit = transfer.awaitingLoginReply
+                               ? std::max(idleLimit, std::chrono::milliseconds(LoginReplyTimeoutMs))
+                               : idleLimit;
+        if (Clock::now() - transfer.lastActivity >= limit) {
             outcome.idleTimedOut = true;
             break;
         }
@@ -172,11 +228,15 @@ TCurlFtpOutcome RunCurlFtp(const TCurlFtpJob &job)
     }
     outcome.errorText = QByteArray(errorBuffer);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &outcome.replyCode);
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK)
+        outcome.announcedSize = announced;
     // Removing a handle that is still transferring drops its connections
     // without waiting for the server.
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
+    curl_slist_free_all(transfer.commands);
     return outcome;
 }
 

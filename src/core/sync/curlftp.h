@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 namespace kelvra {
 
@@ -16,6 +17,12 @@ struct TCurlFtpJob
     int timeoutMs = 3000; // connect and idle time-out
     bool upload = false;  // STOR `outgoing`, else RETR into `data`
     QByteArray outgoing;
+    // Commands sent after the login instead of a transfer (the URL then
+    // names the login folder); one starting with "*" may fail.
+    QList<QByteArray> commands;
+    // SHA-256 of the one certificate the user chose to trust for this
+    // server; empty: the certificate must pass the usual checks.
+    QByteArray trustedFingerprint;
 };
 
 struct TCurlFtpOutcome
@@ -25,9 +32,17 @@ struct TCurlFtpOutcome
     QByteArray errorText; // libcurl's own words; may echo what the server said
     QByteArray data;      // the downloaded bytes
     bool idleTimedOut = false;
-    bool loginSent = false;      // USER went out
-    bool loginEncrypted = false; // ... over TLS
+    bool loginSent = false;           // USER went out
+    bool loginEncrypted = false;      // ... over TLS
+    long long announcedSize = -1;     // what the server said the download holds
+    QByteArray fingerprint;           // SHA-256 of the server's certificate
+    bool fingerprintMismatch = false; // not the trusted certificate
 };
+
+// How long the reply to the password may take: servers delay a refused login
+// by a few seconds on purpose, and that delay must read as a refusal, not as
+// a server that stopped answering.
+inline constexpr int LoginReplyTimeoutMs = 15000;
 
 // Sets libcurl up once for the whole program; call before any transfer.
 void InitCurlOnce();

@@ -83,6 +83,13 @@ std::optional<TFtpAddress> ParseFtpServer(const QString &field, QString *error)
         return fail(
             QStringLiteral("The FTP server field contains a line break; nothing was sent."));
     const QString text = field.trimmed();
+    // "user:password@host": the text before "@" may be a password, so none
+    // of the field is repeated in the message.
+    if (text.contains(u'@'))
+        return fail(QStringLiteral("The FTP server field holds a user name or password (it "
+                                   "contains \"@\"); write only the server name or address "
+                                   "there, and the user name and password in their own fields. "
+                                   "Nothing was sent."));
     if (text.contains(QStringLiteral("://")))
         return fail(
             QStringLiteral("Write the FTP server as a name or address without \"ftp://\" "

@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <utility>
 
 namespace kelvra {
 
@@ -57,7 +58,9 @@ struct TOperation
 std::pair<TFtpFailure, QString> explain(const TCurlFtpOutcome &outcome, const TOperation &op)
 {
     using F = TFtpFailure;
-    switch (CURLcode(outcome.code)) {
+    const CURLcode code =
+        outcome.fingerprintMismatch ? CURLE_PEER_FAILED_VERIFICATION : CURLcode(outcome.code);
+    switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return {F::HostNotFound, QStringLiteral("The FTP server %1 was not found: check the server "
                                                 "name and the network connection.")
@@ -72,6 +75,11 @@ std::pair<TFtpFailure, QString> explain(const TCurlFtpOutcome &outcome, const TO
                     .arg(op.server)
                     .arg(op.timeoutMs)};
     case CURLE_PEER_FAILED_VERIFICATION:
+        if (outcome.fingerprintMismatch)
+            return {F::TlsCertificateChanged,
+                    QStringLiteral("The certificate of the FTP server %1 is not the one you chose "
+                                   "to trust: it has changed; the connection was closed.")
+                        .arg(op.server)};
         return {F::TlsNotTrusted,
                 QStringLiteral("The certificate of the FTP server %1 is not trusted or was issued "
                                "for another name; the connection was closed.")
@@ -107,10 +115,14 @@ std::pair<TFtpFailure, QString> explain(const TCurlFtpOutcome &outcome, const TO
         return {
             F::UploadRefused,
             QStringLiteral("The FTP server refused to store the file \"%1\".").arg(op.fileName)};
+    case CURLE_PARTIAL_FILE:
+        return {F::Incomplete,
+                QStringLiteral("The file \"%1\" arrived incomplete from the FTP server %2: "
+                               "fewer bytes than the server announced.")
+                    .arg(op.fileName, op.server)};
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
         return {F::ConnectionLost,
                 QStringLiteral("The connection to the FTP server %1 was lost during the transfer.")
                     .arg(op.server)};
@@ -149,20 +161,6 @@ std::optional<QString> unsafeField(const QString &user, const QString &password,
 
 } // namespace
 
-bool TFtpResult::isServerReply() const
-{
-    switch (failure) {
-    case TFtpFailure::LoginDenied:
-    case TFtpFailure::DirectoryNotFound:
-    case TFtpFailure::FileNotFound:
-    case TFtpFailure::UploadRefused:
-    case TFtpFailure::ServerError:
-        return true;
-    default:
-        return false;
-    }
-}
-
 TFtpClient::TFtpClient() : m_timeoutMs(NetworkTimeoutMs()) {}
 
 void TFtpClient::setLogin(const QString &server, const QString &user, const QString &password)
@@ -182,6 +180,11 @@ void TFtpClient::setCaFile(const QString &path)
     m_caFile = path;
 }
 
+void TFtpClient::setTrustedFingerprint(const QByteArray &sha256)
+{
+    m_trustedFingerprint = sha256;
+}
+
 bool TFtpClient::credentialsMissing() const
 {
     return FtpCredentialsMissing(m_server, m_user, m_password);
@@ -194,17 +197,28 @@ bool TFtpClient::IsBusy()
 
 TFtpResult TFtpClient::download(const QString &dir, const QString &fileName) const
 {
-    return run(dir, fileName, nullptr);
+    return run(dir, fileName, nullptr, {});
 }
 
 TFtpResult TFtpClient::upload(const QString &dir, const QString &fileName,
                               const QByteArray &bytes) const
 {
-    return run(dir, fileName, &bytes);
+    return run(dir, fileName, &bytes, {});
 }
 
-TFtpResult TFtpClient::run(const QString &dir, const QString &fileName,
-                           const QByteArray *outgoing) const
+TFtpResult TFtpClient::commands(const QString &dir, const QStringList &commands) const
+{
+    for (const QString &command : commands) {
+        if (HasLineBreakOrNul(command))
+            return failed(TFtpFailure::InvalidInput,
+                          QStringLiteral("An FTP command contains a line break; nothing was "
+                                         "sent."));
+    }
+    return run(dir, QString(), nullptr, commands);
+}
+
+TFtpResult TFtpClient::run(const QString &dir, const QString &fileName, const QByteArray *outgoing,
+                           const QStringList &commands) const
 {
     if (credentialsMissing())
         return failed(TFtpFailure::MissingCredentials, msgMissingFtpCredentials);
@@ -212,7 +226,9 @@ TFtpResult TFtpClient::run(const QString &dir, const QString &fileName,
     const std::optional<TFtpAddress> address = ParseFtpServer(m_server, &error);
     if (!address)
         return failed(TFtpFailure::InvalidInput, error);
-    if (const std::optional<QString> unsafe = unsafeField(m_user, m_password, dir, fileName))
+    const bool commandsOnly = !commands.isEmpty();
+    if (const std::optional<QString> unsafe =
+            unsafeField(m_user, m_password, dir, commandsOnly ? QStringLiteral("-") : fileName))
         return failed(TFtpFailure::InvalidInput, *unsafe);
     const TBusyGuard busy;
     if (!busy.acquired())
@@ -220,7 +236,18 @@ TFtpResult TFtpClient::run(const QString &dir, const QString &fileName,
 
     InitCurlOnce();
     TCurlFtpJob job;
-    job.url = FtpFileUrl(*address, dir, fileName);
+    if (commandsOnly) {
+        // From the login folder, with the directory text in one CWD as a
+        // transfer sends it.
+        job.url = "ftp://" + address->authority().toLatin1() + '/';
+        if (!dir.isEmpty())
+            job.commands << "CWD " + dir.toUtf8();
+        for (const QString &command : commands)
+            job.commands << command.toUtf8();
+    } else {
+        job.url = FtpFileUrl(*address, dir, fileName);
+    }
+    job.trustedFingerprint = m_trustedFingerprint;
     job.user = m_user.toUtf8();
     job.password = m_password.toUtf8();
     job.caFile = QFile::encodeName(m_caFile);
@@ -232,14 +259,27 @@ TFtpResult TFtpClient::run(const QString &dir, const QString &fileName,
     RunBlockingWithEvents([&] { outcome = RunCurlFtp(job); });
 
     const TOperation op{address->authority(), dir, fileName, m_timeoutMs};
-    if (outcome.loginSent && !outcome.loginEncrypted)
+    if (outcome.loginSent && !outcome.loginEncrypted && !std::exchange(m_plainLoginWarned, true))
         WriteLog(QStringLiteral("FTP: the server %1 offers no encryption (TLS); the user name and "
                                 "password were sent unencrypted.")
                      .arg(op.server),
                  TLogLevel::WARNING);
     TFtpResult result;
     result.encrypted = outcome.loginEncrypted;
-    if (outcome.code == CURLE_OK) {
+    result.server = op.server;
+    result.fingerprint = outcome.fingerprint;
+    if (outcome.code == CURLE_OK && !outcome.fingerprintMismatch) {
+        // A download that ends early but cleanly must not pass for the file.
+        if (!outgoing && !commandsOnly && outcome.announcedSize >= 0 &&
+            outcome.announcedSize != outcome.data.size()) {
+            result.failure = TFtpFailure::Incomplete;
+            result.message = QStringLiteral("The file \"%1\" arrived incomplete from the FTP "
+                                            "server %2: %3 of %4 bytes.")
+                                 .arg(fileName, op.server)
+                                 .arg(outcome.data.size())
+                                 .arg(outcome.announcedSize);
+            return result;
+        }
         result.data = std::move(outcome.data);
         return result;
     }

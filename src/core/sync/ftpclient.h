@@ -1,46 +1,15 @@
 #pragma once
 
+#include "sync/remotetaskfile.h"
+
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
+#include <QStringList>
 
 namespace kelvra {
 
-// Why an FTP operation failed.
-enum class TFtpFailure : std::uint8_t {
-    None,
-    MissingCredentials, // server, user or password missing: nothing contacted
-    InvalidInput,       // a field that cannot be sent safely: nothing contacted
-    AlreadyConnected,   // another operation is still running: nothing contacted
-    HostNotFound,
-    NotReachable,  // refused or unreachable
-    TimedOut,      // no answer or no progress for the time-out
-    TlsNotTrusted, // the certificate or its name failed verification
-    TlsFailed,     // the encrypted connection could not be set up
-    LoginDenied,   // error replies of the server ...
-    DirectoryNotFound,
-    FileNotFound,
-    UploadRefused,
-    ServerError, // ... up to here
-    ConnectionLost,
-    Other
-};
-
-// The outcome of one download or upload.
-struct TFtpResult
-{
-    TFtpFailure failure = TFtpFailure::None;
-    // On failure, what went wrong in words a user understands, for the log.
-    // It never contains the password.
-    QString message;
-    QByteArray data;        // the downloaded bytes (empty for an empty file)
-    bool encrypted = false; // the login went over TLS
-
-    bool ok() const { return failure == TFtpFailure::None; }
-    // The server answered with an error (wrong login, missing folder or
-    // file, refused upload), as opposed to a failure of the connection.
-    bool isServerReply() const;
-};
+using TFtpFailure = TRemoteFailure;
+using TFtpResult = TRemoteResult;
 
 // The text of the failure for a second operation while one runs.
 inline constexpr char AlreadyConnectedMessage[] = "Already connected.";
@@ -73,6 +42,14 @@ public:
     // A PEM file of certificates to trust besides the system's; empty (the
     // default) trusts the system's certificate store only.
     void setCaFile(const QString &path);
+    // The SHA-256 fingerprint of the one certificate to accept from this
+    // server whatever the usual checks say (the user chose to trust it);
+    // empty: the usual checks decide.
+    void setTrustedFingerprint(const QByteArray &sha256);
+
+    // The next operation that logs in unencrypted says so in the log again;
+    // until then one WARNING line covers every operation.
+    void resetPlainLoginWarning() { m_plainLoginWarned = false; }
 
     // The login data set is incomplete (see FtpCredentialsMissing).
     bool credentialsMissing() const;
@@ -81,18 +58,24 @@ public:
     TFtpResult download(const QString &dir, const QString &fileName) const;
     // Stores `bytes` as `fileName` in `dir`, replacing it whole (FTP STOR).
     TFtpResult upload(const QString &dir, const QString &fileName, const QByteArray &bytes) const;
+    // Sends the commands in `dir`, one after the other, and stops at the
+    // first that fails unless it starts with "*".
+    TFtpResult commands(const QString &dir, const QStringList &commands) const;
 
     // An operation is running somewhere in the program.
     static bool IsBusy();
 
 private:
-    TFtpResult run(const QString &dir, const QString &fileName, const QByteArray *outgoing) const;
+    TFtpResult run(const QString &dir, const QString &fileName, const QByteArray *outgoing,
+                   const QStringList &commands) const;
 
     QString m_server;
     QString m_user;
     QString m_password;
     QString m_caFile;
+    QByteArray m_trustedFingerprint;
     int m_timeoutMs;
+    mutable bool m_plainLoginWarned = false;
 };
 
 } // namespace kelvra

@@ -9,10 +9,16 @@
 #include "model/backuphelper.h"
 #include "model/taskfile.h"
 #include "model/textencoding.h"
+#include "sync/ftpaddress.h"
 #include "sync/ftpclient.h"
+#include "sync/ftptaskfile.h"
+#include "sync/syncbase.h"
+#include "sync/taskmerge.h"
+#include "sync/trustedcertificates.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 #include <stdexcept>
 
 namespace kelvra {
@@ -23,15 +29,22 @@ namespace {
 class TNetSyncFailure : public std::runtime_error
 {
 public:
-    explicit TNetSyncFailure(const QString &message, bool serverReply = false)
-        : std::runtime_error(message.toStdString()), m_message(message), m_serverReply(serverReply)
+    explicit TNetSyncFailure(const QString &message, bool serverReply = false,
+                             bool incomplete = false, TRemoteFailure kind = TRemoteFailure::Other)
+        : std::runtime_error(message.toStdString()), m_message(message), m_serverReply(serverReply),
+          m_incomplete(incomplete), m_kind(kind)
     {}
     const QString &message() const { return m_message; }
     bool serverReply() const { return m_serverReply; }
+    // The remote file was cut short: the box says so too.
+    bool incomplete() const { return m_incomplete; }
+    TRemoteFailure kind() const { return m_kind; }
 
 private:
     QString m_message;
     bool m_serverReply;
+    bool m_incomplete;
+    TRemoteFailure m_kind;
 };
 
 QString messageOf(const std::exception &e)
@@ -79,31 +92,20 @@ private:
 
 // Logs the failure and tells the user. A box that cannot be shown must not
 // turn a reported failure into an unhandled one: it is only logged.
-void reportFailure(const QString &prefix, const QString &message, bool showBox,
-                   const QString &operation)
+void reportFailure(const QString &prefix, const std::exception &e, const QString &operation,
+                   bool showBox)
 {
-    WriteLog(prefix + message, TLogLevel::ERROR);
+    WriteLog(prefix + messageOf(e), TLogLevel::ERROR);
     if (!showBox)
         return;
+    const auto *failure = dynamic_cast<const TNetSyncFailure *>(&e);
     try {
-        ShowMessage(prefix);
-    } catch (const std::exception &e) {
+        ShowMessage(failure && failure->incomplete() ? prefix + msgRemoteFileIncomplete : prefix);
+    } catch (const std::exception &shown) {
         WriteLog(QStringLiteral("Main: suppressed exception while showing UI message (") +
-                     operation + QStringLiteral("): ") + QString::fromUtf8(e.what()),
+                     operation + QStringLiteral("): ") + QString::fromUtf8(shown.what()),
                  TLogLevel::ERROR);
     }
-}
-
-QByteArray readWholeFile(const QString &path)
-{
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError)
-        throw TNetSyncFailure(
-            QStringLiteral("The task file %1 cannot be read: %2").arg(path, file.errorString()));
-    return bytes;
 }
 
 void writeTempFile(const QString &path, const QByteArray &bytes)
@@ -117,15 +119,85 @@ void writeTempFile(const QString &path, const QByteArray &bytes)
                                   .arg(path, file.errorString()));
 }
 
+// The program ends every line of the task file, the last one too, so a
+// file that does not end with a line end was cut short on its way.
+bool endsWithLineEnd(const QByteArray &bytes)
+{
+    return bytes.isEmpty() || bytes.endsWith('\n') || bytes.endsWith('\r');
+}
+
+// Runs an operation; when the server's certificate is not trusted, shows its
+// fingerprint and offers to trust it, and runs the operation once more with
+// it trusted if the user agrees.
+TRemoteResult withTrustOffer(TNetSyncTrust &trust, const std::function<TRemoteResult()> &operation)
+{
+    TRemoteResult result = operation();
+    if (result.failure != TRemoteFailure::TlsNotTrusted || result.fingerprint.isEmpty() ||
+        !trust.offer)
+        return result;
+    const QString question =
+        msgTrustCertificate.arg(result.server, FingerprintText(result.fingerprint));
+    if (AskYesNoCancel(question, TPromptAnswer::No) != TPromptAnswer::Yes)
+        return result;
+    trust.offer(result.fingerprint);
+    WriteLog(QStringLiteral("The certificate of %1 is now trusted by its SHA-256 fingerprint %2.")
+                 .arg(result.server, FingerprintText(result.fingerprint)),
+             TLogLevel::INFO);
+    return operation();
+}
+
+void throwIfFailed(const TRemoteResult &result)
+{
+    if (!result.ok())
+        throw TNetSyncFailure(result.message, result.isServerReply(),
+                              result.failure == TRemoteFailure::Incomplete, result.failure);
+}
+
+// The tasks this device holds: the list, or at a start that loads from the
+// server before the local file, that file.
+TTaskList localTasks(const TTaskList &list)
+{
+    if (!list.isEmpty())
+        return list;
+    QFile file(TaskFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return TaskListFromBytes(file.readAll());
+}
+
+void keepBase(const TSyncBase &base, const QByteArray &bytes)
+{
+    QString error;
+    if (!base.write(bytes, &error))
+        WriteLog(QStringLiteral("The sync base cannot be written (the next sync cannot tell this "
+                                "device's changes from the others'): ") +
+                     error,
+                 TLogLevel::ERROR);
+}
+
+// Tells the user what a merge did, when it did more than take one side.
+void reportMerge(const TTaskMerge &merge)
+{
+    if (!merge.bothChanged)
+        return;
+    QString text = msgNetMerged.arg(merge.merged);
+    if (merge.conflicts > 0)
+        text += u'\n' + msgNetMergeConflicts.arg(merge.conflicts)
+                            .arg(merge.conflictTitles.join(QStringLiteral(", ")));
+    WriteLog(text, merge.conflicts > 0 ? TLogLevel::WARNING : TLogLevel::INFO);
+    ShowMessage(text);
+}
+
 // The steps of a load that can fail, from the download to the swap of the
 // list. Returns whether the server's list was taken; throws on a failure.
-bool loadSteps(TFtpClient &client, const TFtpFields &fields, const QString &tempPath,
+bool loadSteps(TRemoteTaskFile &remote, TNetSyncTrust &trust, const QString &tempPath,
                TTaskList &list, TTaskListHistory &history)
 {
-    TFtpResult result = client.download(fields.dir, QString::fromLatin1(RemoteTaskFileName));
-    if (!result.ok())
-        throw TNetSyncFailure(result.message, result.isServerReply());
+    TRemoteResult result = withTrustOffer(trust, [&] { return remote.fetch(); });
+    throwIfFailed(result);
     WriteLog(msgNetLoadingSize + QString::number(result.data.size()), TLogLevel::INFO);
+    if (!endsWithLineEnd(result.data))
+        throw TNetSyncFailure(msgRemoteFileIncomplete, false, true);
 
     // The temporary file holds the text as the task file's own encoding
     // writes it, so the local copy made from it below is a plain task file.
@@ -136,13 +208,23 @@ bool loadSteps(TFtpClient &client, const TFtpFields &fields, const QString &temp
         WriteLog(msgMissingMemoryStream, TLogLevel::INFO);
     } else {
         text = ToAscii(DecodeForeignText(result.data));
-        result.data.clear();
         writeTempFile(tempPath, text);
     }
 
     TTaskList downloaded; // empty, so reading into it takes no snapshot
     if (!LoadTasksFromFile(tempPath, downloaded, history))
         return false;
+
+    // With a base, this device's changes since then go onto the server's
+    // list; without one (the first sync with this server) the server's list
+    // is taken as it is.
+    const TSyncBase base(remote.location());
+    std::optional<TTaskMerge> merge;
+    if (const std::optional<QByteArray> baseBytes = base.read()) {
+        merge = MergeTaskLists(TaskListFromBytes(*baseBytes), localTasks(list), downloaded);
+        downloaded = std::move(merge->tasks);
+        text = TaskFileBytes(downloaded);
+    }
 
     const QString taskPath = TaskFilePath();
     const QString storage = StorageFolder();
@@ -155,23 +237,71 @@ bool loadSteps(TFtpClient &client, const TFtpFields &fields, const QString &temp
     if (!list.isEmpty())
         TakeUndoSnapshot(list, history);
     list = std::move(downloaded);
+    keepBase(base, result.data);
     WriteLog(msgNetLoaded, TLogLevel::INFO);
+    if (merge)
+        reportMerge(*merge);
     return true;
+}
+
+// How often a save merges again when the server's file changed meanwhile.
+constexpr int SaveAttempts = 5;
+
+// The steps of a save after the local file is written: fetch, merge, replace
+// when nothing changed meanwhile. Throws on a failure.
+void saveSteps(TRemoteTaskFile &remote, TNetSyncTrust &trust, TTaskList &list,
+               TTaskListHistory &history, const TNetSyncHooks &hooks)
+{
+    const TSyncBase base(remote.location());
+    const std::optional<QByteArray> baseBytes = base.read();
+    for (int attempt = 0; attempt < SaveAttempts; ++attempt) {
+        TRemoteResult fetched = withTrustOffer(trust, [&] { return remote.fetch(); });
+        const bool none = fetched.failure == TRemoteFailure::FileNotFound;
+        if (!none)
+            throwIfFailed(fetched);
+        if (!endsWithLineEnd(fetched.data))
+            throw TNetSyncFailure(msgRemoteFileIncomplete, false, true);
+
+        std::optional<TTaskMerge> merge;
+        if (baseBytes && !none)
+            merge = MergeTaskLists(TaskListFromBytes(*baseBytes), list,
+                                   TaskListFromBytes(fetched.data));
+        const QByteArray bytes = TaskFileBytes(merge ? merge->tasks : list);
+        const TRemoteResult stored =
+            remote.replace(bytes, none ? TRemoteVersion{} : fetched.version);
+        if (stored.failure == TRemoteFailure::Changed) {
+            WriteLog(QStringLiteral("The task file on the server changed while saving; merging "
+                                    "again."),
+                     TLogLevel::INFO);
+            continue;
+        }
+        throwIfFailed(stored);
+        keepBase(base, bytes);
+        WriteLog(msgNetSaved, TLogLevel::INFO);
+        if (merge && merge->changesLocal) {
+            TakeUndoSnapshot(list, history);
+            list = std::move(merge->tasks);
+            SaveTasks(list);
+            call(hooks.updateSortNotify);
+        }
+        if (merge)
+            reportMerge(*merge);
+        return;
+    }
+    throw TNetSyncFailure(msgNetRemoteKeptChanging);
 }
 
 } // namespace
 
-bool NetLoadFromFTP(TFtpClient &client, const TFtpFields &fields, const TNetSyncHooks &hooks,
-                    TTaskList &list, TTaskListHistory &history)
+bool NetLoad(TRemoteTaskFile &remote, TNetSyncTrust &trust, const TNetSyncHooks &hooks,
+             TTaskList &list, TTaskListHistory &history)
 {
     const TWaitGuard wait(hooks);
     const QString tempPath = StorageFilePath(QString::fromLatin1(NetLoadTempFileName));
     const TTempFileGuard temp(tempPath);
     bool loaded = false;
 
-    client.setLogin(fields.server, fields.user, fields.password);
-    client.setTimeoutMs(NetworkTimeoutMs());
-    if (client.credentialsMissing()) {
+    if (remote.credentialsMissing()) {
         WriteLog(msgMissingFtpCredentials, TLogLevel::INFO);
     } else {
         try {
@@ -182,9 +312,9 @@ bool NetLoadFromFTP(TFtpClient &client, const TFtpFields &fields, const TNetSync
             if (QFileInfo::exists(tempPath) && !QFile::remove(tempPath))
                 throw TNetSyncFailure(
                     QStringLiteral("The old temporary file %1 cannot be removed.").arg(tempPath));
-            loaded = loadSteps(client, fields, tempPath, list, history);
+            loaded = loadSteps(remote, trust, tempPath, list, history);
         } catch (const std::exception &e) {
-            reportFailure(msgErrorNetLoad, messageOf(e), true, QStringLiteral("NetLoad"));
+            reportFailure(msgErrorNetLoad, e, QStringLiteral("NetLoad"), true);
         }
     }
 
@@ -196,35 +326,71 @@ bool NetLoadFromFTP(TFtpClient &client, const TFtpFields &fields, const TNetSync
     return loaded;
 }
 
-bool NetSaveToFTP(TFtpClient &client, const TFtpFields &fields, const TNetSyncHooks &hooks,
-                  const TTaskList &list)
+bool NetSave(TRemoteTaskFile &remote, TNetSyncTrust &trust, const TNetSyncHooks &hooks,
+             TTaskList &list, TTaskListHistory &history)
 {
     const TWaitGuard wait(hooks);
     SaveTasks(list);
 
-    client.setLogin(fields.server, fields.user, fields.password);
-    if (client.credentialsMissing()) {
+    if (remote.credentialsMissing()) {
         WriteLog(msgMissingFtpCredentials, TLogLevel::INFO);
         return false;
     }
     try {
-        const QByteArray bytes = readWholeFile(TaskFilePath());
-        const TFtpResult result =
-            client.upload(fields.dir, QString::fromLatin1(RemoteTaskFileName), bytes);
-        if (!result.ok())
-            throw TNetSyncFailure(result.message, result.isServerReply());
-        WriteLog(msgNetSaved, TLogLevel::INFO);
+        saveSteps(remote, trust, list, history, hooks);
         return true;
     } catch (const std::exception &e) {
-        const QString message = messageOf(e);
         const auto *failure = dynamic_cast<const TNetSyncFailure *>(&e);
         // A save started while another transfer runs (at exit, say, or a key
         // pressed during a load) is only logged: the running one goes on.
-        const bool showBox = (failure && failure->serverReply()) ||
-                             !message.toLower().contains(QStringLiteral("already"));
-        reportFailure(msgErrorNetSave, message, showBox, QStringLiteral("NetSave"));
+        const bool showBox = !failure || failure->kind() != TRemoteFailure::AlreadyConnected;
+        reportFailure(msgErrorNetSave, e, QStringLiteral("NetSave"), showBox);
         return false;
     }
+}
+
+namespace {
+
+// The FTP fields as one remote task file, with the certificate the user
+// trusts for that server.
+struct TFtpSetup
+{
+    TFtpSetup(TFtpClient &client, const TFtpFields &fields)
+        : remote(client, fields.server, fields.dir)
+    {
+        client.setLogin(fields.server, fields.user, fields.password);
+        client.resetPlainLoginWarning();
+        QString ignored;
+        if (const std::optional<TFtpAddress> address = ParseFtpServer(fields.server, &ignored))
+            key = QStringLiteral("ftp://") + address->authority();
+        client.setTrustedFingerprint(key.isEmpty() ? QByteArray() : TrustedCertificate(key));
+        trust.offer = [this, &client](const QByteArray &sha256) {
+            if (!key.isEmpty())
+                TrustCertificate(key, sha256);
+            client.setTrustedFingerprint(sha256);
+        };
+    }
+
+    TFtpTaskFile remote;
+    TNetSyncTrust trust;
+    QString key;
+};
+
+} // namespace
+
+bool NetLoadFromFTP(TFtpClient &client, const TFtpFields &fields, const TNetSyncHooks &hooks,
+                    TTaskList &list, TTaskListHistory &history)
+{
+    client.setTimeoutMs(NetworkTimeoutMs());
+    TFtpSetup setup(client, fields);
+    return NetLoad(setup.remote, setup.trust, hooks, list, history);
+}
+
+bool NetSaveToFTP(TFtpClient &client, const TFtpFields &fields, const TNetSyncHooks &hooks,
+                  TTaskList &list, TTaskListHistory &history)
+{
+    TFtpSetup setup(client, fields);
+    return NetSave(setup.remote, setup.trust, hooks, list, history);
 }
 
 } // namespace kelvra

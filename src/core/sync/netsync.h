@@ -9,6 +9,7 @@
 namespace kelvra {
 
 class TFtpClient;
+class TRemoteTaskFile;
 
 // The remote copy of the task file, in the configured directory.
 inline constexpr char RemoteTaskFileName[] = "tasks.tsv";
@@ -34,21 +35,44 @@ struct TNetSyncHooks
     std::function<void()> updateSortNotify;
 };
 
-// Replaces the task list with the server's copy of the task file. The
-// download is checked by reading it into a list of its own before anything is
-// touched; only then is the local task file backed up and replaced and the
-// list (after an undo snapshot) swapped. A failure is logged and shown and
-// changes nothing; a list left empty by a failed load gets the local task
-// file. Ends with updateSortNotify. Returns whether the server's list was
-// taken.
+// What a load or save does when the user chooses to trust a server's
+// certificate shown to them: keep its SHA-256 fingerprint and use it from
+// then on. Empty: certificates are never offered for trust.
+struct TNetSyncTrust
+{
+    std::function<void(const QByteArray &sha256)> offer;
+};
+
+// Brings the server's task list in. The download is checked (complete, read
+// into a list of its own) before anything is touched. With a sync base for
+// this server, this device's changes since the base are merged onto the
+// server's list and the user is told what the merge did; without one the
+// server's list is taken as it is. The local task file is backed up and
+// replaced, the list (after an undo snapshot) swapped, and the server's file
+// becomes the new base. A failure is logged and shown and changes nothing; a
+// list left empty by a failed load gets the local task file. Ends with
+// updateSortNotify. Returns whether the server's list was taken.
+bool NetLoad(TRemoteTaskFile &remote, TNetSyncTrust &trust, const TNetSyncHooks &hooks,
+             TTaskList &list, TTaskListHistory &history);
+
+// Writes the task list to the local task file (always, also when the login
+// data is missing), then fetches the server's file, merges this device's
+// changes onto it (or, without a base, takes the local list as it is) and
+// replaces the server's file with the result, which becomes the base and the
+// list. When the server's file changed meanwhile the save merges again, a few
+// times at most. A failure is logged; it is also shown unless another
+// transfer is still running. Returns whether the server's file was replaced.
+bool NetSave(TRemoteTaskFile &remote, TNetSyncTrust &trust, const TNetSyncHooks &hooks,
+             TTaskList &list, TTaskListHistory &history);
+
+// NetLoad with the FTP fields, the login of `client` and the certificate
+// trusted for that server.
 bool NetLoadFromFTP(TFtpClient &client, const TFtpFields &fields, const TNetSyncHooks &hooks,
                     TTaskList &list = TaskList(), TTaskListHistory &history = UndoHistory());
 
-// Writes the task list to the local task file (always, also when the login
-// data is missing) and sends that file's bytes, as they are on disk, to the
-// server. A failure is logged; it is also shown unless it says another
-// transfer is still running. Returns whether the upload succeeded.
+// NetSave with the FTP fields, the login of `client` and the certificate
+// trusted for that server.
 bool NetSaveToFTP(TFtpClient &client, const TFtpFields &fields, const TNetSyncHooks &hooks,
-                  const TTaskList &list = TaskList());
+                  TTaskList &list = TaskList(), TTaskListHistory &history = UndoHistory());
 
 } // namespace kelvra

@@ -50,8 +50,9 @@ QString Html(const QString &text)
 
 QString Row(const TTaskItem &task, bool italian)
 {
-    return QStringLiteral("<tr><td>%1</td><td>%2</td><td><span style=\"color:%3\">&#9632;</span> "
-                          "%4</td><td>%5</td></tr>")
+    return QStringLiteral("<tr><td nowrap>%1</td><td>%2</td><td nowrap><span "
+                          "style=\"color:%3\">&#9632;</span> "
+                          "%4</td><td nowrap>%5</td></tr>")
         .arg(Html(task.DueDate), Html(task.Title), QLatin1String(StatusColor(task.ImageIndex)),
              StatusName(task.ImageIndex, italian), Html(task.StartDate));
 }
@@ -60,11 +61,11 @@ QString TableStart(bool italian)
 {
     return italian
                ? QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" "
-                                "border=\"1\"><tr><th width=\"16%\">Scadenza</th><th>Titolo</th>"
-                                "<th width=\"20%\">Stato</th><th width=\"16%\">Inizio</th></tr>")
+                                "border=\"1\"><tr><th width=\"18%\">Scadenza</th><th>Titolo</th>"
+                                "<th width=\"20%\">Stato</th><th width=\"18%\">Inizio</th></tr>")
                : QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" "
-                                "border=\"1\"><tr><th width=\"16%\">Due date</th><th>Title</th>"
-                                "<th width=\"20%\">Status</th><th width=\"16%\">Start</th></tr>");
+                                "border=\"1\"><tr><th width=\"18%\">Due date</th><th>Title</th>"
+                                "<th width=\"20%\">Status</th><th width=\"18%\">Start</th></tr>");
 }
 
 } // namespace

@@ -1,0 +1,195 @@
+#include "model/taskfilereader.h"
+
+#include "model/textencoding.h"
+#include "model/textpool.h"
+
+#include <QStringDecoder>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace kelvra {
+
+namespace {
+
+bool isSpecial(char c)
+{
+    return c == '\t' || c == '\n' || c == '\r';
+}
+
+// The first tab, CR or LF from p on, or end; `high` is set when a byte
+// above 0x7F comes before it. Sixteen bytes at a time: a line's fields run
+// to some dozens of bytes.
+const char *nextSpecial(const char *p, const char *end, bool &high)
+{
+#ifdef __SSE2__
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, lf)),
+                         _mm_cmpeq_epi8(bytes, cr));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
+        const unsigned highs = unsigned(_mm_movemask_epi8(bytes));
+        if (mask != 0) {
+            const unsigned before = (mask & -mask) - 1;
+            high = high || (highs & before) != 0;
+            return p + __builtin_ctz(mask);
+        }
+        high = high || highs != 0;
+        p += 16;
+    }
+#endif
+    for (; p != end && !isSpecial(*p); ++p)
+        high = high || quint8(*p) >= 0x80;
+    return p;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) < 0x80; });
+}
+
+// How the fields of one line are decoded. A line is ASCII, UTF-8 or
+// Windows-1252 as a whole, so its fields are decoded alike; ASCII fields are
+// the same text in all three.
+class TLineDecoder
+{
+public:
+    explicit TLineDecoder(QByteArrayView line)
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        const QString decoded = utf8.decode(line);
+        m_utf8 = !utf8.hasError();
+    }
+    TLineDecoder() = default;
+
+    QString operator()(QByteArrayView field) const
+    {
+        if (isAscii(field))
+            return QString::fromLatin1(field);
+        QString text;
+        if (!m_utf8) {
+            text = DecodeWindows1252(field);
+        } else if (field.startsWith("\xEF\xBB\xBF")) {
+            // fromUtf8 would drop it, but a byte-order mark inside the file
+            // is a character like any other.
+            QStringDecoder utf8(QStringDecoder::Utf8,
+                                QStringConverter::Flag::Stateless |
+                                    QStringConverter::Flag::ConvertInitialBom);
+            text = utf8.decode(field);
+        } else {
+            text = QString::fromUtf8(field);
+        }
+        return text.normalized(QString::NormalizationForm_C);
+    }
+
+private:
+    bool m_utf8 = true;
+};
+
+qint32 statusOf(QByteArrayView field, const TLineDecoder &decode)
+{
+    if (field.size() == 1 && field[0] >= '0' && field[0] <= '9')
+        return field[0] - '0';
+    bool ok = false;
+    const int value = decode(field).toInt(&ok);
+    return ok ? value : TaskStatus::Blue;
+}
+
+} // namespace
+
+TTaskFileReader::TTaskFileReader(QByteArrayView bytes) : m_bytes(bytes) {}
+
+void TTaskFileReader::appendTasks(TTaskList &list) const
+{
+    // A byte-order mark (UTF-8 or UTF-16) speaks for the whole file.
+    if (m_bytes.startsWith("\xEF\xBB\xBF") || m_bytes.startsWith("\xFF\xFE") ||
+        m_bytes.startsWith("\xFE\xFF")) {
+        const QString text = DecodeForeignText(m_bytes);
+        const TStoredDateConverter dates;
+        ForEachTextLine(text, [&](QStringView line) {
+            TTaskItem item = TaskItemFromLine(line);
+            if (!IsTaskItemValid(item))
+                return;
+            item.DueDate = dates.toLocal(item.DueDate);
+            item.StartDate = dates.toLocal(item.StartDate);
+            list.append(std::move(item));
+        });
+        return;
+    }
+
+    // The same texts again and again: dates (in the window's form, with
+    // their days) and recurrences, each decoded once. Shared only when ASCII,
+    // which reads the same whatever the line's encoding.
+    TTextPool datePool;
+    TTextPool recurrencePool;
+    const TStoredDateConverter dates;
+    const TDateDaysParser parse;
+    const auto asciiDate = [&dates](QByteArrayView b) {
+        return dates.toLocal(QString::fromLatin1(b));
+    };
+    const auto ascii = [](QByteArrayView b) { return QString::fromLatin1(b); };
+
+    const char *p = m_bytes.begin();
+    const char *const end = m_bytes.end();
+    while (p != end) {
+        // The first five fields; a sixth or later one is ignored.
+        QByteArrayView fields[5];
+        qsizetype found = 0;
+        bool high = false;
+        const char *fieldStart = p;
+        const char *special = nextSpecial(p, end, high);
+        while (special != end && *special == '\t') {
+            if (found < 5)
+                fields[found++] = QByteArrayView(fieldStart, special);
+            fieldStart = special + 1;
+            special = nextSpecial(fieldStart, end, high);
+        }
+        if (found < 5)
+            fields[found++] = QByteArrayView(fieldStart, special);
+
+        TTaskItem item;
+        item.InternalID = NextTaskID();
+        // A task needs a title and a due date; a field of some bytes always
+        // decodes to some text.
+        if (found >= 3 && !fields[1].isEmpty() && !fields[2].isEmpty()) {
+            const TLineDecoder decode =
+                high ? TLineDecoder(QByteArrayView(p, special)) : TLineDecoder();
+            // A date text, shared when it is ASCII.
+            const auto dateOf = [&](QByteArrayView field, QString &text) {
+                if (!isAscii(field)) {
+                    text = dates.toLocal(decode(field));
+                    return std::optional<qint64>();
+                }
+                const TTextPool::TText &shared = datePool.intern(field, asciiDate);
+                text = shared.text;
+                return TTextPool::dayOf(shared, parse);
+            };
+            item.ImageIndex = statusOf(fields[0], decode);
+            item.Title = decode(fields[1]);
+            std::optional<qint64> dueDay = dateOf(fields[2], item.DueDate);
+            std::optional<qint64> startDay;
+            if (found >= 4 && !fields[3].isEmpty())
+                startDay = dateOf(fields[3], item.StartDate);
+            if (found >= 5 && !fields[4].isEmpty())
+                item.Recurring = isAscii(fields[4]) ? recurrencePool.intern(fields[4], ascii).text
+                                                    : decode(fields[4]);
+            if (isAscii(fields[2]) && (found < 4 || isAscii(fields[3])))
+                list.appendParsed(std::move(item), parse, dueDay, startDay);
+            else
+                list.append(std::move(item));
+        }
+
+        if (special == end)
+            break;
+        p = special + 1;
+        if (*special == '\r' && p != end && *p == '\n')
+            ++p;
+    }
+}
+
+} // namespace kelvra

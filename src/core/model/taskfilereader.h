@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/taskmodel.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace kelvra {
+
+// Reads the tasks out of the bytes of a task file. Lines and fields are split
+// on the bytes, before anything is decoded (tab, CR and LF are one byte each
+// in every encoding a task file comes in), and each field is then decoded by
+// itself into the text its task keeps: the file is never held a second time
+// as one big text, and the same date or recurrence text is decoded once and
+// shared by all the tasks that have it, its day parsed once as well.
+//
+// What comes out is what TaskItemFromLine gives for each line of the file
+// as DecodeForeignText decodes it, with the dates turned from the stored
+// form into the window's (TStoredDateConverter): each line by itself plain
+// ASCII, or UTF-8 when it is valid UTF-8, or Windows-1252, accents composed.
+// A file that begins with a byte-order mark is decoded whole, as that mark
+// says, and then read line by line.
+// Calls f with every line of the text. A line ends at CR LF, LF or CR; the
+// end of the text after a final line end starts no further line.
+template <typename F> void ForEachTextLine(QStringView text, F &&f)
+{
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    const char16_t *lineStart = begin;
+    for (const char16_t *p = begin; p != end; ++p) {
+        if (*p != u'\n' && *p != u'\r')
+            continue;
+        f(QStringView(lineStart, p));
+        if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
+            ++p;
+        lineStart = p + 1;
+    }
+    if (lineStart != end)
+        f(QStringView(lineStart, end));
+}
+
+class TTaskFileReader
+{
+public:
+    explicit TTaskFileReader(QByteArrayView bytes);
+
+    // Appends the valid tasks to the list, in file order. Every line, valid
+    // or not, takes a task identity, as TaskItemFromLine does.
+    void appendTasks(TTaskList &list) const;
+
+private:
+    QByteArrayView m_bytes;
+};
+
+} // namespace kelvra

@@ -1,0 +1,35 @@
+#include "restoredtask.h"
+
+#include <QHash>
+
+namespace kelvra {
+
+qint64 RestoredTaskID(const TTaskList &before, const TTaskList &after)
+{
+    // Only the stretch between the first and the last difference can hold
+    // it; an undo usually touches one task, so the stretch is short.
+    const qsizetype common = std::min(before.count(), after.count());
+    qsizetype first = 0;
+    while (first < common && before.ref(first) == after.ref(first))
+        ++first;
+    qsizetype lastBefore = before.count() - 1;
+    qsizetype lastAfter = after.count() - 1;
+    while (lastBefore >= first && lastAfter >= first &&
+           before.ref(lastBefore) == after.ref(lastAfter)) {
+        --lastBefore;
+        --lastAfter;
+    }
+    QHash<qint64, const TTaskItem *> was;
+    was.reserve(lastBefore - first + 1);
+    for (qsizetype i = first; i <= lastBefore; ++i)
+        was.insert(before.ref(i).InternalID, &before.ref(i));
+    for (qsizetype i = first; i <= lastAfter; ++i) {
+        const TTaskItem &task = after.ref(i);
+        const TTaskItem *old = was.value(task.InternalID);
+        if (!old || !(*old == task))
+            return task.InternalID;
+    }
+    return 0;
+}
+
+} // namespace kelvra

@@ -1,0 +1,165 @@
+// The window's commands, each declared once with its keys, and the one
+// boundary they run through; what a command leaves behind for the user to
+// see: the current row, and a word when the filters hide a task just saved.
+#include "app/clock.h"
+#include "commands/commandlayer.h"
+#include "commands/restoredtask.h"
+#include "dates/datehelper.h"
+#include "filternotice.h"
+#include "lang/langhelper.h"
+#include "mainwindow.h"
+#include "popupeditor.h"
+#include "tasklistmodel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QSet>
+#include <QSignalBlocker>
+
+namespace kelvra {
+
+void TForm1::DeclareCommands()
+{
+    FCommands =
+        std::make_shared<TCommandLayer>(TaskList(), UndoHistory(), [this] { UpdateSortNotify(); });
+    TCommandLayer &c = *FCommands;
+    using Id = TCommandId;
+    const auto ctrl = [](int key) { return TCommandKey{key, true}; };
+    c.Declare(Id::Advance, QStringLiteral("Advance"), {{Qt::Key_Return}, {Qt::Key_Enter}},
+              [this] { ClickOnSquareColour(); });
+    c.Declare(Id::ShowRows, QStringLiteral("Show rows"), {{Qt::Key_Escape}},
+              [this] { RebuildListViewFromData(); });
+    // The plus key is "+" on Italian keyboards and "=" on US ones.
+    c.Declare(Id::Delete, QStringLiteral("Delete"), {{Qt::Key_Delete}, ctrl(Qt::Key_Minus)},
+              [this] { DeleteSelectedRow(); });
+    c.Declare(Id::Help, QStringLiteral("Help"), {{Qt::Key_F1}}, [this] { ShowHelpPage(); });
+    c.Declare(Id::Edit, QStringLiteral("Edit"), {{Qt::Key_F2}}, [this] { EditCurrentTask(false); });
+    c.Declare(Id::Add, QStringLiteral("Add"),
+              {{Qt::Key_F3}, {Qt::Key_F11}, ctrl(Qt::Key_Plus), ctrl(Qt::Key_Equal)},
+              [this] { btnAddClick(); });
+    c.Declare(Id::EditRecurrence, QStringLiteral("Edit recurrence"), {{Qt::Key_F4}},
+              [this] { EditCurrentTask(true); });
+    c.Declare(Id::Refresh, QStringLiteral("Refresh"), {{Qt::Key_F5}},
+              [this] { UpdateSortNotify(); });
+    c.Declare(Id::ToggleNotStarted, QStringLiteral("Show not started"), {{Qt::Key_F6}},
+              [this] { chkShowNotStarted->toggle(); });
+    c.Declare(Id::ToggleCompleted, QStringLiteral("Show completed"), {{Qt::Key_F7}},
+              [this] { chkShowCompleted->toggle(); });
+    c.Declare(Id::Postpone, QStringLiteral("Postpone"), {{Qt::Key_F8}},
+              [this] { PostPoneSelectedRow(ListView1->currentIndex().row()); });
+    c.Declare(Id::PickDueDate, QStringLiteral("Due date"), {{Qt::Key_F9}},
+              [this] { OpenDueDatePicker(); });
+    c.Declare(Id::PickStartDate, QStringLiteral("Start date"), {{Qt::Key_F10}},
+              [this] { OpenStartDatePicker(); });
+    c.Declare(Id::NetLoad, QStringLiteral("Net load"), {ctrl(Qt::Key_L)},
+              [this] { NetLoadFromFTP(); });
+    c.Declare(Id::NetSave, QStringLiteral("Net save"), {ctrl(Qt::Key_S)},
+              [this] { NetSaveToFTP(); });
+    c.Declare(Id::Undo, QStringLiteral("Undo"), {ctrl(Qt::Key_Z)}, [this] { UndoCommand(); });
+    c.Declare(Id::Quit, QStringLiteral("Quit"), {ctrl(Qt::Key_Q)}, [this] { btnQuitClick(); });
+}
+
+bool TForm1::RunCommand(TCommandId id)
+{
+    // A notice about a saved task speaks of the moment after the save; the
+    // next command moves on from it.
+    FFilterNotice->Dismiss();
+    return FCommands->Run(id);
+}
+
+bool TForm1::RunCommand(const QString &name, const std::function<void()> &action)
+{
+    FFilterNotice->Dismiss();
+    return FCommands->Run(name, action);
+}
+
+void TForm1::UndoCommand()
+{
+    const TTaskList before = TaskList();
+    UndoLast(TaskList());
+    // The task the undo brought back is the one the user wants to see.
+    FPreferredTaskID = RestoredTaskID(before, TaskList());
+    UpdateSortNotify();
+}
+
+void TForm1::EditCurrentTask(bool atRecurrence)
+{
+    FIsNewTask = false;
+    FFocusRecurrence = atRecurrence;
+    Popup1->Popup(this);
+}
+
+void TForm1::NoticeIfHidden(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    // Saving one task makes it current when it has a row: asking for the
+    // current row's task costs nothing, whatever the list's length.
+    QList<qint64> hidden;
+    if (ids.size() == 1) {
+        if (CurrentTaskID() != ids.first())
+            hidden = ids;
+    } else {
+        QSet<qint64> shown;
+        for (int row = 0; row < ListSearch->rowCount(); ++row)
+            shown.insert(
+                ListRows->taskOfRow(ListSearch->mapToSource(ListSearch->index(row, 0)).row())
+                    .InternalID);
+        for (qint64 id : ids)
+            if (!shown.contains(id))
+                hidden << id;
+    }
+    // A task that is gone is not hidden.
+    hidden.removeIf([this](qint64 id) { return FindTaskIndexByID(id) < 0; });
+    if (hidden.isEmpty())
+        return;
+    const QString text =
+        hidden.size() == 1
+            ? msgHiddenTask.arg(TaskList().ref(FindTaskIndexByID(hidden.first())).Title)
+            : msgHiddenTasks.arg(hidden.size());
+    FFilterNotice->Announce(text, msgShowHidden, hidden);
+}
+
+void TForm1::ShowHiddenTasks(const QList<qint64> &ids)
+{
+    // Only what hides these tasks is turned off; the rest of the user's
+    // filtering stays.
+    bool completed = false;
+    bool notStarted = false;
+    bool colour = false;
+    const QDate today = Today();
+    for (qint64 id : ids) {
+        const qint32 index = FindTaskIndexByID(id);
+        if (index < 0)
+            continue;
+        const TTaskItem &task = TaskList().ref(index);
+        completed |= task.ImageIndex == TaskStatus::Completed;
+        TDateTime start;
+        notStarted |= !task.StartDate.isEmpty() && TryParseDateTime(task.StartDate, start) &&
+                      today < start.date();
+        colour |= ColorFilterIndex >= 0 && ColorFilterIndex != task.ImageIndex;
+    }
+    if (colour)
+        ResetColorFilter();
+    if (!edtSearch->text().isEmpty())
+        edtSearch->clear();
+    const QSignalBlocker quietCompleted(chkShowCompleted);
+    const QSignalBlocker quietNotStarted(chkShowNotStarted);
+    if (completed) {
+        chkShowCompleted->setChecked(true);
+        FShowCompleted = true;
+    }
+    if (notStarted) {
+        chkShowNotStarted->setChecked(true);
+        FShowNotStarted = true;
+    }
+    for (qint64 id : ids)
+        if (FindTaskIndexByID(id) >= 0) {
+            FPreferredTaskID = id;
+            break;
+        }
+    RebuildListViewFromData();
+}
+
+} // namespace kelvra

@@ -1,0 +1,41 @@
+// The rule of judicial terms in the window: its choice on the options page,
+// the marks it puts on the date pickers and the wizard's preview of steps.
+#include "dates/termrule.h"
+#include "mainwindow.h"
+#include "termcalendarmarks.h"
+#include "wizardpreviewdialog.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+
+namespace kelvra {
+
+const TTermRule &TForm1::TermRuleInForce() const
+{
+    return cmbTermRule->currentIndex() == int(TTermRuleKind::Simple) ? SimpleTermRule()
+                                                                     : LegalTermRule();
+}
+
+void TForm1::cmbTermRuleChange()
+{
+    MarkTermDays(DateEdit1->calendarWidget(), TermRuleInForce());
+}
+
+bool TForm1::ConfirmWizardSteps(const QString &line, QDate &baseDate, bool &exempt)
+{
+    // A line that makes no step goes straight on, to be logged and skipped as
+    // before: there is nothing to confirm.
+    const TTermRule &rule = TermRuleInForce();
+    if (PlanWizardTemplate(line, baseDate, rule, false).steps.isEmpty())
+        return true;
+    const bool english = cmbLang->currentText() == QStringLiteral("en");
+    TWizardPreviewDialog dialog(line, baseDate, rule,
+                                QLocale(english ? QLocale::English : QLocale::Italian), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    baseDate = dialog.baseDate();
+    exempt = dialog.exempt();
+    return true;
+}
+
+} // namespace kelvra
