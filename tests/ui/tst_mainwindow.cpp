@@ -328,6 +328,8 @@ void TestMainWindow::captionTranslatorMatchesExactly_data()
     QTest::newRow("case matters") << "scadenze" << QString();
     QTest::newRow("Source") << "Source"
                             << "Options";
+    QTest::newRow("rule of terms") << "computo dei termini"
+                                   << "term computation";
     QTest::newRow("no pair") << "Info" << QString();
     QTest::newRow("trailing blank is no match") << "salva " << QString();
 }
@@ -337,7 +339,7 @@ void TestMainWindow::captionTranslatorMatchesExactly()
     QFETCH(QString, source);
     QFETCH(QString, translation);
     TCaptionTranslator translator;
-    QCOMPARE(translator.Pairs().size(), 18);
+    QCOMPARE(translator.Pairs().size(), 21);
     QCOMPARE(translator.translate("any", source.toUtf8().constData()), translation);
 }
 
