@@ -296,7 +296,10 @@ void TestTaskFile::loadGivesWhatEachLineSays()
         QCOMPARE(got.Title, want.Title);
         QCOMPARE(got.DueDate, want.DueDate);
         QCOMPARE(got.StartDate, want.StartDate);
-        QCOMPARE(got.Recurring, want.Recurring);
+        // Recurrence texts are shared between tasks in composed form; the same
+        // letters, and saved alike.
+        QCOMPARE(got.Recurring.normalized(QString::NormalizationForm_C),
+                 want.Recurring.normalized(QString::NormalizationForm_C));
         // Every line, blank or bad, took an identity.
         QCOMPARE(got.InternalID - list.ref(0).InternalID,
                  want.InternalID - expected.ref(0).InternalID);

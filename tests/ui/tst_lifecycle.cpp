@@ -80,10 +80,17 @@ private:
     QTimer m_timer;
 };
 
+// The [Settings] section only: where the window was is tested with the window's look.
 QStringList IniLines(const QString &path)
 {
     QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(QLatin1Char('['))) {
+            lines.resize(i);
+            break;
+        }
+    }
+    while (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
 }
@@ -240,7 +247,7 @@ void TestLifecycle::firstStartWithNoFiles()
              QStringList({"[Settings]", "ShowNotStarted=0", "ShowNotCompleted=0",
                           "FTPServer=", "FTPDir=", "FTPUser=", "FTPPassword=", "Timeout=1000",
                           "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0",
-                          "CalendarURL=", "CalendarUser=", "CalendarPassword=", "RemindDays=3"}));
+                          "CalendarURL=", "CalendarUser=", "CalendarPassword=", "RemindDays=3", "TermRule=legal"}));
     QVERIFY(QFileInfo::exists(Storage("tasks.tsv")));
     QCOMPARE(QFileInfo(Storage("tasks.tsv")).size(), 0);
 }
@@ -319,7 +326,7 @@ void TestLifecycle::closingPathsSaveTheSame()
                           "CalendarURL=https://dav.example/cal/", "ShowNotStarted=0",
                           "ShowNotCompleted=1", "FTPServer=ftp.studio.example",
                           "FTPDir=", "FTPUser=", "FTPPassword=", "FTPAutoLoad=0", "CalendarSync=0",
-                          "CalendarUser=", "CalendarPassword=", "RemindDays=3"}));
+                          "CalendarUser=", "CalendarPassword=", "RemindDays=3", "TermRule=legal"}));
     QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks);
     // Once per close: tearing the window down afterwards saves nothing more.
     m_form.reset();
@@ -395,7 +402,7 @@ void TestLifecycle::optionsFromTheFileAndBack()
     for (const QString &line : saved)
         QVERIFY2(lines.contains(line),
                  qPrintable(line + QStringLiteral(" not in ") + lines.join(QLatin1Char('|'))));
-    QCOMPARE(lines.size(), 15);
+    QCOMPARE(lines.size(), 16);
 }
 
 void TestLifecycle::tutorialFlagThroughTheSettings()
