@@ -138,6 +138,10 @@ void TForm1::BuildOptionsPage()
     AddDesignItem(cmbTermRule, QStringLiteral("legale (sospensione feriale)"));
     AddDesignItem(cmbTermRule, QStringLiteral("semplice (agosto +31 giorni)"));
     cmbTermRule->setFixedHeight(32);
+    // The captions are long; let the combo shrink with the window instead of
+    // widening it, the full text shows when it opens.
+    cmbTermRule->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbTermRule->setMinimumContentsLength(8);
     connect(cmbTermRule, &QComboBox::currentIndexChanged, this, &TForm1::cmbTermRuleChange);
     termRow->addWidget(lblTermRuleChoice);
     termRow->addWidget(cmbTermRule, 1);
