@@ -73,7 +73,7 @@ void TestFirstStart::firstStartAndQuit()
         "[Settings]",    "ShowNotStarted=0",  "ShowNotCompleted=0", "FTPServer=",
         "FTPDir=",       "FTPUser=",          "FTPPassword=",       "Timeout=1000",
         "FTPAutoLoad=0", "CalendarSync=0",    "DontShowTutorial=0", "CalendarURL=",
-        "CalendarUser=", "CalendarPassword=", "RemindDays=3", "TermRule=legal"};
+        "CalendarUser=", "CalendarPassword=", "RemindDays=3",       "TermRule=legal"};
     QCOMPARE(ini.mid(0, settings.size()), settings);
     QCOMPARE(
         ini.mid(settings.size()).join(u'|'),

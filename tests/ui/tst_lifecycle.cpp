@@ -246,8 +246,8 @@ void TestLifecycle::firstStartWithNoFiles()
     QCOMPARE(IniLines(Storage("kelvra.ini")),
              QStringList({"[Settings]", "ShowNotStarted=0", "ShowNotCompleted=0",
                           "FTPServer=", "FTPDir=", "FTPUser=", "FTPPassword=", "Timeout=1000",
-                          "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0",
-                          "CalendarURL=", "CalendarUser=", "CalendarPassword=", "RemindDays=3", "TermRule=legal"}));
+                          "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0", "CalendarURL=",
+                          "CalendarUser=", "CalendarPassword=", "RemindDays=3", "TermRule=legal"}));
     QVERIFY(QFileInfo::exists(Storage("tasks.tsv")));
     QCOMPARE(QFileInfo(Storage("tasks.tsv")).size(), 0);
 }

@@ -142,8 +142,7 @@ void LoadItalianMessages()
         QStringLiteral("La password %1 è stata salvata su un altro dispositivo o con un'altra "
                        "chiave e qui non si può leggere: inseriscila di nuovo nelle opzioni di "
                        "questo dispositivo. Gli altri dispositivi conservano la loro.");
-    msgSecretKeyProblem =
-        QStringLiteral("File della chiave delle password: %1");
+    msgSecretKeyProblem = QStringLiteral("File della chiave delle password: %1");
     msgWizardStepOutOfYears =
         QStringLiteral(" interrotto: la scadenza di \"%1\" cade fuori dagli anni da 1 a 9999");
     msgMissingMemoryStream = QStringLiteral("Errore memorystream mancante ");
@@ -247,8 +246,7 @@ void LoadEnglishMessages()
         QStringLiteral("The %1 password was saved on another device or with another key and "
                        "cannot be read here: type it again in the options of this device. The "
                        "other devices keep their own.");
-    msgSecretKeyProblem =
-        QStringLiteral("Password key file: %1");
+    msgSecretKeyProblem = QStringLiteral("Password key file: %1");
     msgWizardStepOutOfYears =
         QStringLiteral(" stopped: the due date of \"%1\" falls outside the years 1 to 9999");
     msgMissingMemoryStream = QStringLiteral("Error missing memorystream ");
