@@ -290,7 +290,7 @@ void TForm1::UpdateSortNotify()
     RebuildListViewFromData();
     UpdateFormTitle();
     CancelAllNotifications();
-    NotifyDueTasksUntil(TaskList(), ReminderOptions->horizon());
+    NotifyDueTasksUntil(TaskList(), ReminderOptions->horizon(TermRuleInForce()));
 }
 
 void TForm1::NoteListChanged()

@@ -1,6 +1,8 @@
 #include "app/clock.h"
 #include "app/loghelper.h"
+#include "app/settingshelper.h"
 #include "integration/notificationhelper.h"
+#include "integration/reminderrun.h"
 #include "lang/langhelper.h"
 #include "tasksupport.h"
 #include "testsupport.h"
@@ -109,6 +111,7 @@ QStringList logSince(qsizetype from)
 } // namespace
 
 Q_DECLARE_METATYPE(kelvra::TTaskList)
+Q_DECLARE_METATYPE(kelvra::TTermRuleKind)
 
 class TestNotifications : public QObject
 {
@@ -134,6 +137,7 @@ private Q_SLOTS:
     void serviceMissing();
     void reminderHorizon_data();
     void reminderHorizon();
+    void remindWorkingDaysAhead_data();
     void remindWorkingDaysAhead();
     void remindWithTheWindowClosed();
 
@@ -518,54 +522,91 @@ void TestNotifications::serviceMissing()
 
 void TestNotifications::reminderHorizon_data()
 {
+    QTest::addColumn<TTermRuleKind>("rule");
     QTest::addColumn<QDate>("today");
     QTest::addColumn<int>("days");
     QTest::addColumn<QDate>("horizon");
-    QTest::newRow("none ahead") << QDate(2026, 12, 23) << 0 << QDate(2026, 12, 23);
-    QTest::newRow("negative as none") << QDate(2026, 12, 23) << -2 << QDate(2026, 12, 23);
-    QTest::newRow("plain week") << QDate(2026, 12, 14) << 3 << QDate(2026, 12, 17);
-    QTest::newRow("over a weekend") << QDate(2026, 12, 11) << 1 << QDate(2026, 12, 14);
-    QTest::newRow("over Christmas and a weekend")
-        << QDate(2026, 12, 23) << 3 << QDate(2026, 12, 29);
-    QTest::newRow("over Easter Monday") << QDate(2027, 3, 25) << 2 << QDate(2027, 3, 30);
-    QTest::newRow("from a Sunday") << QDate(2026, 12, 13) << 1 << QDate(2026, 12, 14);
+    // One row per rule; `legal` and `simple` are the reach under each.
+    const auto rules = [](const char *name, QDate today, int days, QDate legal, QDate simple) {
+        QTest::addRow("%s, legal", name) << TTermRuleKind::Legal << today << days << legal;
+        QTest::addRow("%s, simple", name) << TTermRuleKind::Simple << today << days << simple;
+    };
+    const auto both = [&rules](const char *name, QDate today, int days, QDate horizon) {
+        rules(name, today, days, horizon, horizon);
+    };
+    both("none ahead", QDate(2026, 12, 23), 0, QDate(2026, 12, 23));
+    both("negative as none", QDate(2026, 12, 23), -2, QDate(2026, 12, 23));
+    both("plain week", QDate(2026, 12, 14), 3, QDate(2026, 12, 17));
+    both("over a weekend", QDate(2026, 12, 11), 1, QDate(2026, 12, 14));
+    both("from a Sunday", QDate(2026, 12, 13), 1, QDate(2026, 12, 14));
+    both("over Christmas and a weekend", QDate(2026, 12, 23), 3, QDate(2026, 12, 29));
+    both("over Easter Monday", QDate(2027, 3, 25), 2, QDate(2027, 3, 30));
+    // Liberation Day is a holiday only under the legal rule.
+    rules("Friday 25 April", QDate(2025, 4, 24), 1, QDate(2025, 4, 28), QDate(2025, 4, 25));
+    // No day of the summer break counts: the warning reaches past it.
+    both("across the summer break", QDate(2026, 7, 30), 2, QDate(2026, 9, 1));
+    both("from inside the summer break", QDate(2026, 8, 10), 1, QDate(2026, 9, 1));
+    // Before 2015 the legal break ran to 15 September.
+    rules("old summer break", QDate(2014, 7, 31), 1, QDate(2014, 9, 16), QDate(2014, 9, 1));
 }
 
 void TestNotifications::reminderHorizon()
 {
+    QFETCH(TTermRuleKind, rule);
     QFETCH(QDate, today);
     QFETCH(int, days);
     QFETCH(QDate, horizon);
-    QCOMPARE(ReminderHorizon(today, days), horizon);
+    QCOMPARE(ReminderHorizon(today, days, TermRuleFor(rule)), horizon);
+}
+
+void TestNotifications::remindWorkingDaysAhead_data()
+{
+    QTest::addColumn<TTermRuleKind>("rule");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("body");
+    // Thursday 24 April 2025, one working day ahead.
+    QTest::newRow("legal: Friday is Liberation Day, Monday is reached")
+        << TTermRuleKind::Legal << QStringLiteral("3 tasks")
+        << QStringLiteral("\U0001F7E5 28/04/2025 - Memoria\n"
+                          "\U0001F7E6 24/04/2025 - Oggi\n"
+                          "\U0001F7E9 25/04/2025 - Festa");
+    QTest::newRow("simple: Friday is a working day")
+        << TTermRuleKind::Simple << QStringLiteral("2 tasks")
+        << QStringLiteral("\U0001F7E6 24/04/2025 - Oggi\n"
+                          "\U0001F7E9 25/04/2025 - Festa");
 }
 
 void TestNotifications::remindWorkingDaysAhead()
 {
-    // Wednesday before Christmas: three working days reach Tuesday 29th.
-    SetClockForTests([] { return QDateTime(QDate(2026, 12, 23), QTime(9, 0)); });
+    // What both the window and the morning service send, with the settings
+    // read from kelvra.ini.
+    QFETCH(TTermRuleKind, rule);
+    QFETCH(QString, summary);
+    QFETCH(QString, body);
+    SetClockForTests([] { return QDateTime(QDate(2025, 4, 24), QTime(9, 0)); });
     const auto restoreClock = qScopeGuard(
         [now = QDateTime::currentDateTime()] { SetClockForTests([now] { return now; }); });
     const TTaskList tasks = taskList({
-        MakeTask(QStringLiteral("Memoria"), TaskStatus::Red, QStringLiteral("29/12/2026")),
-        MakeTask(QStringLiteral("Scaduta"), TaskStatus::Red, QStringLiteral("22/12/2026")),
-        MakeTask(QStringLiteral("Oggi"), TaskStatus::Blue, QStringLiteral("23/12/2026")),
-        MakeTask(QStringLiteral("Fatta"), TaskStatus::Completed, QStringLiteral("24/12/2026")),
-        MakeTask(QStringLiteral("Oltre"), TaskStatus::Yellow, QStringLiteral("30/12/2026")),
-        MakeTask(QStringLiteral("Vigilia"), TaskStatus::Recurring, QStringLiteral("24/12/2026")),
+        MakeTask(QStringLiteral("Memoria"), TaskStatus::Red, QStringLiteral("28/04/2025")),
+        MakeTask(QStringLiteral("Scaduta"), TaskStatus::Red, QStringLiteral("23/04/2025")),
+        MakeTask(QStringLiteral("Oggi"), TaskStatus::Blue, QStringLiteral("24/04/2025")),
+        MakeTask(QStringLiteral("Fatta"), TaskStatus::Completed, QStringLiteral("25/04/2025")),
+        MakeTask(QStringLiteral("Oltre"), TaskStatus::Yellow, QStringLiteral("29/04/2025")),
+        MakeTask(QStringLiteral("Festa"), TaskStatus::Recurring, QStringLiteral("25/04/2025")),
     });
+    TSettings settings;
+    settings.RemindDays = 1;
+    settings.TermRule = rule;
     startDunst(false);
-    NotifyDueTasksUntil(tasks, ReminderHorizon(Today(), 3));
+    SendReminders(tasks, settings);
     FinishNotificationCalls(kFinishMs);
     QCOMPARE(shownByDunst(), 1);
     CancelAllNotifications();
     FinishNotificationCalls(kFinishMs);
     const QList<QVariantMap> closed = history();
     QCOMPARE(closed.size(), 1);
-    QCOMPARE(closed[0].value(QStringLiteral("summary")).toString(), QStringLiteral("3 tasks"));
-    QCOMPARE(closed[0].value(QStringLiteral("body")).toString(),
-             QStringLiteral("\U0001F7E5 29/12/2026 - Memoria\n"
-                            "\U0001F7E6 23/12/2026 - Oggi\n"
-                            "\U0001F7E9 24/12/2026 - Vigilia"));
+    QCOMPARE(closed[0].value(QStringLiteral("summary")).toString(), summary);
+    QCOMPARE(closed[0].value(QStringLiteral("body")).toString(), body);
 }
 
 void TestNotifications::remindWithTheWindowClosed()

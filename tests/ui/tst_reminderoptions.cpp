@@ -1,7 +1,9 @@
 // The reminder options of the options page: the number of working days is a
 // setting kept in kelvra.ini, and the morning box writes and removes the
 // user service's units (only the files: no service manager is told here).
+#include "app/clock.h"
 #include "application.h"
+#include "dates/termrule.h"
 #include "desktop/reminderoptions.h"
 #include "formsupport.h"
 #include "integration/reminderservice.h"
@@ -10,6 +12,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 
@@ -22,6 +25,7 @@ class TestReminderOptions : public QObject
 private Q_SLOTS:
     void daysComeFromAndGoToTheSettings_data();
     void daysComeFromAndGoToTheSettings();
+    void reachFollowsTheRuleTheDaysAndTheDay();
     void morningBoxWritesAndRemovesTheUnits();
     void unitRunsExactlyTheProgram_data();
     void unitRunsExactlyTheProgram();
@@ -57,6 +61,24 @@ void TestReminderOptions::daysComeFromAndGoToTheSettings()
     ForgetTasks();
     const QByteArray ini = ReadAll(home.storage() + QStringLiteral("/kelvra.ini"));
     QVERIFY2(ini.contains("\r\nRemindDays=" + QByteArray::number(chosen) + "\r\n"), ini);
+}
+
+void TestReminderOptions::reachFollowsTheRuleTheDaysAndTheDay()
+{
+    // The reach is kept for the day; a change of rule, of days or of day
+    // must not leave the old one in force.
+    TempHome home;
+    QDate today(2025, 4, 24); // Thursday before Liberation Day
+    SetClockForTests([&today] { return QDateTime(today, QTime(9, 0)); });
+    const auto restoreClock = qScopeGuard([] { SetClockForTests({}); });
+    TReminderOptions options(nullptr, QString());
+    options.setRemindDays(1);
+    QCOMPARE(options.horizon(LegalTermRule()), QDate(2025, 4, 28));
+    QCOMPARE(options.horizon(SimpleTermRule()), QDate(2025, 4, 25));
+    options.setRemindDays(2);
+    QCOMPARE(options.horizon(SimpleTermRule()), QDate(2025, 4, 28));
+    today = QDate(2025, 4, 25);
+    QCOMPARE(options.horizon(SimpleTermRule()), QDate(2025, 4, 29));
 }
 
 void TestReminderOptions::morningBoxWritesAndRemovesTheUnits()

@@ -330,12 +330,12 @@ QString StatusEmoji(qint32 status)
     }
 }
 
-QDate ReminderHorizon(QDate today, int workingDays)
+QDate ReminderHorizon(QDate today, int workingDays, const TTermRule &rule)
 {
     QDate day = today;
     for (int counted = 0; counted < workingDays;) {
         day = day.addDays(1);
-        if (!IsHoliday(TDateTime::fromDate(day)))
+        if (!rule.isHoliday(day) && !rule.isSuspended(day))
             ++counted;
     }
     return day;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dates/termrule.h"
 #include "model/taskmodel.h"
 
 #include <QString>
@@ -25,10 +26,12 @@ void NotifyDueTasks(const TTaskList &list);
 void NotifyDueTasksUntil(const TTaskList &list, QDate horizon);
 
 // The last day the reminders reach: `workingDays` working days after
-// `today`, counted with the holiday rule in force (today for 0 or less).
-// The rule logs each holiday it meets, so callers that refresh often keep
-// the result for the day.
-QDate ReminderHorizon(QDate today, int workingDays);
+// `today` under the rule of terms in force (today for 0 or less). A day on
+// which that rule lets no term end (a holiday) or that it suspends (the
+// summer break) is not a working day: the lead time a reminder gives is
+// time in which the act can still be prepared and filed, so a break between
+// today and a deadline lengthens the reach instead of eating the warning.
+QDate ReminderHorizon(QDate today, int workingDays, const TTermRule &rule);
 
 // The line of a task announced when it is open and due from today to
 // `horizon`; empty otherwise. Same form as DueTodayLine.

@@ -15,6 +15,13 @@
 
 namespace kelvra {
 
+void SendReminders(const TTaskList &tasks, const TSettings &settings)
+{
+    // The options page offers 0 to 30; a hand-edited file may say anything.
+    const int days = std::clamp(settings.RemindDays, 0, 30);
+    NotifyDueTasksUntil(tasks, ReminderHorizon(Today(), days, TermRuleFor(settings.TermRule)));
+}
+
 int RunReminders(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -29,9 +36,7 @@ int RunReminders(int argc, char *argv[])
                      qPrintable(file.errorString()));
         return 1;
     }
-    const TTaskList tasks = TaskListFromBytes(file.readAll());
-    const int days = std::clamp(ReadSettingsFile().RemindDays, 0, 30);
-    NotifyDueTasksUntil(tasks, ReminderHorizon(Today(), days));
+    SendReminders(TaskListFromBytes(file.readAll()), ReadSettingsFile());
     // The answers of the notification service arrive on the event loop.
     FinishNotificationCalls(NetworkTimeoutMs());
     return 0;

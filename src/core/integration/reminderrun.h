@@ -1,6 +1,15 @@
 #pragma once
 
+#include "model/taskmodel.h"
+
 namespace kelvra {
+
+struct TSettings;
+
+// Presents the one notification of the open tasks in `tasks` due from today
+// to as many working days ahead as `settings` ask for, counted under the rule
+// of terms they choose: the same reach as the window's notification.
+void SendReminders(const TTaskList &tasks, const TSettings &settings);
 
 // "kelvra --remind": presents the notification of the open tasks due today
 // and in the working days ahead that the settings ask for, then returns the

@@ -54,13 +54,14 @@ void TReminderOptions::setRemindDays(int days)
     edtRemindDays->setValue(days);
 }
 
-QDate TReminderOptions::horizon()
+QDate TReminderOptions::horizon(const TTermRule &rule)
 {
     const QDate today = Today();
-    if (today != m_today || remindDays() != m_days) {
+    if (today != m_today || remindDays() != m_days || &rule != m_rule) {
         m_today = today;
         m_days = remindDays();
-        m_horizon = ReminderHorizon(today, m_days);
+        m_rule = &rule;
+        m_horizon = ReminderHorizon(today, m_days, rule);
     }
     return m_horizon;
 }

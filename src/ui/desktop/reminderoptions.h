@@ -9,6 +9,8 @@ class QSpinBox;
 
 namespace kelvra {
 
+class TTermRule;
+
 // The reminder options of the options page: how many working days ahead the
 // due-task notification looks, and whether a user service presents it each
 // morning while the window is closed. The box shows whether that service is
@@ -22,9 +24,9 @@ public:
 
     int remindDays() const;
     void setRemindDays(int days);
-    // The last day the reminders reach today; worked out once a day for
-    // each number of days.
-    QDate horizon();
+    // The last day the reminders reach today under `rule`; worked out once
+    // a day for each number of days and rule.
+    QDate horizon(const TTermRule &rule);
     void retranslate(bool italian);
 
     QSpinBox *edtRemindDays;
@@ -39,6 +41,7 @@ private:
     QLabel *m_label;
     QDate m_today;
     int m_days = -1;
+    const TTermRule *m_rule = nullptr;
     QDate m_horizon;
     QString m_systemctl;
     bool m_italian = true;
