@@ -1,5 +1,6 @@
 #include "drawer.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,7 +97,13 @@ void TDrawer::Slide(bool open)
         m_backdrop->raise();
         show();
         raise();
-        setFocus();
+        // The first of its controls, so the keyboard is at work at once and
+        // the focus frame shows where it is.
+        const QList<QWidget *> stops = TabStops();
+        if (stops.isEmpty())
+            setFocus();
+        else
+            stops.first()->setFocus(Qt::TabFocusReason);
     }
     m_slide.setStartValue(pos());
     m_slide.setEndValue(QPoint(open ? 0 : -width(), 0));
@@ -120,6 +127,34 @@ bool TDrawer::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_host && event->type() == QEvent::Resize)
         FollowHost();
     return QFrame::eventFilter(watched, event);
+}
+
+QList<QWidget *> TDrawer::TabStops() const
+{
+    QList<QWidget *> stops;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) &&
+            w->isEnabled() && !w->focusProxy())
+            stops << w;
+    }
+    return stops;
+}
+
+bool TDrawer::focusNextPrevChild(bool next)
+{
+    if (!m_open)
+        return QFrame::focusNextPrevChild(next);
+    const QList<QWidget *> stops = TabStops();
+    if (stops.isEmpty())
+        return true;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    qsizetype to = 0;
+    if (at < 0)
+        to = next ? 0 : stops.size() - 1;
+    else
+        to = (at + (next ? 1 : stops.size() - 1)) % stops.size();
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 } // namespace kelvra

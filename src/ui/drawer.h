@@ -9,7 +9,8 @@ namespace kelvra {
 
 // A panel that slides in from the left edge over its parent window, with a
 // dimmed backdrop behind it; a click on the backdrop closes it. It follows
-// the parent's height.
+// the parent's height. While it is open the keyboard stays in it: Tab and
+// Shift+Tab go round its own controls, never to the dimmed window behind.
 class TDrawer : public QFrame
 {
     Q_OBJECT
@@ -31,8 +32,11 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // Its controls that Tab stops on now, in the window's focus order.
+    QList<QWidget *> TabStops() const;
     void Slide(bool open);
     void FollowHost();
 

@@ -111,6 +111,9 @@ void TForm1::BuildForm()
     btnHamburger->setIconSize(QSize(24, 24));
     btnHamburger->setAutoRaise(true);
     btnHamburger->raise();
+    // Tab follows the reading order: this button at the top left, the page,
+    // then the tabs at the bottom, and round again.
+    QWidget::setTabOrder(TabControl1->tabBar(), btnHamburger);
 
     MultiView1 = new TDrawer(this, 190);
     MultiView1->setObjectName(QStringLiteral("MultiView1"));

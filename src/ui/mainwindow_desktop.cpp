@@ -43,8 +43,13 @@ void TForm1::SetUpDesktop()
     btnExportDrawer->setFixedHeight(28);
     btnExportDrawer->setProperty("drawerButton", true);
     btnExportDrawer->setMenu(ExportActions->menu());
-    if (auto *column = qobject_cast<QVBoxLayout *>(MultiView1->layout()))
-        column->insertWidget(column->indexOf(btnQuit), btnExportDrawer);
+    if (auto *column = qobject_cast<QVBoxLayout *>(MultiView1->layout())) {
+        const int at = column->indexOf(btnQuit);
+        column->insertWidget(at, btnExportDrawer);
+        // Tab meets it where it stands, not last for being made last.
+        if (QWidget *before = at > 0 ? column->itemAt(at - 1)->widget() : nullptr)
+            QWidget::setTabOrder(before, btnExportDrawer);
+    }
 
     connect(this, &TForm1::languageChanged, this, [this](const QString &code) {
         const bool italian = code == QStringLiteral("it");

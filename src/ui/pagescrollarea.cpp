@@ -11,6 +11,9 @@ TPageScrollArea::TPageScrollArea(QWidget *content, QWidget *parent) : QScrollAre
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(content);
+    // No Tab stop of its own, which would show nothing: Tab goes to the
+    // page's controls, and the area scrolls each into view as it comes.
+    setFocusPolicy(Qt::NoFocus);
     // The page's own background, not the scroll area's.
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
