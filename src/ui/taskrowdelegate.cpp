@@ -19,6 +19,8 @@ constexpr qreal DueDateFontScale = 11.0 / 12.0;
 constexpr qreal StartDateFontScale = 10.0 / 12.0;
 constexpr int TitleGap = 4;    // between the title's text and what follows it
 constexpr int DatePadding = 6; // free room after a date's text
+// How strongly the Highlight tints the current row (of 255).
+constexpr int SelectionTintAlpha = 56;
 
 QFont Styled(QFont font, int style)
 {
@@ -221,9 +223,17 @@ void TTaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         style->drawPrimitive(QStyle::PE_PanelItemViewRow, &background, painter, widget);
     else if (option.features & QStyleOptionViewItem::Alternate)
         painter->fillRect(row, option.palette.alternateBase());
+    // The row's colour says overdue, not started or completed; on the
+    // background it is drawn on (the current row's tint included) it is
+    // shifted just enough to stay readable.
+    QColor rowBackground = option.palette.color((option.features & QStyleOptionViewItem::Alternate)
+                                                    ? QPalette::AlternateBase
+                                                    : QPalette::Base);
     if (option.state & QStyle::State_Selected) {
-        QColor tint = option.palette.color(QPalette::Highlight);
-        tint.setAlpha(56);
+        const QColor highlight = option.palette.color(QPalette::Highlight);
+        rowBackground = Mix(rowBackground, highlight, SelectionTintAlpha / 255.0);
+        QColor tint = highlight;
+        tint.setAlpha(SelectionTintAlpha);
         painter->fillRect(row, tint);
         painter->fillRect(QRect(row.left(), row.top(), row.width(), 1), tint.darker(110));
         painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), tint.darker(110));
@@ -234,11 +244,6 @@ void TTaskRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         .paint(painter, squareRect(row).adjusted(4, 4, -4, -4));
 
     const int rowStyle = index.data(TTaskListModel::StyleRole).toInt();
-    // The row's colour says overdue, not started or completed; on the
-    // palette's background it is shifted just enough to stay readable.
-    const QColor rowBackground = option.palette.color(
-        (option.features & QStyleOptionViewItem::Alternate) ? QPalette::AlternateBase
-                                                            : QPalette::Base);
     const QColor ink =
         ReadableOn(index.data(Qt::ForegroundRole).value<QColor>(), rowBackground, MinRowContrast);
     const QColor listInk = option.palette.color(QPalette::Text);

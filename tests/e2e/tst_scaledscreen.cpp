@@ -16,19 +16,6 @@ namespace {
 
 const QString Output = QStringLiteral(KELVRA_E2E_OUTPUT);
 
-// xdotool's "getwindowgeometry --shell" as numbers: X, Y, WIDTH, HEIGHT.
-QMap<QString, int> Geometry(const QString &window)
-{
-    QMap<QString, int> values;
-    const QString shell =
-        Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    for (const QString &line : shell.split(u'\n')) {
-        const QString key = line.section(u'=', 0, 0);
-        values.insert(key, line.section(u'=', 1).toInt());
-    }
-    return values;
-}
-
 } // namespace
 
 class TestScaledScreen : public QObject
@@ -68,16 +55,14 @@ void TestScaledScreen::windowFitsTheScreenAtDoubleScale()
     QTest::qWait(500);
     Screenshot(Output, QStringLiteral("e2e-scaled-screen.png"));
 
-    const QMap<QString, int> placed = Geometry(window);
-    QVERIFY(placed.value(QStringLiteral("WIDTH")) > 0);
-    QVERIFY(placed.value(QStringLiteral("X")) >= 0);
-    QVERIFY(placed.value(QStringLiteral("Y")) >= 0);
-    QVERIFY2(placed.value(QStringLiteral("X")) + placed.value(QStringLiteral("WIDTH")) <=
-                 screen.width(),
-             qPrintable(QString::number(placed.value(QStringLiteral("WIDTH")))));
-    QVERIFY2(placed.value(QStringLiteral("Y")) + placed.value(QStringLiteral("HEIGHT")) <=
-                 screen.height(),
-             qPrintable(QString::number(placed.value(QStringLiteral("HEIGHT")))));
+    const QRect placed = WindowGeometry(window);
+    QVERIFY(placed.width() > 0);
+    QVERIFY2(QRect(QPoint(0, 0), screen).contains(placed),
+             qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                            .arg(placed.width())
+                            .arg(placed.height())
+                            .arg(placed.x())
+                            .arg(placed.y())));
 
     Type(window, QStringLiteral("ctrl+q"));
     QVERIFY(kelvra.waitForFinished(XdotoolTimeoutMs));
@@ -86,8 +71,7 @@ void TestScaledScreen::windowFitsTheScreenAtDoubleScale()
     // Its place is kept in units, after the settings.
     const QByteArray saved = ReadAll(home.storage() + QStringLiteral("/kelvra.ini"));
     QVERIFY(saved.indexOf("[Window]\r\n") > saved.indexOf("DontShowTutorial=1"));
-    QVERIFY(saved.contains(
-        "Height=" + QByteArray::number(placed.value(QStringLiteral("HEIGHT")) / 2) + "\r\n"));
+    QVERIFY(saved.contains("Height=" + QByteArray::number(placed.height() / 2) + "\r\n"));
 }
 
 QTEST_MAIN(TestScaledScreen)

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QMap>
 #include <QPixmap>
 #include <QProcess>
+#include <QRect>
 #include <QScreen>
 #include <QTest>
 
@@ -38,6 +40,18 @@ inline QString WaitForWindow(const QString &pattern)
     return Xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
                     QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
         .section(QLatin1Char('\n'), 0, 0);
+}
+
+// Where a window lies on the screen and how big it is, in pixels.
+inline QRect WindowGeometry(const QString &window)
+{
+    QMap<QString, int> values;
+    const QString shell =
+        Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    for (const QString &line : shell.split(u'\n'))
+        values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
 }
 
 // Focuses the window and sends it `keys`, in xdotool's key names.
