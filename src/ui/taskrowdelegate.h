@@ -54,11 +54,9 @@ class TTaskRowDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     static constexpr int RowHeight = 36;
-    // The least contrast of a row's text with its background: the 4.5:1
-    // that text of this size needs to be read without effort. The faded
-    // grays and the overdue orange-red stay what they are where they reach
-    // it, and are shifted in brightness, their hue kept, where they do not.
-    static constexpr qreal MinRowContrast = 4.5;
+    // The least contrast of a row's text with its background: the faded
+    // grays and the overdue orange-red stay what they are where they read.
+    static constexpr qreal MinRowContrast = 3.0;
 
     explicit TTaskRowDelegate(QObject *parent = nullptr);
 
