@@ -6,11 +6,14 @@
 #include "drawer.h"
 #include "formsupport.h"
 #include "mainwindow.h"
+#include "popupeditor.h"
 #include "tasksupport.h"
+#include "windowsupport.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -124,6 +127,7 @@ private Q_SLOTS:
     void tabWalksEachPageInReadingOrder_data();
     void tabWalksEachPageInReadingOrder();
     void openDrawerKeepsTheKeys();
+    void popupWalksInReadingOrder();
 
 private:
     // Presses `key` from the focused control until the focus comes back to
@@ -287,6 +291,53 @@ void TestKeyboardWalk::openDrawerKeepsTheKeys()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!f.IsDrawerOpen());
     QTRY_VERIFY(FocusedControl() && !f.MultiView1->isAncestorOf(FocusedControl()));
+}
+
+void TestKeyboardWalk::popupWalksInReadingOrder()
+{
+    TForm1 &f = *m_form;
+    test::PopupWatcher watcher(f);
+    QList<QWidget *> forward;
+    QList<QWidget *> backward;
+    QList<QWidget *> stops;
+    QStringList unmarked;
+    watcher.inside = [&](TPopup1 &popup) {
+        // Green: the recurrence fields are enabled too.
+        popup.SelectPopupColourButton(5);
+        popup.edtItem->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([&popup] { return FocusedControl() == popup.edtItem; }))
+            return;
+        stops = TabStops(&popup);
+        forward = Walk(Qt::Key_Tab, &unmarked);
+        backward = Walk(Qt::Key_Backtab);
+    };
+    f.ListView1->setFocus();
+    f.ListView1->setCurrentIndex(f.ListView1->model()->index(0, 0));
+    QTest::keyClick(f.ListView1, Qt::Key_F2);
+    QTRY_COMPARE(watcher.opened, 1);
+
+    QVERIFY(!forward.isEmpty());
+    QCOMPARE(forward.first(), f.Popup1->edtItem);
+    QVERIFY(Names(forward).contains(QStringLiteral("btnOKpopup")));
+    QVERIFY(Names(forward).contains(QStringLiteral("btnGreen")));
+    QCOMPARE(QSet<QWidget *>(forward.begin(), forward.end()),
+             QSet<QWidget *>(stops.begin(), stops.end()));
+    QVERIFY2(unmarked.isEmpty(),
+             qPrintable(QStringLiteral("focus not shown on: ") + unmarked.join(u',')));
+    // From the title on, in reading order, round to the controls above it.
+    const qsizetype wrap =
+        std::find_if(forward.begin() + 1, forward.end(),
+                     [&](QWidget *w) { return !ComesAfter(w, f.Popup1->edtItem, f.Popup1); }) -
+        forward.begin();
+    for (qsizetype i = 1; i < forward.count(); ++i) {
+        if (i == wrap)
+            continue;
+        QVERIFY2(ComesAfter(forward[i], forward[i - 1], f.Popup1),
+                 qPrintable(Name(forward[i]) + QStringLiteral(" comes before ") +
+                            Name(forward[i - 1]) + QStringLiteral(" on the screen")));
+    }
+    std::reverse(backward.begin() + 1, backward.end());
+    QCOMPARE(Names(backward), Names(forward));
 }
 
 QTEST_MAIN(TestKeyboardWalk)
