@@ -15,6 +15,7 @@
 #include "sync/syncbase.h"
 #include "sync/taskmerge.h"
 #include "sync/trustedcertificates.h"
+#include "sync/webdavtaskfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -390,6 +391,46 @@ bool NetSaveToFTP(TFtpClient &client, const TFtpFields &fields, const TNetSyncHo
                   TTaskList &list, TTaskListHistory &history)
 {
     TFtpSetup setup(client, fields);
+    return NetSave(setup.remote, setup.trust, hooks, list, history);
+}
+
+namespace {
+
+// The WebDAV fields as one remote task file, with the certificate the user
+// trusts for that server.
+struct TWebDavSetup
+{
+    explicit TWebDavSetup(const TWebDavFields &fields)
+        : remote(fields.url, fields.user, fields.password, NetworkTimeoutMs()),
+          key(remote.certificateKey())
+    {
+        remote.addCaCertificates(fields.extraAuthorities);
+        remote.setTrustedFingerprint(key.isEmpty() ? QByteArray() : TrustedCertificate(key));
+        trust.offer = [this](const QByteArray &sha256) {
+            if (!key.isEmpty())
+                TrustCertificate(key, sha256);
+            remote.setTrustedFingerprint(sha256);
+        };
+    }
+
+    TWebDavTaskFile remote;
+    QString key;
+    TNetSyncTrust trust;
+};
+
+} // namespace
+
+bool NetLoadFromWebDav(const TWebDavFields &fields, const TNetSyncHooks &hooks, TTaskList &list,
+                       TTaskListHistory &history)
+{
+    TWebDavSetup setup(fields);
+    return NetLoad(setup.remote, setup.trust, hooks, list, history);
+}
+
+bool NetSaveToWebDav(const TWebDavFields &fields, const TNetSyncHooks &hooks, TTaskList &list,
+                     TTaskListHistory &history)
+{
+    TWebDavSetup setup(fields);
     return NetSave(setup.remote, setup.trust, hooks, list, history);
 }
 
