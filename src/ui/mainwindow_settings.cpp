@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -35,8 +36,12 @@ void TForm1::LoadSettingsAndShowInForm()
 
     const TSettings settings = ReadSettingsFile();
     if (!settings.IsValid) {
-        WriteLog(msgSettingsLoadError + SettingsFilePath() + QStringLiteral(" applying defaults"),
-                 TLogLevel::ERROR);
+        // A missing file was already reported as news; only a file that is
+        // there but unreadable is an error.
+        if (QFileInfo::exists(SettingsFilePath()))
+            WriteLog(msgSettingsLoadError + SettingsFilePath() +
+                         QStringLiteral(" applying defaults"),
+                     TLogLevel::ERROR);
         return;
     }
     edtFTPServr->setText(settings.FTPServer);
