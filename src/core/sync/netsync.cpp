@@ -222,9 +222,14 @@ bool loadSteps(TRemoteTaskFile &remote, TNetSyncTrust &trust, const QString &tem
     const TSyncBase base(remote.location());
     std::optional<TTaskMerge> merge;
     if (const std::optional<QByteArray> baseBytes = base.read()) {
-        merge = MergeTaskLists(TaskListFromBytes(*baseBytes), localTasks(list), downloaded);
-        downloaded = std::move(merge->tasks);
-        text = TaskFileBytes(downloaded);
+        // A device that changed nothing since the base takes the server's
+        // list as it is; the merge would give the same tasks.
+        const TTaskList local = localTasks(list);
+        if (TaskFileBytes(local) != *baseBytes) {
+            merge = MergeTaskLists(TaskListFromBytes(*baseBytes), local, downloaded);
+            downloaded = std::move(merge->tasks);
+            text = TaskFileBytes(downloaded);
+        }
     }
 
     const QString taskPath = TaskFilePath();
@@ -263,8 +268,10 @@ void saveSteps(TRemoteTaskFile &remote, TNetSyncTrust &trust, TTaskList &list,
         if (!endsWithLineEnd(fetched.data))
             throw TNetSyncFailure(msgRemoteFileIncomplete, false, true);
 
+        // Nothing to merge when the server's file is still the base: the
+        // local list is the result.
         std::optional<TTaskMerge> merge;
-        if (baseBytes && !none)
+        if (baseBytes && !none && fetched.data != *baseBytes)
             merge = MergeTaskLists(TaskListFromBytes(*baseBytes), list,
                                    TaskListFromBytes(fetched.data));
         const QByteArray bytes = TaskFileBytes(merge ? merge->tasks : list);
