@@ -202,7 +202,10 @@ TRemoteResult TWebDavTaskFile::fetch()
     if (!result.ok())
         return result;
     warnIfPlain();
-    const DavResponse answer = m_client.send("GET", fileUrl(), {}, {}, TaskFileBodyLimit);
+    // The bytes as stored, so the announced length is the length of the
+    // file and a cut-short answer shows.
+    const DavResponse answer =
+        m_client.send("GET", fileUrl(), {}, {{"Accept-Encoding", "identity"}}, TaskFileBodyLimit);
     if (answer.failure != DavFailure::None)
         return noAnswer(answer);
     result.fingerprint = answer.fingerprint;
