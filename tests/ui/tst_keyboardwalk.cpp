@@ -239,8 +239,10 @@ void TestKeyboardWalk::tabWalksEachPageInReadingOrder()
     QCOMPARE(forward.count(), QSet<QWidget *>(forward.begin(), forward.end()).count());
     QVERIFY(Names(forward).contains(within));
 
-    // Reading order; the page's tab bar at the bottom comes last.
-    for (qsizetype i = 1; i < forward.count(); ++i) {
+    // Reading order within the page; then the tabs at the bottom, last. (A
+    // long page runs on below the tabs as laid out, so the two are not
+    // compared by place.)
+    for (qsizetype i = 1; i < forward.count() - 1; ++i) {
         QVERIFY2(ComesAfter(forward[i], forward[i - 1], &f),
                  qPrintable(Name(forward[i]) + QStringLiteral(" comes before ") +
                             Name(forward[i - 1]) + QStringLiteral(" on the screen")));
