@@ -9,6 +9,7 @@
 #include "formtutorial.h"
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
+#include "lang/language.h"
 #include "mainwindow.h"
 #include "popupeditor.h"
 #include "testsupport.h"
@@ -233,7 +234,8 @@ void TestMainWindow::startsOnTheTaskPageWithEverythingElseClosed()
     QCOMPARE(f.DateEdit1->date(), QDate(2025, 3, 10));
     QVERIFY(f.DateEdit1->displayFormat().contains(QStringLiteral("yyyy")));
     QCOMPARE(f.btnSiteLink->text(), Deployment().programSite);
-    QCOMPARE(f.cmbLang->currentText(), WindowLanguageCode(CurrentLanguageId()));
+    QCOMPARE(f.cmbLang->currentText(),
+             QString::fromLatin1(LanguageForSystem(CurrentLanguageId()).code));
     // The colour-filter square sits 8 from the right and 16 from the bottom.
     QCOMPARE(f.FColorFilterRect->size(), QSize(22, 22));
     QCOMPARE(f.FColorFilterRect->geometry().right() + 1, f.TabItem1->width() - 8);
@@ -311,7 +313,7 @@ void TestMainWindow::languageCodeFollowsThePlatform()
 {
     QFETCH(QString, languageId);
     QFETCH(QString, code);
-    QCOMPARE(WindowLanguageCode(languageId), code);
+    QCOMPARE(QString::fromLatin1(LanguageForSystem(languageId).code), code);
 }
 
 void TestMainWindow::captionTranslatorMatchesExactly_data()
@@ -339,6 +341,7 @@ void TestMainWindow::captionTranslatorMatchesExactly()
     QFETCH(QString, source);
     QFETCH(QString, translation);
     TCaptionTranslator translator;
+    translator.Load(LanguageByCode(QStringLiteral("en")));
     QCOMPARE(translator.Pairs().size(), 21);
     QCOMPARE(translator.translate("any", source.toUtf8().constData()), translation);
 }
@@ -447,7 +450,7 @@ void TestMainWindow::helpMemoFollowsTheLanguage()
 
     f.cmbLang->setCurrentText(QStringLiteral("en"));
     const QStringList english = f.Memo1->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(english, EnglishHelpText().split(QStringLiteral("\r\n")));
+    QCOMPARE(english, LanguageByCode(QStringLiteral("en")).helpText().split(u'\n'));
     QCOMPARE(english.size(), 28);
     QCOMPARE(english.at(1), QStringLiteral("## Net load/save:"));
     QCOMPARE(english.at(4), QString());
