@@ -59,6 +59,10 @@ TSettings sampleSettings()
     s.CalendarUser = QStringLiteral("avv.rossi");
     s.CalendarPassword = QStringLiteral("Cal#4ndar!Kelvra");
     s.TermRule = TTermRuleKind::Simple;
+    s.NetTransport = TNetTransport::WebDav;
+    s.WebDavURL = QStringLiteral("https://cloud.studio.example/remote.php/dav/files/avv/Kelvra/");
+    s.WebDavUser = QStringLiteral("avv.rossi");
+    s.WebDavPassword = QStringLiteral("Dav#7Kelvra!");
     return s;
 }
 
@@ -157,15 +161,18 @@ void TestSettings::profileRules()
 void TestSettings::missingOrUnreadableFile_data()
 {
     QTest::addColumn<bool>("asFolder");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << false << QString();
-    QTest::newRow("a folder") << true << QStringLiteral(": is a folder");
+    QTest::addColumn<QString>("line");
+    // A missing file is every first start's news; one that cannot be read
+    // is an error.
+    QTest::newRow("missing") << false
+                             << QStringLiteral("[INFO] No settings file yet, the defaults apply: ");
+    QTest::newRow("a folder") << true << QStringLiteral("[ERROR] Error loading settings: ");
 }
 
 void TestSettings::missingOrUnreadableFile()
 {
     QFETCH(bool, asFolder);
-    QFETCH(QString, reason);
+    QFETCH(QString, line);
     TempHome home;
     const QString path = SettingsFilePath();
     if (asFolder)
@@ -175,9 +182,12 @@ void TestSettings::missingOrUnreadableFile()
     QVERIFY(!s.IsValid);
     QCOMPARE(s.Timeout, 0);
     QVERIFY(!s.DontShowTutorial && s.FTPServer.isEmpty());
-    QCOMPARE(LogLines().constLast().section(u' ', 2),
-             QStringLiteral("[ERROR] Error loading settings: ") + path + reason);
+    const QString reason = asFolder ? QStringLiteral(": is a folder") : QString();
+    QCOMPARE(LogLines().constLast().section(u' ', 2), line + path + reason);
+    const qsizetype lines = LogLines().size();
     QVERIFY(!ReadDontShowTutorial());
+    // The tutorial's question repeats nothing about a missing file.
+    QCOMPARE(LogLines().size(), lines + (asFolder ? 1 : 0));
 }
 
 void TestSettings::freshWriteLayoutAndRoundTrip()
@@ -202,7 +212,12 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
                         "CalendarUser=avv.rossi\r\n"
                         "CalendarPassword=<protected>\r\n"
                         "RemindDays=3\r\n"
-                        "TermRule=simple\r\n"));
+                        "TermRule=simple\r\n"
+                        "NetTransport=webdav\r\n"
+                        "WebDavURL=https://cloud.studio.example/remote.php/dav/files/avv/"
+                        "Kelvra/\r\n"
+                        "WebDavUser=avv.rossi\r\n"
+                        "WebDavPassword=<protected>\r\n"));
     QCOMPARE(LogLines().constLast().section(u' ', 2),
              QStringLiteral("[INFO] Settings saved on file: ") + SettingsFilePath());
 
@@ -222,9 +237,14 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
     QCOMPARE(read.CalendarUser, written.CalendarUser);
     QCOMPARE(read.CalendarPassword, written.CalendarPassword);
     QCOMPARE(read.TermRule, written.TermRule);
+    QCOMPARE(read.NetTransport, written.NetTransport);
+    QCOMPARE(read.WebDavURL, written.WebDavURL);
+    QCOMPARE(read.WebDavUser, written.WebDavUser);
+    QCOMPARE(read.WebDavPassword, written.WebDavPassword);
     const QString log = LogLines().join(u'\n');
     QVERIFY(!log.contains(written.FTPPassword));
     QVERIFY(!log.contains(written.CalendarPassword));
+    QVERIFY(!log.contains(written.WebDavPassword));
 }
 
 // A value another program wrote in Windows-1252 reads as the text it was and
@@ -268,6 +288,7 @@ void TestSettings::rewriteKeepsWhatItDoesNotKnow()
     TSettings s = sampleSettings();
     s.FTPPassword.clear();
     s.CalendarPassword.clear();
+    s.WebDavPassword.clear();
     // A line break would let the rest of a value pass for a key of its own.
     s.FTPDir = QStringLiteral("/a\r\nDontShowTutorial=1");
     QVERIFY(WriteSettingsFile(s));
@@ -294,6 +315,11 @@ void TestSettings::rewriteKeepsWhatItDoesNotKnow()
                                                      "CalendarPassword=\r\n"
                                                      "RemindDays=3\r\n"
                                                      "TermRule=simple\r\n"
+                                                     "NetTransport=webdav\r\n"
+                                                     "WebDavURL=https://cloud.studio.example/"
+                                                     "remote.php/dav/files/avv/Kelvra/\r\n"
+                                                     "WebDavUser=avv.rossi\r\n"
+                                                     "WebDavPassword=\r\n"
                                                      "\r\n"
                                                      "[Extra]\r\n"
                                                      "A=\"1\"\r\n"));
@@ -327,7 +353,16 @@ void TestSettings::termRule()
     QVERIFY(WriteSettingsFile(settings));
     const QList<QByteArray> lines = ReadAll(SettingsFilePath()).split('\n');
     QCOMPARE(lines.at(1), QByteArray("Timeout=900\r"));
-    const QByteArray &written = line.isEmpty() ? lines.at(lines.size() - 2) : lines.at(2);
+    // Without the key, it follows RemindDays, the last key older files have.
+    qsizetype at = 2;
+    if (line.isEmpty()) {
+        at = 0;
+        while (at < lines.size() && !lines.at(at).startsWith("RemindDays="))
+            ++at;
+        ++at;
+    }
+    QVERIFY(at < lines.size());
+    const QByteArray &written = lines.at(at);
     QCOMPARE(written.toLower(), "termrule=" + TermRuleName(expected).toLatin1() + '\r');
 }
 

@@ -148,6 +148,7 @@ const TTextPair Captions[] = {
     {"computo dei termini", "term computation"},
     {"legale (sospensione feriale)", "legal (summer suspension)"},
     {"semplice (agosto +31 giorni)", "simple (August +31 days)"},
+    {"sincronizzazione", "sync"},
 };
 
 const TTextPair Texts[] = {
@@ -227,6 +228,10 @@ const TAccessibleText AccessibleTexts[] = {
     {"edtFTPDir", "FTP folder", "The server's folder that holds the tasks"},
     {"edtFTPUser", "FTP user", "The user name on the FTP server"},
     {"edtFTPPass", "FTP password", "The FTP server's password, stored encrypted"},
+    {"cmbNetTransport", "Sync server", "The kind of server that keeps the tasks: FTP or WebDAV"},
+    {"edtWebDavURL", "WebDAV folder", "The address of the WebDAV folder that holds the tasks (Nextcloud, ownCloud, NAS)"},
+    {"edtWebDavUser", "WebDAV user", "The user name on the WebDAV server"},
+    {"edtWebDavPass", "WebDAV password", "The WebDAV server's password, stored encrypted"},
     {"btnShowPass", "Show password", "Shows or hides the password"},
     {"chkAutoNetLoadSave", "", "Loads from the FTP server at start and saves at exit"},
     {"edtTimeout", "Timeout", "The longest wait in milliseconds"},
