@@ -63,10 +63,11 @@ void TestFirstStart::firstStartAndQuit()
     // The settings first, then where the window was.
     const QStringList ini = Lines(ReadAll(storage + QStringLiteral("/kelvra.ini")));
     const QStringList settings = {
-        "[Settings]",    "ShowNotStarted=0",  "ShowNotCompleted=0", "FTPServer=",
-        "FTPDir=",       "FTPUser=",          "FTPPassword=",       "Timeout=1000",
-        "FTPAutoLoad=0", "CalendarSync=0",    "DontShowTutorial=0", "CalendarURL=",
-        "CalendarUser=", "CalendarPassword=", "RemindDays=3",       "TermRule=legal"};
+        "[Settings]",       "ShowNotStarted=0",  "ShowNotCompleted=0", "FTPServer=",
+        "FTPDir=",          "FTPUser=",          "FTPPassword=",       "Timeout=1000",
+        "FTPAutoLoad=0",    "CalendarSync=0",    "DontShowTutorial=0", "CalendarURL=",
+        "CalendarUser=",    "CalendarPassword=", "RemindDays=3",       "TermRule=legal",
+        "NetTransport=ftp", "WebDavURL=",        "WebDavUser=",        "WebDavPassword="};
     QCOMPARE(ini.mid(0, settings.size()), settings);
     QCOMPARE(
         ini.mid(settings.size()).join(u'|'),
