@@ -37,10 +37,7 @@ void TestFirstStart::firstStartAndQuit()
     QVERIFY(!QFileInfo::exists(home.storage()));
 
     QProcess kelvra;
-    kelvra.setProgram(QStringLiteral(KELVRA_BINARY));
-    kelvra.setProcessChannelMode(QProcess::ForwardedChannels);
-    kelvra.start();
-    QVERIFY(kelvra.waitForStarted());
+    QVERIFY(StartProgram(kelvra, QStringLiteral(KELVRA_BINARY)));
 
     const QString tutorial = WaitForWindow(QStringLiteral("^Tutorial$"));
     QVERIFY(!tutorial.isEmpty());
@@ -52,11 +49,7 @@ void TestFirstStart::firstStartAndQuit()
     QVERIFY(!window.isEmpty());
     QTest::qWait(300);
     Screenshot(Output, QStringLiteral("e2e-first-start.png"));
-    Type(window, QStringLiteral("ctrl+q"));
-
-    QVERIFY(kelvra.waitForFinished(XdotoolTimeoutMs));
-    QCOMPARE(kelvra.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(kelvra.exitCode(), 0);
+    QVERIFY(QuitProgram(kelvra, window));
 
     const QString storage = home.storage();
     const QString log = QString::fromUtf8(ReadAll(storage + QStringLiteral("/kelvra.log")));
