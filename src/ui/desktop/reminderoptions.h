@@ -9,6 +9,7 @@ class QSpinBox;
 
 namespace kelvra {
 
+struct TLanguage;
 class TTermRule;
 
 // The reminder options of the options page: how many working days ahead the
@@ -27,7 +28,7 @@ public:
     // The last day the reminders reach today under `rule`; worked out once
     // a day for each number of days and rule.
     QDate horizon(const TTermRule &rule);
-    void retranslate(bool italian);
+    void retranslate(const TLanguage &language);
 
     QSpinBox *edtRemindDays;
     QCheckBox *chkMorningReminders;
@@ -44,7 +45,7 @@ private:
     const TTermRule *m_rule = nullptr;
     QDate m_horizon;
     QString m_systemctl;
-    bool m_italian = true;
+    const TLanguage *m_language = nullptr;
 };
 
 } // namespace kelvra
