@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -34,8 +35,12 @@ void TForm1::LoadSettingsAndShowInForm()
 
     const TSettings settings = ReadSettingsFile();
     if (!settings.IsValid) {
-        WriteLog(msgSettingsLoadError + SettingsFilePath() + QStringLiteral(" applying defaults"),
-                 TLogLevel::ERROR);
+        // A missing file was already reported as news; only a file that is
+        // there but unreadable is an error.
+        if (QFileInfo::exists(SettingsFilePath()))
+            WriteLog(msgSettingsLoadError + SettingsFilePath() +
+                         QStringLiteral(" applying defaults"),
+                     TLogLevel::ERROR);
         return;
     }
     edtFTPServr->setText(settings.FTPServer);

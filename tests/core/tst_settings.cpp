@@ -157,15 +157,18 @@ void TestSettings::profileRules()
 void TestSettings::missingOrUnreadableFile_data()
 {
     QTest::addColumn<bool>("asFolder");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << false << QString();
-    QTest::newRow("a folder") << true << QStringLiteral(": is a folder");
+    QTest::addColumn<QString>("line");
+    // A missing file is every first start's news; one that cannot be read
+    // is an error.
+    QTest::newRow("missing") << false
+                             << QStringLiteral("[INFO] No settings file yet, the defaults apply: ");
+    QTest::newRow("a folder") << true << QStringLiteral("[ERROR] Error loading settings: ");
 }
 
 void TestSettings::missingOrUnreadableFile()
 {
     QFETCH(bool, asFolder);
-    QFETCH(QString, reason);
+    QFETCH(QString, line);
     TempHome home;
     const QString path = SettingsFilePath();
     if (asFolder)
@@ -175,9 +178,12 @@ void TestSettings::missingOrUnreadableFile()
     QVERIFY(!s.IsValid);
     QCOMPARE(s.Timeout, 0);
     QVERIFY(!s.DontShowTutorial && s.FTPServer.isEmpty());
-    QCOMPARE(LogLines().constLast().section(u' ', 2),
-             QStringLiteral("[ERROR] Error loading settings: ") + path + reason);
+    const QString reason = asFolder ? QStringLiteral(": is a folder") : QString();
+    QCOMPARE(LogLines().constLast().section(u' ', 2), line + path + reason);
+    const qsizetype lines = LogLines().size();
     QVERIFY(!ReadDontShowTutorial());
+    // The tutorial's question repeats nothing about a missing file.
+    QCOMPARE(LogLines().size(), lines + (asFolder ? 1 : 0));
 }
 
 void TestSettings::freshWriteLayoutAndRoundTrip()

@@ -76,12 +76,16 @@ QString filesIn(const QString &folder)
     return files.join(u' ');
 }
 
-qsizetype downloadErrorLines()
+// A download that the built-in templates stand in for fails with a warning,
+// not an error: a first start without network has nothing wrong to report.
+qsizetype downloadWarnings()
 {
-    qsizetype count = 0;
-    for (const QString &line : LogLines())
-        count += line.contains(QStringLiteral("[ERROR] HTTP download error: ")) ? 1 : 0;
-    return count;
+    return LogLines().filter(QStringLiteral("[WARNING] HTTP download error: ")).size();
+}
+
+qsizetype errorLines()
+{
+    return LogLines().filter(QStringLiteral("[ERROR]")).size();
 }
 
 } // namespace
@@ -246,7 +250,7 @@ void TestWizardTemplates::storesServedFileByteForByte()
     EnsureWizardFile(server->url(path));
 
     QCOMPARE(ReadAll(WizardFilePath()), bytes);
-    QCOMPARE(downloadErrorLines(), 0);
+    QCOMPARE(downloadWarnings() + errorLines(), 0);
     // No temporary file is left behind.
     QCOMPARE(filesIn(home.storage()), QStringLiteral("wizard.csv"));
 }
@@ -303,7 +307,8 @@ void TestWizardTemplates::failedDownloadWritesBuiltIn()
     EnsureWizardFile(url);
 
     QCOMPARE(ReadAll(WizardFilePath()), BuiltInWizardContent());
-    QCOMPARE(downloadErrorLines(), 1);
+    QCOMPARE(downloadWarnings(), 1);
+    QCOMPARE(errorLines(), 0);
     const QStringList log = LogLines();
     QVERIFY2(log.filter(QStringLiteral("HTTP download error: ")).constFirst().contains(reason),
              qPrintable(log.join(u'\n')));
@@ -352,7 +357,8 @@ void TestWizardTemplates::prepareStorageFilesListsTheLines()
     QCOMPARE(lines->constFirst(),
              QStringLiteral("Comparsa (ante Cartabia e appello Cartabia);Comparsa;-20"));
     QCOMPARE(lines->join(QStringLiteral("\r\n")).toUtf8(), BuiltInWizardContent());
-    QCOMPARE(downloadErrorLines(), 1);
+    QCOMPARE(downloadWarnings(), 1);
+    QCOMPARE(errorLines(), 0);
 
     // A file edited by hand: other line ends, an empty line, Windows-1252.
     QVERIFY(QFile::remove(WizardFilePath()));
@@ -374,7 +380,7 @@ void TestWizardTemplates::prepareStorageFilesLogsUnreadableFile()
     QCOMPARE(
         log.filter(QStringLiteral("[ERROR] Error loading from wizard: ") + WizardFilePath()).size(),
         1);
-    QCOMPARE(downloadErrorLines(), 0);
+    QCOMPARE(downloadWarnings(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestWizardTemplates)

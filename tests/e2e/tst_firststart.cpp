@@ -61,12 +61,12 @@ void TestFirstStart::firstStartAndQuit()
     const QString storage = home.storage();
     const QString log = QString::fromUtf8(ReadAll(storage + QStringLiteral("/kelvra.log")));
     QVERIFY(log.contains(QStringLiteral("[INFO] No task file yet")));
-    // Nothing is said against the task file (the wizard's failed download
-    // of its .example address is another matter).
+    // Nothing is wrong, so nothing is logged as an error; the wizard's
+    // download of its .example address fails with a warning, the built-in
+    // templates standing in.
     for (const QString &line : log.split(QStringLiteral("\r\n")))
-        QVERIFY2(!line.contains(QStringLiteral("[ERROR]")) ||
-                     !line.contains(QStringLiteral("tasks.tsv")),
-                 qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("[ERROR]")), qPrintable(line));
+    QVERIFY(log.contains(QStringLiteral("[INFO] No settings file yet")));
     // The settings first, then where the window was.
     const QStringList ini = Lines(ReadAll(storage + QStringLiteral("/kelvra.ini")));
     const QStringList settings = {

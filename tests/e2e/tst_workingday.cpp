@@ -1,10 +1,10 @@
 // A lawyer's morning at the keyboard, driven through the real program with
 // real key presses and releases: a task added and postponed, its due date
 // picked again and again, a mistyped postponement answered by a message
-// box, a delete taken back, the editor closed with Escape, a search followed
-// by F2. Every dialog is confirmed with Return, whose release then lands on
-// the list; no task but the one the user works on may change. The task file
-// written at the end tells what happened.
+// box, a delete taken back, the editor closed with Escape, a wizard template
+// with its title dialog and preview, a search followed by F2. Every dialog is confirmed with
+// Return, whose release then lands on the list; no task but the one the user works on may change.
+// The task file written at the end tells what happened.
 //
 // Runs under a display of its own (xvfb-run); xdotool plays the user.
 #include "dates/datehelper.h"
@@ -137,6 +137,26 @@ void TestWorkingDay::workingDay()
     Type(window, QStringLiteral("Return"));
     QTest::qWait(300);
 
+    // The wizard: its first template chosen with the mouse and the keyboard,
+    // the title dialog and then the preview confirmed with Return.
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("150"),
+             QStringLiteral("24"), QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(400);
+    Screenshot(Output, QStringLiteral("e2e-working-day-wizard-list.png"));
+    Keys(QStringLiteral("Down"));
+    Keys(QStringLiteral("Return"));
+    const QString title =
+        WaitForWindow(QStringLiteral("^(Add task from wizard|Aggiungi scadenza)"));
+    QVERIFY(!title.isEmpty());
+    QTest::qWait(300);
+    TypeText(title, QStringLiteral("Rossi"));
+    Type(title, QStringLiteral("Return"));
+    QTest::qWait(600);
+    Screenshot(Output, QStringLiteral("e2e-working-day-wizard-preview.png"));
+    Keys(QStringLiteral("Return"));
+    QTest::qWait(600);
+    Screenshot(Output, QStringLiteral("e2e-working-day-wizard-added.png"));
+
     // A search, then F2 on the task it found, renamed with Return.
     TypeText(window, QStringLiteral("bet"));
     QTest::qWait(300);
@@ -156,14 +176,25 @@ void TestWorkingDay::workingDay()
     QCOMPARE(kelvra.exitStatus(), QProcess::NormalExit);
     QCOMPARE(kelvra.exitCode(), 0);
 
+    // The wizard's one step, twenty days before today (moved off a holiday
+    // where one falls), sorts first.
+    QString tasks = QString::fromUtf8(ReadAll(storage + QStringLiteral("/tasks.tsv")));
+    const qsizetype wizardLine = tasks.indexOf(QStringLiteral("\r\n")) + 2;
+    QDate wizardDue;
+    QVERIFY2(kelvra::TryParseDate(tasks.mid(0, wizardLine).section(u'\t', 2, 2), wizardDue) &&
+                 tasks.startsWith(QStringLiteral("1\tRossi Comparsa\t")) &&
+                 wizardDue <= QDate::currentDate().addDays(-20) &&
+                 wizardDue >= QDate::currentDate().addDays(-60),
+             qPrintable(tasks));
+    tasks.remove(0, wizardLine);
     // Delta: due today, a week later, then five picks of a day each; its
-    // start moved with the week. Nobody else changed but Beta's title.
-    QCOMPARE(QString::fromUtf8(ReadAll(storage + QStringLiteral("/tasks.tsv"))),
-             QStringLiteral("1\tAlfa\t%1\t%4\t\r\n"
-                            "1\tBeta rinviata\t%2\t%4\t\r\n"
-                            "1\tGamma\t%3\t%4\t\r\n"
-                            "3\tDelta\t%5\t%6\t\r\n")
-                 .arg(Day(1), Day(5), Day(10), started, Day(12), Day(7)));
+    // start moved with the week. Nobody else changed but Beta's title: no
+    // Return of a dialog reached the list.
+    QCOMPARE(tasks, QStringLiteral("1\tAlfa\t%1\t%4\t\r\n"
+                                   "1\tBeta rinviata\t%2\t%4\t\r\n"
+                                   "1\tGamma\t%3\t%4\t\r\n"
+                                   "3\tDelta\t%5\t%6\t\r\n")
+                        .arg(Day(1), Day(5), Day(10), started, Day(12), Day(7)));
 }
 
 int main(int argc, char *argv[])

@@ -206,7 +206,7 @@ void TestLifecycle::firstStartWithNoFiles()
     QVERIFY(
         LogMessages(QStringLiteral("INFO"))
             .contains(QStringLiteral("No task file yet: a new list starts at ") + TaskFilePath()));
-    QVERIFY(LogMessages(QStringLiteral("ERROR")).filter(QStringLiteral("tasks.tsv")).isEmpty());
+    QCOMPARE(LogMessages(QStringLiteral("ERROR")), QStringList());
     QCOMPARE(OptionsState(f),
              QStringLiteral("notStarted=0 completed=0 auto=0 calendar=0 timeout=1000 server="));
     QCOMPARE(f.windowTitle(), QStringLiteral("Kelvra... 0 tasks"));
@@ -238,9 +238,9 @@ void TestLifecycle::firstStartWithNoFiles()
         if (startup.contains(message))
             seen << message;
     QCOMPARE(seen, startup);
-    QVERIFY(LogMessages(QStringLiteral("ERROR"))
-                .contains(msgSettingsLoadError + SettingsFilePath() +
-                          QStringLiteral(" applying defaults")));
+    QVERIFY(LogMessages(QStringLiteral("INFO"))
+                .contains(QStringLiteral("No settings file yet, the defaults apply: ") +
+                          SettingsFilePath()));
 
     f.btnQuitClick();
     QCOMPARE(IniLines(Storage("kelvra.ini")),

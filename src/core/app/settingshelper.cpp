@@ -125,7 +125,10 @@ TSettings ReadSettingsFile()
 {
     const QString path = SettingsFilePath();
     if (!QFileInfo::exists(path)) {
-        WriteLog(msgSettingsLoadError + path, TLogLevel::ERROR);
+        // Every first start meets this: the defaults apply and the first save
+        // creates the file, so it is news, not a fault.
+        WriteLog(QStringLiteral("No settings file yet, the defaults apply: ") + path,
+                 TLogLevel::INFO);
         return {};
     }
     IniFile ini;
@@ -166,12 +169,16 @@ bool WriteSettingsFile(const TSettings &settings)
 
 bool ReadDontShowTutorial()
 {
+    // The tutorial asks before the first save has created the file; saying
+    // again that it is missing would only repeat the start's own line.
+    if (!QFileInfo::exists(SettingsFilePath()))
+        return false;
     return ReadSettingsFile().DontShowTutorial;
 }
 
 void WriteDontShowTutorial(bool value)
 {
-    TSettings settings = ReadSettingsFile();
+    TSettings settings = QFileInfo::exists(SettingsFilePath()) ? ReadSettingsFile() : TSettings{};
     settings.DontShowTutorial = value;
     WriteSettingsFile(settings);
 }

@@ -18,9 +18,9 @@ namespace {
 QMutex g_timeoutsLock;
 TDownloadTimeouts g_timeouts;
 
-std::optional<QByteArray> failed(const QString &reason)
+std::optional<QByteArray> failed(const QString &reason, TLogLevel level)
 {
-    WriteLog(QStringLiteral("HTTP download error: ") + reason, TLogLevel::ERROR);
+    WriteLog(QStringLiteral("HTTP download error: ") + reason, level);
     return std::nullopt;
 }
 
@@ -38,13 +38,14 @@ void SetDownloadTimeouts(const TDownloadTimeouts &timeouts)
     g_timeouts = timeouts;
 }
 
-std::optional<QByteArray> DownloadToMemory(const QString &url)
+std::optional<QByteArray> DownloadToMemory(const QString &url, TLogLevel failureLevel)
 {
     const QUrl address(url, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return failed(QStringLiteral("not an http or https address: \"") + url + u'"');
+        return failed(QStringLiteral("not an http or https address: \"") + url + u'"',
+                      failureLevel);
 
     const TDownloadTimeouts timeouts = DownloadTimeouts();
     QNetworkAccessManager manager;
@@ -86,14 +87,15 @@ std::optional<QByteArray> DownloadToMemory(const QString &url)
     total.stop();
 
     if (body.overLimit())
-        return failed(body.overLimitText());
+        return failed(body.overLimitText(), failureLevel);
     if (!timedOut.isEmpty())
-        return failed(timedOut);
+        return failed(timedOut, failureLevel);
     if (reply->error() != QNetworkReply::NoError)
-        return failed(reply->errorString());
+        return failed(reply->errorString(), failureLevel);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299)
-        return failed(QStringLiteral("the server answered with status %1").arg(status));
+        return failed(QStringLiteral("the server answered with status %1").arg(status),
+                      failureLevel);
     return body.take();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/loghelper.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -17,9 +19,11 @@ struct TDownloadTimeouts
 // An HTTP GET of the http or https address `url` into memory, following
 // redirects that do not go from https to http. Returns the body of a 2xx
 // answer. On any failure (a bad address, no connection, an error status, a
-// time-out) logs "HTTP download error: " and the reason at ERROR and returns
-// nothing. Runs a local event loop that ignores user input until it is done.
-std::optional<QByteArray> DownloadToMemory(const QString &url);
+// time-out) logs "HTTP download error: " and the reason at `failureLevel` and
+// returns nothing. Runs a local event loop that ignores user input until it is
+// done.
+std::optional<QByteArray> DownloadToMemory(const QString &url,
+                                           TLogLevel failureLevel = TLogLevel::ERROR);
 
 // The time-outs DownloadToMemory uses; tests shorten them. Applies to later
 // downloads on any thread.

@@ -59,9 +59,9 @@ QStringList SplitWizardLine(const QString &line)
     }
 }
 
-bool DownloadWizardFile(const QString &url)
+bool DownloadWizardFile(const QString &url, TLogLevel failureLevel)
 {
-    const std::optional<QByteArray> bytes = DownloadToMemory(url);
+    const std::optional<QByteArray> bytes = DownloadToMemory(url, failureLevel);
     if (!bytes)
         return false;
     QString error;
@@ -78,10 +78,14 @@ bool DownloadWizardFile()
 
 void EnsureWizardFile(const QString &url)
 {
-    if (QFileInfo::exists(WizardFilePath()) || DownloadWizardFile(url))
+    // The built-in templates stand in for a download that fails (often just
+    // no network at a first start), so the failure is a warning, not an error.
+    if (QFileInfo::exists(WizardFilePath()) || DownloadWizardFile(url, TLogLevel::WARNING))
         return;
     QString error;
-    if (!CreateFileAtomically(WizardFilePath(), BuiltInWizardContent(), &error))
+    if (CreateFileAtomically(WizardFilePath(), BuiltInWizardContent(), &error))
+        WriteLog(QStringLiteral("Wizard templates: the built-in ones are used"), TLogLevel::INFO);
+    else
         WriteLog(QStringLiteral("Cannot write the built-in wizard file: ") + error,
                  TLogLevel::ERROR);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/loghelper.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -25,7 +27,7 @@ QStringList SplitWizardLine(const QString &line);
 
 // Downloads the template file from `url` and stores the bytes, unexamined,
 // as the wizard file. True when stored. Never replaces an existing file.
-bool DownloadWizardFile(const QString &url);
+bool DownloadWizardFile(const QString &url, TLogLevel failureLevel = TLogLevel::ERROR);
 bool DownloadWizardFile(); // from the deployment's template address
 
 // Makes sure the wizard file exists: an existing file is never refreshed or
