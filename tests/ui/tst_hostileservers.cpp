@@ -159,11 +159,12 @@ void TestHostileServers::startSurvivesHostileServers()
     qInfo("peak memory grew by %lld KiB", memoryGrowth);
     QVERIFY2(memoryGrowth < kMemoryMarginKiB, qPrintable(QString::number(memoryGrowth)));
 
-    // Both failures are told in a line of their own, and the start went on
-    // with what it has without the answers.
+    // Both failures are told in a line of their own, the wizard's as a
+    // warning since the built-in templates stand in for the download.
+    const QStringList warnings = LogMessages(QStringLiteral("WARNING"));
+    QVERIFY2(warnings.contains(QStringLiteral("HTTP download error: ") + wizardError),
+             qPrintable(warnings.join(u'\n')));
     const QStringList errors = LogMessages(QStringLiteral("ERROR"));
-    QVERIFY2(errors.contains(QStringLiteral("HTTP download error: ") + wizardError),
-             qPrintable(errors.join(u'\n')));
     QVERIFY2(errors.contains(QStringLiteral("UpdateHelper: HTTP error: ") + versionError),
              qPrintable(errors.join(u'\n')));
     QCOMPARE(ReadAll(WizardFilePath()), BuiltInWizardContent());
