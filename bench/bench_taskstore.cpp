@@ -93,37 +93,6 @@ using namespace kelvra;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Times `measured` (the benchmark's time) and `baseline` (counter
-// "baseline_ms") in turn, and reports "ratio", the median of measured /
-// baseline over the iterations, with its goal.
-template <typename Baseline, typename Measured>
-void runAgainstBaseline(benchmark::State &state, double goal, Baseline baseline, Measured measured)
-{
-    std::vector<double> ratios;
-    std::vector<double> baselines;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        baseline();
-        const double base = secondsSince(start);
-        start = Clock::now();
-        measured();
-        const double took = secondsSince(start);
-        state.SetIterationTime(took);
-        ratios.push_back(took / base);
-        baselines.push_back(base);
-    }
-    state.counters["baseline_ms"] = bench::Median(baselines) * 1000;
-    state.counters["ratio"] = bench::Median(ratios);
-    state.counters["goal_ratio"] = goal;
-}
-
 // A list that looks like a real one: Italian titles, some accents, some start
 // dates and recurrences.
 TTaskList generatedList(int count)
@@ -168,7 +137,7 @@ void BM_Load(benchmark::State &state)
             !file.write(TaskFileBytes(generatedList(int(state.range(0))))))
             state.SkipWithError("cannot write the task file");
     }
-    runAgainstBaseline(
+    bench::RunAgainstBaseline(
         state, 2.5,
         [&path] {
             QFile file(path);
@@ -191,7 +160,7 @@ void BM_Save(benchmark::State &state)
     const QByteArray bytes = TaskFileBytes(list);
     const QString path = TaskFilePath();
     const QString plain = benchFolder() + QStringLiteral("/plain.tsv");
-    runAgainstBaseline(
+    bench::RunAgainstBaseline(
         state, 2.5,
         [&] {
             QFile file(plain);

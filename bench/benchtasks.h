@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -71,6 +73,34 @@ inline double Median(std::vector<double> &values)
     const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
+}
+
+// Times `measured` (the benchmark's time) and `baseline` (counter
+// "baseline_ms") in turn, and reports "ratio", the median of measured /
+// baseline over the iterations, with its goal.
+template <typename Baseline, typename Measured>
+void RunAgainstBaseline(benchmark::State &state, double goal, Baseline baseline, Measured measured)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto secondsSince = [](Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    std::vector<double> baselines;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        baseline();
+        const double base = secondsSince(start);
+        start = Clock::now();
+        measured();
+        const double took = secondsSince(start);
+        state.SetIterationTime(took);
+        ratios.push_back(took / base);
+        baselines.push_back(base);
+    }
+    state.counters["baseline_ms"] = Median(baselines) * 1000;
+    state.counters["ratio"] = Median(ratios);
+    state.counters["goal_ratio"] = goal;
 }
 
 inline bool WriteTaskFile(const QString &path, qsizetype count, QDate today)

@@ -54,6 +54,7 @@ TCaptionTranslator::TCaptionTranslator(QObject *parent) : QTranslator(parent)
         {"computo dei termini", "term computation"},
         {"legale (sospensione feriale)", "legal (summer suspension)"},
         {"semplice (agosto +31 giorni)", "simple (August +31 days)"},
+        {"sincronizzazione", "sync"},
     };
     for (const auto &pair : pairs)
         m_pairs.insert(QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1]));

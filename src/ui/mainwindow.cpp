@@ -189,7 +189,8 @@ void TForm1::HideWaitAnimation()
 void TForm1::btnShowPassClick()
 {
     const bool masked = edtFTPPass->echoMode() == QLineEdit::Password;
-    edtFTPPass->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
+    for (QLineEdit *field : {edtFTPPass, edtWebDavPass})
+        field->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
     btnShowPass->setText(masked ? LockSymbol : EyeSymbol);
 }
 

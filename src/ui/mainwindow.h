@@ -106,6 +106,14 @@ public:
     QComboBox *cmbLang = nullptr;
     QCheckBox *chkShowNotStarted = nullptr;
     QCheckBox *chkShowCompleted = nullptr;
+    // Which server the task file travels to; the fields of the other one
+    // are hidden.
+    QLabel *lblNetTransport = nullptr;
+    QComboBox *cmbNetTransport = nullptr; // items in TNetTransport order
+    QLabel *lblWebDavURL = nullptr;
+    QLineEdit *edtWebDavURL = nullptr;
+    QLineEdit *edtWebDavUser = nullptr;
+    QLineEdit *edtWebDavPass = nullptr;
     QLabel *Label3 = nullptr;
     QLineEdit *edtFTPServr = nullptr;
     QLabel *Label5 = nullptr;
@@ -179,12 +187,15 @@ public:
     void UpdateFormTitle();
     // Sorts the task list by the current sort key and direction.
     void SortTasks();
-    // The task list through the FTP server; false when nothing was moved.
+    // The task list through the server the options choose (FTP or WebDAV);
+    // false when nothing was moved.
     // `refresh` false leaves the common refresh to the caller (the start,
     // which runs it once itself, so the due-today notice comes once).
     bool NetLoadFromFTP(bool refresh = true);
     bool NetSaveToFTP();
     TFtpFields FtpFields() const;
+    TWebDavFields WebDavFields() const;
+    TNetTransport NetTransport() const;
     TNetSyncHooks NetSyncHooks(bool refresh = true);
     // The save sequence: settings, task file, upload when automatic, the
     // notifications withdrawn. Run once when the window closes.
@@ -458,6 +469,8 @@ public:
     const TTermRule &TermRuleInForce() const;
     // The options page chose another rule: the date pickers follow it.
     void cmbTermRuleChange();
+    // Shows the fields of the chosen server only.
+    void cmbNetTransportChange();
 
 private:
     // Shows the steps `line` makes before anything is created; true when the

@@ -349,6 +349,11 @@ TFtpFields TForm1::FtpFields() const
     return {edtFTPServr->text(), edtFTPDir->text(), edtFTPUser->text(), edtFTPPass->text()};
 }
 
+TWebDavFields TForm1::WebDavFields() const
+{
+    return {edtWebDavURL->text(), edtWebDavUser->text(), edtWebDavPass->text(), {}};
+}
+
 TNetSyncHooks TForm1::NetSyncHooks(bool refresh)
 {
     TNetSyncHooks hooks{[this] { ShowWaitAnimation(); }, [this] { HideWaitAnimation(); },
@@ -366,7 +371,9 @@ bool TForm1::NetLoadFromFTP(bool refresh)
 {
     // The download replaces the task file: no background save meanwhile.
     const TTaskListSaver::THold hold(FListSaver);
-    const bool loaded = kelvra::NetLoadFromFTP(IdFTP1, FtpFields(), NetSyncHooks(refresh));
+    const bool loaded = NetTransport() == TNetTransport::WebDav
+                            ? kelvra::NetLoadFromWebDav(WebDavFields(), NetSyncHooks(refresh))
+                            : kelvra::NetLoadFromFTP(IdFTP1, FtpFields(), NetSyncHooks(refresh));
     // A task file that was there but gave no task is not written over at
     // exit by an empty list.
     if (!loaded && TaskList().isEmpty())
@@ -380,6 +387,8 @@ bool TForm1::NetSaveToFTP()
 {
     // The upload saves the task file first.
     const TTaskListSaver::THold hold(FListSaver);
+    if (NetTransport() == TNetTransport::WebDav)
+        return kelvra::NetSaveToWebDav(WebDavFields(), NetSyncHooks());
     return kelvra::NetSaveToFTP(IdFTP1, FtpFields(), NetSyncHooks());
 }
 

@@ -75,8 +75,18 @@ void TForm1::BuildOptionsPage()
     grid->addWidget(chkShowNotStarted, 1, 0, 1, 3);
     grid->addWidget(chkShowCompleted, 2, 0, 1, 3);
 
+    lblNetTransport = DesignLabel(p, "lblNetTransport", "sincronizzazione");
+    cmbNetTransport = Make<QComboBox>(p, "cmbNetTransport");
+    cmbNetTransport->addItems({QStringLiteral("FTP"), QStringLiteral("WebDAV")});
+    cmbNetTransport->setFixedSize(184, 32);
+    grid->addWidget(lblNetTransport, 3, 0, 1, 2);
+    grid->addWidget(cmbNetTransport, 3, 1, 1, 2, Qt::AlignRight);
+
     Label3 = DesignLabel(p, "Label3", "server");
     edtFTPServr = PromptField(p, "edtFTPServr", "ftp server name/IP");
+    lblWebDavURL = DesignLabel(p, "lblWebDavURL", "url");
+    edtWebDavURL =
+        PromptField(p, "edtWebDavURL", "https://server/remote.php/dav/files/user/Kelvra/");
     Label5 = DesignLabel(p, "Label5", "dir");
     edtFTPDir = PromptField(p, "edtFTPDir", "ftp directory");
     Label1 = DesignLabel(p, "Label1", "user");
@@ -84,24 +94,35 @@ void TForm1::BuildOptionsPage()
     Label2 = DesignLabel(p, "Label2", "pass");
     edtFTPPass = PromptField(p, "edtFTPPass", "ftp password");
     edtFTPPass->setEchoMode(QLineEdit::Password);
+    edtWebDavUser = PromptField(p, "edtWebDavUser", "webdav username");
+    edtWebDavPass = PromptField(p, "edtWebDavPass", "webdav password");
+    edtWebDavPass->setEchoMode(QLineEdit::Password);
     btnShowPass = Make<QToolButton>(p, "btnShowPass");
     btnShowPass->setFixedSize(30, 32);
     btnShowPass->setAutoRaise(true);
     btnShowPass->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(Label3, 3, 0);
-    grid->addWidget(edtFTPServr, 3, 1, 1, 2);
-    grid->addWidget(Label5, 4, 0);
-    grid->addWidget(edtFTPDir, 4, 1, 1, 2);
-    grid->addWidget(Label1, 5, 0);
-    grid->addWidget(edtFTPUser, 5, 1, 1, 2);
-    grid->addWidget(Label2, 6, 0);
-    grid->addWidget(edtFTPPass, 6, 1);
-    grid->addWidget(btnShowPass, 6, 2);
+    // The WebDAV fields share the rows of the FTP ones; only the chosen
+    // server's are shown.
+    grid->addWidget(Label3, 4, 0);
+    grid->addWidget(edtFTPServr, 4, 1, 1, 2);
+    grid->addWidget(lblWebDavURL, 4, 0);
+    grid->addWidget(edtWebDavURL, 4, 1, 1, 2);
+    grid->addWidget(Label5, 5, 0);
+    grid->addWidget(edtFTPDir, 5, 1, 1, 2);
+    grid->addWidget(Label1, 6, 0);
+    grid->addWidget(edtFTPUser, 6, 1, 1, 2);
+    grid->addWidget(edtWebDavUser, 6, 1, 1, 2);
+    grid->addWidget(Label2, 7, 0);
+    grid->addWidget(edtFTPPass, 7, 1);
+    grid->addWidget(edtWebDavPass, 7, 1);
+    grid->addWidget(btnShowPass, 7, 2);
+    connect(cmbNetTransport, &QComboBox::currentIndexChanged, this, &TForm1::cmbNetTransportChange);
+    cmbNetTransportChange();
 
     chkAutoNetLoadSave = DesignCheckBox(p, "chkAutoNetLoadSave", "FTP auto-load/save");
     chkAutoNetLoadSave->setToolTip(
         QStringLiteral("Salva e carica i dati su FTP ad apertura e chiusura dell'app"));
-    grid->addWidget(chkAutoNetLoadSave, 7, 0, 1, 3);
+    grid->addWidget(chkAutoNetLoadSave, 8, 0, 1, 3);
 
     auto *timeoutRow = new QHBoxLayout;
     timeoutRow->setSpacing(8);
@@ -118,17 +139,17 @@ void TForm1::BuildOptionsPage()
     LeaveFieldOnReturn(edtTimeout);
     timeoutRow->addWidget(Label13);
     timeoutRow->addWidget(edtTimeout, 1);
-    grid->addLayout(timeoutRow, 8, 0, 1, 3);
+    grid->addLayout(timeoutRow, 9, 0, 1, 3);
 
     // Its caption is set in code from the message table.
     chkCalendarSync = Make<QCheckBox>(p, "chkCalendarSync");
     chkCalendarSync->setText(QStringLiteral("sync calendario di sistema"));
-    grid->addWidget(chkCalendarSync, 9, 0, 1, 2);
+    grid->addWidget(chkCalendarSync, 10, 0, 1, 2);
     btnCalendarAccount = Make<QToolButton>(p, "btnCalendarAccount");
     btnCalendarAccount->setText(QStringLiteral("CalDAV"));
     btnCalendarAccount->setToolTip(QStringLiteral("CalDAV: url, user, pass"));
     btnCalendarAccount->setFixedHeight(32);
-    grid->addWidget(btnCalendarAccount, 9, 2);
+    grid->addWidget(btnCalendarAccount, 10, 2);
 
     // Items in the order of TTermRuleKind.
     auto *termRow = new QHBoxLayout;
@@ -145,8 +166,8 @@ void TForm1::BuildOptionsPage()
     connect(cmbTermRule, &QComboBox::currentIndexChanged, this, &TForm1::cmbTermRuleChange);
     termRow->addWidget(lblTermRuleChoice);
     termRow->addWidget(cmbTermRule, 1);
-    grid->addLayout(termRow, 10, 0, 1, 3);
-    grid->setRowStretch(11, 1);
+    grid->addLayout(termRow, 11, 0, 1, 3);
+    grid->setRowStretch(12, 1);
 }
 
 void TForm1::BuildInfoPage()

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -47,6 +48,10 @@ void TForm1::LoadSettingsAndShowInForm()
     edtFTPDir->setText(settings.FTPDir);
     edtFTPUser->setText(settings.FTPUser);
     edtFTPPass->setText(settings.FTPPassword);
+    cmbNetTransport->setCurrentIndex(int(settings.NetTransport));
+    edtWebDavURL->setText(settings.WebDavURL);
+    edtWebDavUser->setText(settings.WebDavUser);
+    edtWebDavPass->setText(settings.WebDavPassword);
     chkShowNotStarted->setChecked(settings.ShowNotStarted);
     chkShowCompleted->setChecked(settings.ShowNotCompleted);
     FShowNotStarted = chkShowNotStarted->isChecked();
@@ -85,7 +90,28 @@ void TForm1::SaveSettingsShowedInForm()
     settings.CalendarPassword = calendar.password;
     settings.RemindDays = ReminderOptions->remindDays();
     settings.TermRule = TermRuleInForce().kind();
+    settings.NetTransport = NetTransport();
+    settings.WebDavURL = edtWebDavURL->text();
+    settings.WebDavUser = edtWebDavUser->text();
+    settings.WebDavPassword = edtWebDavPass->text();
     WriteSettingsFile(settings);
+}
+
+TNetTransport TForm1::NetTransport() const
+{
+    return cmbNetTransport->currentIndex() == int(TNetTransport::WebDav) ? TNetTransport::WebDav
+                                                                         : TNetTransport::Ftp;
+}
+
+void TForm1::cmbNetTransportChange()
+{
+    const bool webDav = NetTransport() == TNetTransport::WebDav;
+    const QList<QWidget *> ftp{Label3, edtFTPServr, Label5, edtFTPDir, edtFTPUser, edtFTPPass};
+    const QList<QWidget *> dav{lblWebDavURL, edtWebDavURL, edtWebDavUser, edtWebDavPass};
+    for (QWidget *field : ftp)
+        field->setVisible(!webDav);
+    for (QWidget *field : dav)
+        field->setVisible(webDav);
 }
 
 void TForm1::chkCalendarSyncChange()

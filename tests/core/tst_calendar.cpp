@@ -1,8 +1,8 @@
+#include "app/davclient.h"
 #include "app/filehelper.h"
 #include "app/loghelper.h"
 #include "integration/calendarhelper.h"
 #include "integration/calendarstore.h"
-#include "integration/davclient.h"
 #include "lang/langhelper.h"
 #include "localserver.h"
 #include "testsupport.h"
@@ -457,13 +457,10 @@ void TestCalendar::overLongAnswerIsAFailure()
     QVERIFY(server);
     DavClient client(User, Password, 3000);
     for (const QString &path : {QStringLiteral("endless"), QStringLiteral("huge")}) {
-        try {
-            client.send("REPORT", QUrl(server->url(path)), {});
-            QFAIL("an answer over the limit was accepted");
-        } catch (const CalendarError &error) {
-            QVERIFY2(error.message().contains(QStringLiteral("the answer is longer than")),
-                     qPrintable(path + QStringLiteral(": ") + error.message()));
-        }
+        const DavResponse answer = client.send("REPORT", QUrl(server->url(path)), {});
+        QCOMPARE(answer.failure, DavFailure::TooLong);
+        QVERIFY2(answer.failureText.contains(QStringLiteral("the answer is longer than")),
+                 qPrintable(path + QStringLiteral(": ") + answer.failureText));
     }
     // A server's reason phrase is quoted short and without control characters.
     const DavResponse dirty = client.send("REPORT", QUrl(server->url(QStringLiteral("dirty"))), {});
@@ -529,7 +526,7 @@ void TestCalendar::unreachableStore_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("reason");
     QTest::newRow("nothing listens")
-        << QStringLiteral("closed") << QStringLiteral("Connection refused");
+        << QStringLiteral("closed") << QStringLiteral("refused the connection");
     QTest::newRow("silent server")
         << QStringLiteral("silent") << QStringLiteral("no answer from 127.0.0.1:");
     QTest::newRow("wrong password") << QStringLiteral("password")
@@ -540,7 +537,7 @@ void TestCalendar::unreachableStore_data()
     QTest::newRow("not a web address")
         << QStringLiteral("ftp") << QStringLiteral("not an http or https address: ");
     QTest::newRow("certificate not trusted")
-        << QStringLiteral("https") << QStringLiteral("SSL handshake failed");
+        << QStringLiteral("https") << QStringLiteral("is not trusted");
 }
 
 void TestCalendar::unreachableStore()

@@ -1,5 +1,6 @@
 #include "app/filehelper.h"
 #include "app/loghelper.h"
+#include "devicesupport.h"
 #include "ftpserver.h"
 #include "lang/langhelper.h"
 #include "model/taskfile.h"
@@ -27,22 +28,10 @@ namespace {
 
 const QString kRemoteName = QStringLiteral("tasks.tsv");
 
-// One device: a home of its own (HOME and the XDG folders, so its own task
-// file, settings and sync base), its locale, its list and its FTP client.
-struct Device
+// One device with its FTP client.
+struct Device : TestDevice
 {
-    explicit Device(QString localeName) : locale(std::move(localeName)) {}
-
-    void use() const
-    {
-        home.activate();
-        QLocale::setDefault(QLocale(locale));
-    }
-
-    QString locale;
-    TempHome home;
-    TTaskList list;
-    TTaskListHistory history;
+    using TestDevice::TestDevice;
     TFtpClient client;
 };
 
@@ -76,28 +65,6 @@ TTaskItem task(const QString &title, qint32 status, const QString &due,
     item.StartDate = start;
     item.Recurring = recurring;
     return item;
-}
-
-qsizetype indexOfTitle(const TTaskList &list, const QString &title)
-{
-    for (qsizetype i = 0; i < list.count(); ++i) {
-        if (list.ref(i).Title == title)
-            return i;
-    }
-    return -1;
-}
-
-// Every file under the folder whose bytes hold the text.
-QStringList filesHolding(const QString &folder, const QByteArray &text)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (ReadAll(path).contains(text))
-            found << path;
-    }
-    return found;
 }
 
 // The test program run again as a device that saves its task file to the
@@ -250,28 +217,28 @@ void TestDeviceSync::twoDevicesMergeTheirChanges()
     QCOMPARE(m_prompt->questions.size(), tls ? 2 : 0);
     QCOMPARE(laptop.list.count(), 4);
     // The laptop shows the same days in its own form.
-    const qsizetype hearing = indexOfTitle(laptop.list, QStringLiteral("Udienza Rossi"));
+    const qsizetype hearing = IndexOfTitle(laptop.list, QStringLiteral("Udienza Rossi"));
     QCOMPARE(laptop.list.ref(hearing).DueDate, QStringLiteral("12/2/2026"));
 
     // Both devices change the list; both edit "Notifica atto", differently.
     office.use();
     office.list.append(task(QStringLiteral("Ricorso"), 1, QStringLiteral("20/12/2026")));
-    office.list.removeAt(indexOfTitle(office.list, QStringLiteral("Deposito memoria")));
-    TTaskItem notice = office.list.at(indexOfTitle(office.list, QStringLiteral("Notifica atto")));
+    office.list.removeAt(IndexOfTitle(office.list, QStringLiteral("Deposito memoria")));
+    TTaskItem notice = office.list.at(IndexOfTitle(office.list, QStringLiteral("Notifica atto")));
     notice.ImageIndex = 3;
-    office.list.replace(indexOfTitle(office.list, QStringLiteral("Notifica atto")), notice);
+    office.list.replace(IndexOfTitle(office.list, QStringLiteral("Notifica atto")), notice);
     QVERIFY(NetSaveToFTP(office.client, fields, {}, office.list, office.history));
     QVERIFY(m_prompt->messages.isEmpty()); // nothing of another device to merge
 
     laptop.use();
     laptop.list.append(task(QStringLiteral("Appeal brief"), 1, QStringLiteral("1/15/2027")));
-    laptop.list.removeAt(indexOfTitle(laptop.list, QStringLiteral("Canone")));
-    TTaskItem renamed = laptop.list.at(indexOfTitle(laptop.list, QStringLiteral("Udienza Rossi")));
+    laptop.list.removeAt(IndexOfTitle(laptop.list, QStringLiteral("Canone")));
+    TTaskItem renamed = laptop.list.at(IndexOfTitle(laptop.list, QStringLiteral("Udienza Rossi")));
     renamed.Title = QStringLiteral("Udienza Rossi rinviata");
-    laptop.list.replace(indexOfTitle(laptop.list, QStringLiteral("Udienza Rossi")), renamed);
-    notice = laptop.list.at(indexOfTitle(laptop.list, QStringLiteral("Notifica atto")));
+    laptop.list.replace(IndexOfTitle(laptop.list, QStringLiteral("Udienza Rossi")), renamed);
+    notice = laptop.list.at(IndexOfTitle(laptop.list, QStringLiteral("Notifica atto")));
     notice.ImageIndex = 4;
-    laptop.list.replace(indexOfTitle(laptop.list, QStringLiteral("Notifica atto")), notice);
+    laptop.list.replace(IndexOfTitle(laptop.list, QStringLiteral("Notifica atto")), notice);
     QVERIFY(NetSaveToFTP(laptop.client, fields, {}, laptop.list, laptop.history));
 
     const QStringList expected{
@@ -300,9 +267,9 @@ void TestDeviceSync::twoDevicesMergeTheirChanges()
 
     // No file any device or the server holds has the password in it.
     const QByteArray password = fields.password.toUtf8();
-    QCOMPARE(filesHolding(office.home.path(), password), QStringList());
-    QCOMPARE(filesHolding(laptop.home.path(), password), QStringList());
-    QCOMPARE(filesHolding(home, password), QStringList());
+    QCOMPARE(FilesHolding(office.home.path(), password), QStringList());
+    QCOMPARE(FilesHolding(laptop.home.path(), password), QStringList());
+    QCOMPARE(FilesHolding(home, password), QStringList());
     // Nothing of the sync is left on the server besides the task file.
     QCOMPARE(QDir(home + u'/' + dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{kRemoteName});

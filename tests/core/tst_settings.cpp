@@ -59,6 +59,10 @@ TSettings sampleSettings()
     s.CalendarUser = QStringLiteral("avv.rossi");
     s.CalendarPassword = QStringLiteral("Cal#4ndar!Kelvra");
     s.TermRule = TTermRuleKind::Simple;
+    s.NetTransport = TNetTransport::WebDav;
+    s.WebDavURL = QStringLiteral("https://cloud.studio.example/remote.php/dav/files/avv/Kelvra/");
+    s.WebDavUser = QStringLiteral("avv.rossi");
+    s.WebDavPassword = QStringLiteral("Dav#7Kelvra!");
     return s;
 }
 
@@ -208,7 +212,12 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
                         "CalendarUser=avv.rossi\r\n"
                         "CalendarPassword=<protected>\r\n"
                         "RemindDays=3\r\n"
-                        "TermRule=simple\r\n"));
+                        "TermRule=simple\r\n"
+                        "NetTransport=webdav\r\n"
+                        "WebDavURL=https://cloud.studio.example/remote.php/dav/files/avv/"
+                        "Kelvra/\r\n"
+                        "WebDavUser=avv.rossi\r\n"
+                        "WebDavPassword=<protected>\r\n"));
     QCOMPARE(LogLines().constLast().section(u' ', 2),
              QStringLiteral("[INFO] Settings saved on file: ") + SettingsFilePath());
 
@@ -228,9 +237,14 @@ void TestSettings::freshWriteLayoutAndRoundTrip()
     QCOMPARE(read.CalendarUser, written.CalendarUser);
     QCOMPARE(read.CalendarPassword, written.CalendarPassword);
     QCOMPARE(read.TermRule, written.TermRule);
+    QCOMPARE(read.NetTransport, written.NetTransport);
+    QCOMPARE(read.WebDavURL, written.WebDavURL);
+    QCOMPARE(read.WebDavUser, written.WebDavUser);
+    QCOMPARE(read.WebDavPassword, written.WebDavPassword);
     const QString log = LogLines().join(u'\n');
     QVERIFY(!log.contains(written.FTPPassword));
     QVERIFY(!log.contains(written.CalendarPassword));
+    QVERIFY(!log.contains(written.WebDavPassword));
 }
 
 // A value another program wrote in Windows-1252 reads as the text it was and
@@ -274,6 +288,7 @@ void TestSettings::rewriteKeepsWhatItDoesNotKnow()
     TSettings s = sampleSettings();
     s.FTPPassword.clear();
     s.CalendarPassword.clear();
+    s.WebDavPassword.clear();
     // A line break would let the rest of a value pass for a key of its own.
     s.FTPDir = QStringLiteral("/a\r\nDontShowTutorial=1");
     QVERIFY(WriteSettingsFile(s));
@@ -300,6 +315,11 @@ void TestSettings::rewriteKeepsWhatItDoesNotKnow()
                                                      "CalendarPassword=\r\n"
                                                      "RemindDays=3\r\n"
                                                      "TermRule=simple\r\n"
+                                                     "NetTransport=webdav\r\n"
+                                                     "WebDavURL=https://cloud.studio.example/"
+                                                     "remote.php/dav/files/avv/Kelvra/\r\n"
+                                                     "WebDavUser=avv.rossi\r\n"
+                                                     "WebDavPassword=\r\n"
                                                      "\r\n"
                                                      "[Extra]\r\n"
                                                      "A=\"1\"\r\n"));
@@ -333,7 +353,16 @@ void TestSettings::termRule()
     QVERIFY(WriteSettingsFile(settings));
     const QList<QByteArray> lines = ReadAll(SettingsFilePath()).split('\n');
     QCOMPARE(lines.at(1), QByteArray("Timeout=900\r"));
-    const QByteArray &written = line.isEmpty() ? lines.at(lines.size() - 2) : lines.at(2);
+    // Without the key, it follows RemindDays, the last key older files have.
+    qsizetype at = 2;
+    if (line.isEmpty()) {
+        at = 0;
+        while (at < lines.size() && !lines.at(at).startsWith("RemindDays="))
+            ++at;
+        ++at;
+    }
+    QVERIFY(at < lines.size());
+    const QByteArray &written = lines.at(at);
     QCOMPARE(written.toLower(), "termrule=" + TermRuleName(expected).toLatin1() + '\r');
 }
 

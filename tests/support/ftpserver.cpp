@@ -1,5 +1,6 @@
 #include "ftpserver.h"
 
+#include "certificates.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -11,19 +12,6 @@
 namespace kelvra::test {
 
 namespace {
-
-bool runOpenssl(const QString &folder, const QStringList &arguments)
-{
-    QProcess openssl;
-    openssl.setWorkingDirectory(folder);
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"), arguments);
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-        qWarning() << "openssl" << arguments << "failed:" << openssl.readAll();
-        return false;
-    }
-    return true;
-}
 
 // Asks the server to end, and ends it when it does not.
 void stopServer(QProcess &process)
@@ -73,35 +61,9 @@ int FtpTestServer::sessions() const
 
 bool FtpTestServer::makeCertificates()
 {
-    const QString folder = m_dir.path();
-    const QStringList ecKey{
-        QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    if (!WriteAll(folder + QStringLiteral("/server.ext"),
-                  "basicConstraints=CA:FALSE\n"
-                  "keyUsage=digitalSignature,keyEncipherment\n"
-                  "extendedKeyUsage=serverAuth\n"
-                  "subjectAltName=IP:127.0.0.1\n"))
-        return false;
-    return runOpenssl(folder, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey +
-                                  QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"),
-                                              QStringLiteral("-out"), QStringLiteral("ca.pem"),
-                                              QStringLiteral("-days"), QStringLiteral("2"),
-                                              QStringLiteral("-subj"),
-                                              QStringLiteral("/CN=Kelvra Test Authority")}) &&
-           runOpenssl(folder,
-                      QStringList{QStringLiteral("req")} + ecKey +
-                          QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
-                                      QStringLiteral("-out"), QStringLiteral("server.csr"),
-                                      QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) &&
-           runOpenssl(folder,
-                      {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                       QStringLiteral("server.csr"), QStringLiteral("-CA"),
-                       QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-                       QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
-                       QStringLiteral("2"), QStringLiteral("-extfile"),
-                       QStringLiteral("server.ext"), QStringLiteral("-out"),
-                       QStringLiteral("server.pem")});
+    return MakeAuthorityAndCertificate(m_dir.path(), m_tls == Tls::OtherName
+                                                         ? QStringLiteral("DNS:nas.example")
+                                                         : QStringLiteral("IP:127.0.0.1"));
 }
 
 bool FtpTestServer::start(const QStringList &options)
@@ -116,7 +78,7 @@ bool FtpTestServer::start(const QStringList &options)
                           user(),
                           QStringLiteral("--password"),
                           password()};
-    if (m_tls == Tls::On) {
+    if (m_tls != Tls::Off) {
         if (!makeCertificates())
             return false;
         arguments << QStringLiteral("--cert") << m_dir.path() + QStringLiteral("/server.pem")
@@ -195,7 +157,7 @@ bool VsftpdTestServer::start()
     if (m_tls == Tls::On) {
         ++m_certificates;
         const QString name = QStringLiteral("self%1").arg(m_certificates);
-        if (!runOpenssl(folder,
+        if (!RunOpenssl(folder,
                         {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
                          QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
                          QStringLiteral("-keyout"), name + QStringLiteral(".key"),

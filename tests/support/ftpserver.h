@@ -18,7 +18,9 @@ namespace kelvra::test {
 class FtpTestServer
 {
 public:
-    enum class Tls { Off, On };
+    // OtherName: the authority's certificate is issued for "nas.example",
+    // as a NAS reached by its address shows.
+    enum class Tls { Off, On, OtherName };
 
     explicit FtpTestServer(Tls tls = Tls::Off);
     ~FtpTestServer();

@@ -117,6 +117,10 @@ const QByteArray SampleTasks = "1\tDeposito memoria\t10/03/2025\t\t\r\n"
                                "0\tUdienza Rossi\t12/03/2025\t01/03/2025\t\r\n"
                                "5\tF24 mensile\t16/03/2025\t\t1m\r\n";
 
+// The server choice and the WebDAV fields, untouched, at the end of the
+// section.
+const QStringList NetSyncKeys{"NetTransport=ftp", "WebDavURL=", "WebDavUser=", "WebDavPassword="};
+
 } // namespace
 
 class TestLifecycle : public QObject
@@ -247,7 +251,8 @@ void TestLifecycle::firstStartWithNoFiles()
              QStringList({"[Settings]", "ShowNotStarted=0", "ShowNotCompleted=0",
                           "FTPServer=", "FTPDir=", "FTPUser=", "FTPPassword=", "Timeout=1000",
                           "FTPAutoLoad=0", "CalendarSync=0", "DontShowTutorial=0", "CalendarURL=",
-                          "CalendarUser=", "CalendarPassword=", "RemindDays=3", "TermRule=legal"}));
+                          "CalendarUser=", "CalendarPassword=", "RemindDays=3", "TermRule=legal"}) +
+                 NetSyncKeys);
     QVERIFY(QFileInfo::exists(Storage("tasks.tsv")));
     QCOMPARE(QFileInfo(Storage("tasks.tsv")).size(), 0);
 }
@@ -326,7 +331,8 @@ void TestLifecycle::closingPathsSaveTheSame()
                           "CalendarURL=https://dav.example/cal/", "ShowNotStarted=0",
                           "ShowNotCompleted=1", "FTPServer=ftp.studio.example",
                           "FTPDir=", "FTPUser=", "FTPPassword=", "FTPAutoLoad=0", "CalendarSync=0",
-                          "CalendarUser=", "CalendarPassword=", "RemindDays=3", "TermRule=legal"}));
+                          "CalendarUser=", "CalendarPassword=", "RemindDays=3", "TermRule=legal"}) +
+                 NetSyncKeys);
     QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks);
     // Once per close: tearing the window down afterwards saves nothing more.
     m_form.reset();
@@ -402,7 +408,7 @@ void TestLifecycle::optionsFromTheFileAndBack()
     for (const QString &line : saved)
         QVERIFY2(lines.contains(line),
                  qPrintable(line + QStringLiteral(" not in ") + lines.join(QLatin1Char('|'))));
-    QCOMPARE(lines.size(), 16);
+    QCOMPARE(lines.size(), 20);
 }
 
 void TestLifecycle::tutorialFlagThroughTheSettings()

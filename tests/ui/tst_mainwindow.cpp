@@ -330,6 +330,8 @@ void TestMainWindow::captionTranslatorMatchesExactly_data()
                             << "Options";
     QTest::newRow("rule of terms") << "computo dei termini"
                                    << "term computation";
+    QTest::newRow("net sync") << "sincronizzazione"
+                              << "sync";
     QTest::newRow("no pair") << "Info" << QString();
     QTest::newRow("trailing blank is no match") << "salva " << QString();
 }
@@ -339,7 +341,7 @@ void TestMainWindow::captionTranslatorMatchesExactly()
     QFETCH(QString, source);
     QFETCH(QString, translation);
     TCaptionTranslator translator;
-    QCOMPARE(translator.Pairs().size(), 21);
+    QCOMPARE(translator.Pairs().size(), 22);
     QCOMPARE(translator.translate("any", source.toUtf8().constData()), translation);
 }
 
@@ -391,6 +393,8 @@ void TestMainWindow::englishShowsTheTranslatedCaptions_data()
                                        << "Net load";
     QTest::newRow("no pair: server") << "Label3"
                                      << "server";
+    QTest::newRow("net sync choice") << "lblNetTransport"
+                                     << "sync";
     QTest::newRow("code: calendar") << "chkCalendarSync"
                                     << "Sync system calendar";
     QTest::newRow("code: updates") << "btnCheckUpdate"

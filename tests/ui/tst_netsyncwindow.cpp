@@ -1,5 +1,6 @@
-// The window's FTP load and save: the drawer buttons reach the server, the
-// list and its rows follow the load, and the spinner is gone afterwards.
+// The window's net load and save: the drawer buttons reach the server chosen
+// on the options page, the list and its rows follow the load, and the
+// spinner is gone afterwards.
 #include "formsupport.h"
 #include "ftpserver.h"
 #include "lang/langhelper.h"
@@ -8,9 +9,11 @@
 #include "model/undoredohelper.h"
 #include "testsupport.h"
 #include "waitindicator.h"
+#include "webdavserver.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
@@ -28,6 +31,7 @@ private Q_SLOTS:
     void initTestCase();
     void drawerSaveThenLoad();
     void wrongPasswordShowsTheBoxAndKeepsTheList();
+    void webDavChosenOnTheOptionsPage();
 
 private:
     void fillFields(TForm1 &form, const QString &password);
@@ -37,12 +41,14 @@ private:
     }
 
     FtpTestServer m_server;
+    WebDavTestServer m_dav;
 };
 
 void TestNetSyncWindow::initTestCase()
 {
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
     QVERIFY(m_server.start());
+    QVERIFY(m_dav.start());
 }
 
 void TestNetSyncWindow::fillFields(TForm1 &form, const QString &password)
@@ -109,6 +115,48 @@ void TestNetSyncWindow::wrongPasswordShowsTheBoxAndKeepsTheList()
     for (const QString &line : LogLines())
         QVERIFY(!line.contains(QStringLiteral("not-the-password")));
     form->close();
+}
+
+void TestNetSyncWindow::webDavChosenOnTheOptionsPage()
+{
+    TempHome home;
+    PromptRecorder prompt;
+    auto form = StartQuietForm();
+    QVERIFY(form);
+    prompt.messages.clear();
+    fillFields(*form, FtpTestServer::password());
+    const int ftpSessions = m_server.sessions();
+
+    form->cmbNetTransport->setCurrentIndex(int(TNetTransport::WebDav));
+    // Only the chosen server's fields show.
+    QVERIFY(form->edtFTPServr->isHidden());
+    QVERIFY(form->edtFTPDir->isHidden());
+    QVERIFY(!form->edtWebDavURL->isHidden());
+    QCOMPARE(form->edtWebDavPass->echoMode(), QLineEdit::Password);
+    form->edtWebDavURL->setText(m_dav.folderUrl(QStringLiteral("finestra")));
+    form->edtWebDavUser->setText(WebDavTestServer::user());
+    form->edtWebDavPass->setText(WebDavTestServer::password());
+
+    TaskList().clear();
+    TaskList().append(task(QStringLiteral("Udienza Rossi")));
+    form->btnNetSaveDrawer->click();
+    QVERIFY(prompt.messages.isEmpty());
+    const QString remote =
+        m_dav.folderPath(QStringLiteral("finestra")) + QStringLiteral("/tasks.tsv");
+    QVERIFY(ReadAll(remote).contains("Udienza Rossi"));
+    QCOMPARE(m_server.sessions(), ftpSessions);
+
+    QVERIFY(WriteAll(remote, ReadAll(remote) + "1\tTerza\t19/12/2026\t\t\r\n"));
+    form->btnNetLoadDrawer->click();
+    QCOMPARE(TaskList().count(), 2);
+
+    // The choice and the fields are kept; the password only protected.
+    form->close();
+    const QByteArray ini = ReadAll(home.storage() + QStringLiteral("/kelvra.ini"));
+    QVERIFY(ini.contains("NetTransport=webdav\r\n"));
+    QVERIFY(ini.contains("WebDavUser=" + WebDavTestServer::user().toUtf8()));
+    QVERIFY(!ini.contains(WebDavTestServer::password().toUtf8()));
+    QVERIFY(ini.contains("FTPUser=" + FtpTestServer::user().toUtf8()));
 }
 
 QTEST_MAIN(TestNetSyncWindow)

@@ -44,6 +44,13 @@ const SettingKey Keys[] = {
     {"RemindDays", &TSettings::RemindDays, 3},
 };
 
+// Keys that came after TermRule, written after it.
+const SettingKey LaterKeys[] = {
+    {"WebDavURL", &TSettings::WebDavURL},
+    {"WebDavUser", &TSettings::WebDavUser},
+    {"WebDavPassword", &TSettings::WebDavPassword, 0, true},
+};
+
 // A value in protected form is never a plain password: one this device's key
 // does not open (it was stored on another device sharing the file, or the key
 // changed) leaves the device without a password until the user types it
@@ -70,53 +77,71 @@ QString revealSecret(const QString &key, const QString &stored, QStringList &not
     return stored;
 }
 
-// Puts every key of the record into `ini`. A secret that cannot be protected
+// Puts one key of the record into `ini`. A secret that cannot be protected
 // keeps the line the file has, so that a broken key costs neither the
 // other options nor the password stored so far.
+void putKey(IniFile &ini, const TSettings &settings, const SettingKey &key)
+{
+    const QString name = QString::fromLatin1(key.name);
+    if (const auto *flag = std::get_if<bool TSettings::*>(&key.field)) {
+        ini.writeBool(Section, name, settings.*(*flag));
+    } else if (const auto *number = std::get_if<int TSettings::*>(&key.field)) {
+        ini.writeInteger(Section, name, settings.*(*number));
+    } else if (const auto *text = std::get_if<QString TSettings::*>(&key.field)) {
+        QString value = settings.*(*text);
+        if (key.secret) {
+            const QString stored = ini.readString(Section, name, QString());
+            QString error;
+            if (!ProtectForThisDevice(value, stored, &value, &error)) {
+                WriteLog(QStringLiteral("INIHelper: ") + name +
+                             QStringLiteral(" is kept as it was: ") + error,
+                         TLogLevel::WARNING);
+                return;
+            }
+        }
+        ini.writeString(Section, name, value);
+    }
+}
+
+// Puts every key of the record into `ini`.
 void putKeys(IniFile &ini, const TSettings &settings)
 {
-    for (const SettingKey &key : Keys) {
-        const QString name = QString::fromLatin1(key.name);
-        if (const auto *flag = std::get_if<bool TSettings::*>(&key.field)) {
-            ini.writeBool(Section, name, settings.*(*flag));
-        } else if (const auto *number = std::get_if<int TSettings::*>(&key.field)) {
-            ini.writeInteger(Section, name, settings.*(*number));
-        } else if (const auto *text = std::get_if<QString TSettings::*>(&key.field)) {
-            QString value = settings.*(*text);
-            if (key.secret) {
-                const QString stored = ini.readString(Section, name, QString());
-                QString error;
-                if (!ProtectForThisDevice(value, stored, &value, &error)) {
-                    WriteLog(QStringLiteral("INIHelper: ") + name +
-                                 QStringLiteral(" is kept as it was: ") + error,
-                             TLogLevel::WARNING);
-                    continue;
-                }
-            }
-            ini.writeString(Section, name, value);
-        }
-    }
+    for (const SettingKey &key : Keys)
+        putKey(ini, settings, key);
     // After the keys above, so that a file written by an older version only
     // gains a line at the end of its section.
     ini.writeString(Section, QStringLiteral("TermRule"), TermRuleName(settings.TermRule));
+    ini.writeString(Section, QStringLiteral("NetTransport"),
+                    NetTransportName(settings.NetTransport));
+    for (const SettingKey &key : LaterKeys)
+        putKey(ini, settings, key);
+}
+
+void takeKey(const IniFile &ini, TSettings &settings, const SettingKey &key)
+{
+    const QString name = QString::fromLatin1(key.name);
+    if (const auto *flag = std::get_if<bool TSettings::*>(&key.field)) {
+        settings.*(*flag) = ini.readBool(Section, name, false);
+    } else if (const auto *number = std::get_if<int TSettings::*>(&key.field)) {
+        settings.*(*number) = ini.readInteger(Section, name, key.defaultValue);
+    } else if (const auto *text = std::get_if<QString TSettings::*>(&key.field)) {
+        const QString value = ini.readString(Section, name, QString());
+        settings.*(*text) = key.secret ? revealSecret(name, value, settings.Notices) : value;
+    }
 }
 
 void takeKeys(const IniFile &ini, TSettings &settings)
 {
-    for (const SettingKey &key : Keys) {
-        const QString name = QString::fromLatin1(key.name);
-        if (const auto *flag = std::get_if<bool TSettings::*>(&key.field)) {
-            settings.*(*flag) = ini.readBool(Section, name, false);
-        } else if (const auto *number = std::get_if<int TSettings::*>(&key.field)) {
-            settings.*(*number) = ini.readInteger(Section, name, key.defaultValue);
-        } else if (const auto *text = std::get_if<QString TSettings::*>(&key.field)) {
-            const QString value = ini.readString(Section, name, QString());
-            settings.*(*text) = key.secret ? revealSecret(name, value, settings.Notices) : value;
-        }
-    }
+    for (const SettingKey &key : Keys)
+        takeKey(ini, settings, key);
     settings.TermRule =
         ParseTermRuleName(ini.readString(Section, QStringLiteral("TermRule"), QString()))
             .value_or(TTermRuleKind::Legal);
+    settings.NetTransport =
+        ParseNetTransportName(ini.readString(Section, QStringLiteral("NetTransport"), QString()))
+            .value_or(TNetTransport::Ftp);
+    for (const SettingKey &key : LaterKeys)
+        takeKey(ini, settings, key);
 }
 
 } // namespace

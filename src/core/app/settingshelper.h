@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dates/termrule.h"
+#include "sync/nettransport.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,13 @@ struct TSettings
     // How deadlines are computed; a file without the key (or with a value
     // this version does not know) gets the legal rule.
     TTermRuleKind TermRule = TTermRuleKind::Legal;
-    bool IsValid = false; // read from an existing file without error; not stored
+    // Which server "net sync" uses; FTP unless the file says otherwise. The
+    // WebDAV folder's address (https://…/Kelvra/), user and password.
+    TNetTransport NetTransport = TNetTransport::Ftp;
+    QString WebDavURL;
+    QString WebDavUser;
+    QString WebDavPassword; // plain in memory, stored protected
+    bool IsValid = false;   // read from an existing file without error; not stored
     // What reading found that the user must be told, in the user's language:
     // a password this device cannot open, a damaged or exposed key file. Not
     // stored; the one who shows the options shows these once.

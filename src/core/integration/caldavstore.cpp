@@ -1,7 +1,7 @@
 #include "integration/caldavstore.h"
 
+#include "app/davclient.h"
 #include "integration/calendarical.h"
-#include "integration/davclient.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -175,6 +175,15 @@ CalDavStore::CalDavStore(const QString &url, const QString &user, const QString 
 
 CalDavStore::~CalDavStore() = default;
 
+DavResponse CalDavStore::request(const QByteArray &method, const QUrl &url, const QByteArray &body,
+                                 const DavHeaders &headers)
+{
+    DavResponse answer = m_client->send(method, url, body, headers);
+    if (answer.failure != DavFailure::None)
+        throw CalendarError(answer.failureText);
+    return answer;
+}
+
 QString CalDavStore::shown() const
 {
     return m_collection.toDisplayString(QUrl::RemoveUserInfo);
@@ -193,8 +202,8 @@ void CalDavStore::open()
     if (!m_collection.isValid() || m_collection.host().isEmpty() ||
         (scheme != u"http" && scheme != u"https"))
         throw CalendarError(QStringLiteral("not an http or https address: \"") + shown() + u'"');
-    const DavResponse answer = m_client->send("PROPFIND", m_collection, resourceTypeQuery(),
-                                              {{"Depth", "0"}, {"Content-Type", XmlType}});
+    const DavResponse answer = request("PROPFIND", m_collection, resourceTypeQuery(),
+                                       {{"Depth", "0"}, {"Content-Type", XmlType}});
     if (answer.status == 401 || answer.status == 403)
         throw CalendarError(QStringLiteral("the server refused the user name or password (") +
                             answer.statusText() + u')');
@@ -210,8 +219,8 @@ std::optional<CalendarEntry> CalDavStore::find(const QString &subject, QDate day
 {
     if (!day.isValid())
         return std::nullopt;
-    const DavResponse answer = m_client->send("REPORT", m_collection, calendarQuery(subject, day),
-                                              {{"Depth", "1"}, {"Content-Type", XmlType}});
+    const DavResponse answer = request("REPORT", m_collection, calendarQuery(subject, day),
+                                       {{"Depth", "1"}, {"Content-Type", XmlType}});
     if (answer.status != 207)
         throw CalendarError(QStringLiteral("the server answered ") + answer.statusText() +
                             QStringLiteral(" to the search"));
@@ -240,8 +249,8 @@ void CalDavStore::add(const QString &subject, QDate day)
     ical::AddAppointment(calendar.get(), uid, subject, day);
     const QUrl resource = m_collection.resolved(QUrl(uid.section(u'@', 0, 0) + ".ics"));
     const DavResponse answer =
-        m_client->send("PUT", resource, ical::SerializeForWriting(calendar.get()),
-                       {{"If-None-Match", "*"}, {"Content-Type", "text/calendar; charset=utf-8"}});
+        request("PUT", resource, ical::SerializeForWriting(calendar.get()),
+                {{"If-None-Match", "*"}, {"Content-Type", "text/calendar; charset=utf-8"}});
     requireSuccess(answer, QStringLiteral("the new appointment"));
 }
 
@@ -252,7 +261,7 @@ void CalDavStore::update(const CalendarEntry &entry, const QString &subject, QDa
     if (!event)
         throw CalendarError(QStringLiteral("the appointment is no longer in its calendar object"));
     ical::MoveAppointment(event, subject, day);
-    const DavResponse answer = m_client->send(
+    const DavResponse answer = request(
         "PUT", QUrl(entry.resource, QUrl::StrictMode), ical::SerializeForWriting(calendar.get()),
         {{"If-Match", ifMatch(entry.etag)}, {"Content-Type", "text/calendar; charset=utf-8"}});
     requireSuccess(answer, QStringLiteral("the change"));
@@ -260,8 +269,8 @@ void CalDavStore::update(const CalendarEntry &entry, const QString &subject, QDa
 
 void CalDavStore::remove(const CalendarEntry &entry)
 {
-    const DavResponse answer = m_client->send("DELETE", QUrl(entry.resource, QUrl::StrictMode), {},
-                                              {{"If-Match", ifMatch(entry.etag)}});
+    const DavResponse answer = request("DELETE", QUrl(entry.resource, QUrl::StrictMode), {},
+                                       {{"If-Match", ifMatch(entry.etag)}});
     requireSuccess(answer, QStringLiteral("the deletion"));
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "app/davclient.h"
 #include "integration/calendarstore.h"
 
 #include <QUrl>
 #include <memory>
 
 namespace kelvra {
-
-class DavClient;
 
 // The calendar as a CalDAV collection (RFC 4791), e.g.
 // https://dav.example/user/calendar/. An appointment is one calendar object
@@ -29,6 +28,9 @@ public:
     void remove(const CalendarEntry &entry) override;
 
 private:
+    // The server's answer; throws CalendarError when there is none.
+    DavResponse request(const QByteArray &method, const QUrl &url, const QByteArray &body,
+                        const DavHeaders &headers = {});
     bool insideCollection(const QUrl &url) const;
     // The collection address without user information, for log lines.
     QString shown() const;

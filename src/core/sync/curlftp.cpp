@@ -154,6 +154,13 @@ void configure(CURL *easy, TTransfer &transfer, char *errorBuffer)
     // a slow refusal of the login through.
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                      long(std::max(job.timeoutMs, LoginReplyTimeoutMs) + 999) / 1000);
+    // A server that takes or sends a trickle keeps the idle time-out above
+    // from firing; below about 1 KiB a second for this long the transfer is
+    // given up, while a large file on a slow line still gets through.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1024L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     long(std::max(5 * job.timeoutMs, LoginReplyTimeoutMs + job.timeoutMs) + 999) /
+                         1000);
 
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, trace);

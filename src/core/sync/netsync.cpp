@@ -15,6 +15,7 @@
 #include "sync/syncbase.h"
 #include "sync/taskmerge.h"
 #include "sync/trustedcertificates.h"
+#include "sync/webdavtaskfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -221,9 +222,14 @@ bool loadSteps(TRemoteTaskFile &remote, TNetSyncTrust &trust, const QString &tem
     const TSyncBase base(remote.location());
     std::optional<TTaskMerge> merge;
     if (const std::optional<QByteArray> baseBytes = base.read()) {
-        merge = MergeTaskLists(TaskListFromBytes(*baseBytes), localTasks(list), downloaded);
-        downloaded = std::move(merge->tasks);
-        text = TaskFileBytes(downloaded);
+        // A device that changed nothing since the base takes the server's
+        // list as it is; the merge would give the same tasks.
+        const TTaskList local = localTasks(list);
+        if (TaskFileBytes(local) != *baseBytes) {
+            merge = MergeTaskLists(TaskListFromBytes(*baseBytes), local, downloaded);
+            downloaded = std::move(merge->tasks);
+            text = TaskFileBytes(downloaded);
+        }
     }
 
     const QString taskPath = TaskFilePath();
@@ -262,8 +268,10 @@ void saveSteps(TRemoteTaskFile &remote, TNetSyncTrust &trust, TTaskList &list,
         if (!endsWithLineEnd(fetched.data))
             throw TNetSyncFailure(msgRemoteFileIncomplete, false, true);
 
+        // Nothing to merge when the server's file is still the base: the
+        // local list is the result.
         std::optional<TTaskMerge> merge;
-        if (baseBytes && !none)
+        if (baseBytes && !none && fetched.data != *baseBytes)
             merge = MergeTaskLists(TaskListFromBytes(*baseBytes), list,
                                    TaskListFromBytes(fetched.data));
         const QByteArray bytes = TaskFileBytes(merge ? merge->tasks : list);
@@ -390,6 +398,46 @@ bool NetSaveToFTP(TFtpClient &client, const TFtpFields &fields, const TNetSyncHo
                   TTaskList &list, TTaskListHistory &history)
 {
     TFtpSetup setup(client, fields);
+    return NetSave(setup.remote, setup.trust, hooks, list, history);
+}
+
+namespace {
+
+// The WebDAV fields as one remote task file, with the certificate the user
+// trusts for that server.
+struct TWebDavSetup
+{
+    explicit TWebDavSetup(const TWebDavFields &fields)
+        : remote(fields.url, fields.user, fields.password, NetworkTimeoutMs()),
+          key(remote.certificateKey())
+    {
+        remote.addCaCertificates(fields.extraAuthorities);
+        remote.setTrustedFingerprint(key.isEmpty() ? QByteArray() : TrustedCertificate(key));
+        trust.offer = [this](const QByteArray &sha256) {
+            if (!key.isEmpty())
+                TrustCertificate(key, sha256);
+            remote.setTrustedFingerprint(sha256);
+        };
+    }
+
+    TWebDavTaskFile remote;
+    QString key;
+    TNetSyncTrust trust;
+};
+
+} // namespace
+
+bool NetLoadFromWebDav(const TWebDavFields &fields, const TNetSyncHooks &hooks, TTaskList &list,
+                       TTaskListHistory &history)
+{
+    TWebDavSetup setup(fields);
+    return NetLoad(setup.remote, setup.trust, hooks, list, history);
+}
+
+bool NetSaveToWebDav(const TWebDavFields &fields, const TNetSyncHooks &hooks, TTaskList &list,
+                     TTaskListHistory &history)
+{
+    TWebDavSetup setup(fields);
     return NetSave(setup.remote, setup.trust, hooks, list, history);
 }
 

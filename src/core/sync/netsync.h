@@ -2,7 +2,10 @@
 
 #include "model/taskmodel.h"
 #include "model/undoredohelper.h"
+#include "sync/nettransport.h"
 
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 #include <functional>
 
@@ -24,6 +27,17 @@ struct TFtpFields
     QString dir;
     QString user;
     QString password;
+};
+
+// The WebDAV fields of the options page: the address of the folder that holds
+// the task file, the user and the password.
+struct TWebDavFields
+{
+    QString url;
+    QString user;
+    QString password;
+    // Authorities to trust besides the system's (a test's own).
+    QList<QSslCertificate> extraAuthorities;
 };
 
 // The window's parts that a load or save drives. Any of them may be empty.
@@ -74,5 +88,14 @@ bool NetLoadFromFTP(TFtpClient &client, const TFtpFields &fields, const TNetSync
 // trusted for that server.
 bool NetSaveToFTP(TFtpClient &client, const TFtpFields &fields, const TNetSyncHooks &hooks,
                   TTaskList &list = TaskList(), TTaskListHistory &history = UndoHistory());
+
+// NetLoad from the WebDAV folder, with the certificate trusted for that
+// server.
+bool NetLoadFromWebDav(const TWebDavFields &fields, const TNetSyncHooks &hooks,
+                       TTaskList &list = TaskList(), TTaskListHistory &history = UndoHistory());
+
+// NetSave to the WebDAV folder, with the certificate trusted for that server.
+bool NetSaveToWebDav(const TWebDavFields &fields, const TNetSyncHooks &hooks,
+                     TTaskList &list = TaskList(), TTaskListHistory &history = UndoHistory());
 
 } // namespace kelvra
