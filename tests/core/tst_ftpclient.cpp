@@ -178,6 +178,8 @@ void TestFtpClient::serverField_data()
                                               << "" << 0 << "";
     QTest::newRow("IPv4 in hexadecimal") << "0x7f000001"
                                          << "" << 0 << "";
+    QTest::newRow("IPv4 in binary") << "0b10"
+                                    << "" << 0 << "";
     QTest::newRow("IPv4 part over 255") << "192.168.1.256"
                                         << "" << 0 << "";
     QTest::newRow("IPv4 with a trailing dot") << "192.168.1.10."

@@ -52,20 +52,24 @@ bool isIpv6(const QString &text)
     return parsed.setAddress(text) && parsed.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
-// A host made only of numbers (decimal, octal or "0x" hexadecimal) is an IPv4
-// address to the URL parser and the network library, and only its full form
-// of four decimal numbers names the server the user means: "192.1.10" is read
-// as 192.1.0.10, "010.0.0.1" as 8.0.0.1 and "0x7f000001" as 127.0.0.1.
+// A host made only of numbers (decimal, octal, "0x" hexadecimal or "0b"
+// binary) is an IPv4 address to the URL parser and the network library, and
+// only its full form of four decimal numbers names the server the user means:
+// "192.1.10" is read as 192.1.0.10, "010.0.0.1" as 8.0.0.1, "0x7f000001" as
+// 127.0.0.1 and "0b10" as 0.0.0.2.
 bool isNumericHost(const QString &host)
 {
     const QStringList labels = (host.endsWith(u'.') ? host.chopped(1) : host).split(u'.');
     return std::all_of(labels.cbegin(), labels.cend(), [](const QString &label) {
         const bool hex = label.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-        const QStringView digits = QStringView(label).mid(hex ? 2 : 0);
+        const bool binary = label.startsWith(QLatin1String("0b"), Qt::CaseInsensitive);
+        const QStringView digits = QStringView(label).mid(hex || binary ? 2 : 0);
         return (hex || !digits.isEmpty()) &&
-               std::all_of(digits.begin(), digits.end(), [hex](QChar c) {
-                   return (c >= u'0' && c <= u'9') ||
-                          (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+               std::all_of(digits.begin(), digits.end(), [hex, binary](QChar c) {
+                   return binary
+                              ? (c == u'0' || c == u'1')
+                              : (c >= u'0' && c <= u'9') ||
+                                    (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
                });
     });
 }
