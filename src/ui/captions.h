@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QStringList>
 #include <QTranslator>
 
 class QComboBox;
@@ -11,13 +10,18 @@ class QWidget;
 
 namespace kelvra {
 
-// The English captions of the window, looked up by the exact Italian design
-// caption (case and blanks matter). Captions without a pair stay Italian.
+struct TLanguage;
+
+// The captions of the window in one language, looked up by the exact design
+// caption (case and blanks matter). Captions without a pair stay as designed.
 class TCaptionTranslator : public QTranslator
 {
     Q_OBJECT
 public:
     explicit TCaptionTranslator(QObject *parent = nullptr);
+
+    // Holds `language`'s pairs from now on; none for the design language.
+    void Load(const TLanguage &language);
 
     QString translate(const char *context, const char *sourceText,
                       const char *disambiguation = nullptr, int n = -1) const override;
@@ -41,19 +45,5 @@ void AddDesignItem(QComboBox *combo, const QString &caption);
 // Shows every design caption under `root` through the installed
 // translators: translated where a pair exists, as designed otherwise.
 void RetranslateDesignCaptions(QWidget *root);
-
-// The window's language for a platform language identifier: "it" when it
-// begins with "it" (case matters: "IT" does not count), else "en".
-QString WindowLanguageCode(const QString &languageId);
-
-// The help text of the Info page as the form defines it (Italian), lines
-// joined by "\n".
-QString ItalianHelpText();
-// The English help text: 28 lines joined by CR LF.
-QString EnglishHelpText();
-
-// The recurrence units in list order: days, weeks, months, years.
-QStringList ItalianRecurrenceUnits();
-QStringList EnglishRecurrenceUnits();
 
 } // namespace kelvra

@@ -7,6 +7,7 @@
 #include "drawer.h"
 #include "icons.h"
 #include "lang/langhelper.h"
+#include "lang/language.h"
 #include "popupeditor.h"
 #include "update/updatehelper.h"
 #include "waitindicator.h"
@@ -55,7 +56,7 @@ void TForm1::FormCreate()
     FHelpText = Memo1->toPlainText();
 
     // The language follows the desktop at every start; it is not a setting.
-    cmbLang->setCurrentText(WindowLanguageCode(CurrentLanguageId()));
+    cmbLang->setCurrentText(QString::fromLatin1(LanguageForSystem(CurrentLanguageId()).code));
     cmbLangChange();
     connect(cmbLang, &QComboBox::currentIndexChanged, this, &TForm1::cmbLangChange);
 

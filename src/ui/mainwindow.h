@@ -40,6 +40,7 @@ class TReminderOptions;
 class TDrawer;
 class TPopup1;
 class TQtTranslations;
+struct TLanguage;
 class TWaitIndicator;
 class TTaskListModel;
 class TTaskListSaver;
@@ -170,7 +171,7 @@ public:
     // Shows a page of the tab control, sliding it in from the side it lies on.
     void SlideToPage(QWidget *page);
 
-    // The help text saved when the window was created (the Italian one).
+    // The help text saved when the window was created (the design language's).
     const QString &HelpText() const { return FHelpText; }
 
     // --- life cycle ----------------------------------------------------
@@ -586,7 +587,8 @@ private:
     void SetUpDesktop();
     // Imported tasks join the list as one change the user can undo.
     void AddImportedTasks(const QList<TTaskItem> &tasks);
-    bool WindowSpeaksItalian() const;
+    // The language chosen in the language list.
+    const TLanguage &WindowLanguage() const;
 };
 
 } // namespace kelvra

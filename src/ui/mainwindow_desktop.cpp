@@ -5,6 +5,7 @@
 #include "drawer.h"
 #include "export/exportactions.h"
 #include "icons.h"
+#include "lang/language.h"
 #include "mainwindow.h"
 #include "model/undoredohelper.h"
 #include "tasklistmodel.h"
@@ -33,7 +34,7 @@ void TForm1::SetUpDesktop()
 
     ExportActions = new TExportActions(
         this, {[this] { return VisibleTasks(); }, [this] { return FilterDescription(); },
-               [this] { return WindowSpeaksItalian(); },
+               [this]() -> const TLanguage & { return WindowLanguage(); },
                [this](const QList<TTaskItem> &tasks) { AddImportedTasks(tasks); }});
 
     btnExportDrawer = new QPushButton(MultiView1);
@@ -47,17 +48,11 @@ void TForm1::SetUpDesktop()
         column->insertWidget(column->indexOf(btnQuit), btnExportDrawer);
 
     connect(this, &TForm1::languageChanged, this, [this](const QString &code) {
-        const bool italian = code == QStringLiteral("it");
-        ReminderOptions->retranslate(italian);
+        const TLanguage &language = LanguageByCode(code);
+        ReminderOptions->retranslate(language);
         ExportActions->retranslate();
-        btnExportDrawer->setText(italian ? QStringLiteral("stampa/esporta")
-                                         : QStringLiteral("print/export"));
+        btnExportDrawer->setText(language.text("stampa/esporta"));
     });
-}
-
-bool TForm1::WindowSpeaksItalian() const
-{
-    return cmbLang->currentText() != QStringLiteral("en");
 }
 
 QList<TTaskItem> TForm1::VisibleTasks() const
@@ -73,24 +68,19 @@ QList<TTaskItem> TForm1::VisibleTasks() const
 
 QString TForm1::FilterDescription() const
 {
-    const bool it = WindowSpeaksItalian();
+    const TLanguage &language = WindowLanguage();
     QStringList parts;
     if (!FShowCompleted)
-        parts << (it ? QStringLiteral("completati nascosti") : QStringLiteral("completed hidden"));
+        parts << language.text("completati nascosti");
     if (!FShowNotStarted)
-        parts << (it ? QStringLiteral("non iniziati nascosti")
-                     : QStringLiteral("not started hidden"));
+        parts << language.text("non iniziati nascosti");
     if (ColorFilterIndex >= 0) {
-        static const char *const colours[][2] = {
-            {"grigio", "grey"},      {"blu", "blue"},  {"giallo", "yellow"},
-            {"arancione", "orange"}, {"rosso", "red"}, {"verde", "green"},
-        };
-        parts << (it ? QStringLiteral("solo colore ") : QStringLiteral("colour only ")) +
-                     QString::fromUtf8(colours[ColorFilterIndex][it ? 0 : 1]);
+        static const char *const colours[] = {"grigio",    "blu",   "giallo",
+                                              "arancione", "rosso", "verde"};
+        parts << language.text("solo colore ") + language.text(colours[ColorFilterIndex]);
     }
     if (const QString search = ListSearch->searchText(); !search.isEmpty())
-        parts << (it ? QStringLiteral("ricerca \"%1\"") : QStringLiteral("search \"%1\""))
-                     .arg(search);
+        parts << language.text("ricerca \"%1\"").arg(search);
     return parts.join(QStringLiteral(", "));
 }
 

@@ -2,6 +2,7 @@
 #include "accessibletexts.h"
 #include "captions.h"
 #include "lang/langhelper.h"
+#include "lang/language.h"
 #include "mainwindow.h"
 #include "popupeditor.h"
 #include "qttranslations.h"
@@ -18,21 +19,23 @@ namespace kelvra {
 
 void TForm1::cmbLangChange()
 {
-    const bool english = cmbLang->currentText() == QStringLiteral("en");
+    const TLanguage &language = WindowLanguage();
+    const bool design = &language == Languages().front();
 
+    // The design language's help is the one the memo held at creation.
     Memo1->clear();
-    QString help = english ? EnglishHelpText() : FHelpText;
-    Memo1->appendPlainText(help.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Memo1->appendPlainText(design ? FHelpText : language.helpText());
     Memo1->moveCursor(QTextCursor::Start);
 
     // Back to the design captions first, then the chosen language's pairs on
-    // top; Italian has none.
+    // top; the design language has none.
     if (FCaptionTranslatorInstalled) {
         QCoreApplication::removeTranslator(FCaptionTranslator);
         FCaptionTranslatorInstalled = false;
     }
     RetranslateDesignCaptions(this);
-    if (english) {
+    FCaptionTranslator->Load(language);
+    if (!FCaptionTranslator->isEmpty()) {
         FCaptionTranslatorInstalled = QCoreApplication::installTranslator(FCaptionTranslator);
         RetranslateDesignCaptions(this);
     }
@@ -40,19 +43,21 @@ void TForm1::cmbLangChange()
     // Qt's own texts too: the buttons of message boxes and dialogs.
     if (!FQtTranslations)
         FQtTranslations = new TQtTranslations(this);
-    FQtTranslations->Apply(english ? QStringLiteral("en") : QStringLiteral("it"));
+    FQtTranslations->Apply(QString::fromLatin1(language.qtTranslation));
 
-    if (english)
-        LoadEnglishMessages();
-    else
-        LoadItalianMessages();
-    Popup1->SetRecurrenceUnitItems(english ? EnglishRecurrenceUnits() : ItalianRecurrenceUnits());
+    LoadMessages(language);
+    Popup1->SetRecurrenceUnitItems(language.recurrenceUnitNames());
 
     ApplyCodeCaptions();
-    ApplyAccessibleTexts(this, english);
+    ApplyAccessibleTexts(this, language);
     // The rows speak their status by name, in the new language.
     ListView1->viewport()->update();
-    emit languageChanged(english ? QStringLiteral("en") : QStringLiteral("it"));
+    emit languageChanged(QString::fromLatin1(language.code));
+}
+
+const TLanguage &TForm1::WindowLanguage() const
+{
+    return LanguageByCode(cmbLang->currentText());
 }
 
 void TForm1::ApplyCodeCaptions()

@@ -5,6 +5,7 @@
 #include "flowlayout.h"
 #include "formbuild.h"
 #include "icons.h"
+#include "lang/language.h"
 #include "mainwindow.h"
 #include "pagescrollarea.h"
 
@@ -64,7 +65,8 @@ void TForm1::BuildOptionsPage()
     // Its text starts beside the drawer's button, which covers the corner.
     Label7->setContentsMargins(29, 0, 0, 0);
     cmbLang = Make<QComboBox>(p, "cmbLang");
-    cmbLang->addItems({QStringLiteral("it"), QStringLiteral("en")});
+    for (const TLanguage *language : Languages())
+        cmbLang->addItem(QString::fromLatin1(language->code));
     cmbLang->setFixedSize(184, 32);
     grid->addWidget(Label7, 0, 0, 1, 2);
     grid->addWidget(cmbLang, 0, 1, 1, 2, Qt::AlignRight);
@@ -223,7 +225,7 @@ void TForm1::BuildInfoPage()
     auto *memos = new QGridLayout;
     Memo1 = Make<QPlainTextEdit>(p, "Memo1");
     Memo1->setReadOnly(true);
-    Memo1->setPlainText(ItalianHelpText());
+    Memo1->setPlainText(Languages().front()->helpText());
     MemoLog = Make<QPlainTextEdit>(p, "MemoLog");
     MemoLog->setReadOnly(true);
     MemoLog->setLineWrapMode(QPlainTextEdit::NoWrap);

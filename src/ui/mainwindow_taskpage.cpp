@@ -4,6 +4,7 @@
 #include "captions.h"
 #include "choosercombobox.h"
 #include "colorfilterrect.h"
+#include "dates/datehelper.h"
 #include "formbuild.h"
 #include "icons.h"
 #include "mainwindow.h"
@@ -13,25 +14,12 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kelvra {
 
 namespace {
-
-// The locale's short date with a four-digit year; a pattern that spells
-// month names (the C locale's) gives way to the ISO form.
-QString DateDisplayFormat()
-{
-    QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
-    if (pattern.contains(QStringLiteral("MMM")))
-        return QStringLiteral("yyyy-MM-dd");
-    if (!pattern.contains(QStringLiteral("yyyy")))
-        pattern.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return pattern;
-}
 
 // `width` < 0: at least -width, and it stretches; else at least `width`.
 QPushButton *SortButton(QWidget *parent, const char *name, const char *caption, int width)
@@ -69,7 +57,7 @@ void TForm1::BuildTaskPage()
     cmbWizard->setFixedHeight(32);
     AddDesignItem(cmbWizard, QStringLiteral("Seleziona e clicca"));
     DateEdit1 = Make<QDateEdit>(Panel1, "DateEdit1");
-    DateEdit1->setDisplayFormat(DateDisplayFormat());
+    DateEdit1->setDisplayFormat(ShortDatePattern());
     DateEdit1->setCalendarPopup(true);
     DateEdit1->setDate(Today());
     DateEdit1->setFixedHeight(32);

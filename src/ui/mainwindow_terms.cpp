@@ -1,6 +1,7 @@
 // The rule of judicial terms in the window: its choice on the options page,
 // the marks it puts on the date pickers and the wizard's preview of steps.
 #include "dates/termrule.h"
+#include "lang/language.h"
 #include "mainwindow.h"
 #include "termcalendarmarks.h"
 #include "wizardpreviewdialog.h"
@@ -28,9 +29,7 @@ bool TForm1::ConfirmWizardSteps(const QString &line, QDate &baseDate, bool &exem
     const TTermRule &rule = TermRuleInForce();
     if (PlanWizardTemplate(line, baseDate, rule, false).steps.isEmpty())
         return true;
-    const bool english = cmbLang->currentText() == QStringLiteral("en");
-    TWizardPreviewDialog dialog(line, baseDate, rule,
-                                QLocale(english ? QLocale::English : QLocale::Italian), this);
+    TWizardPreviewDialog dialog(line, baseDate, rule, QLocale(WindowLanguage().locale), this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     baseDate = dialog.baseDate();

@@ -35,23 +35,17 @@ void CentrePopupInForm(QWidget *form, QWidget *popup)
 
 TRecurrence ParseRecurrence(const QString &text)
 {
-    qsizetype digits = 0;
-    while (digits < text.size() && text[digits] >= u'0' && text[digits] <= u'9')
-        ++digits;
+    const TRecurrenceText read = ReadRecurrence(text);
     TRecurrence recurrence;
-    if (digits == text.size())
+    if (read.unit.isNull())
         return recurrence;
-    if (digits == 0)
-        throw TConversionError(QStringLiteral("Recurrence '%1': '' is not a valid integer value")
-                                   .arg(text)
-                                   .toStdString());
-    bool ok = false;
-    const qint32 number = text.left(digits).toInt(&ok, 10);
-    // Only digits, so a failure is a number too large for an integer; the
-    // popup's field holds 365 at most anyway.
-    recurrence.number = ok ? std::max(number, 1) : std::numeric_limits<qint32>::max();
-    const QChar unit = text[digits];
-    recurrence.unit = IsPopupUnit(unit) ? unit : QChar(u'd');
+    if (read.amountText.isEmpty())
+        ThrowBadRecurrenceAmount(text, read.amountText);
+    // Only digits, so a missing amount is a number too large for an integer;
+    // the popup's field holds 365 at most anyway.
+    recurrence.number =
+        read.amount ? std::max(*read.amount, 1) : std::numeric_limits<qint32>::max();
+    recurrence.unit = IsPopupUnit(read.unit) ? read.unit : QChar(u'd');
     return recurrence;
 }
 

@@ -26,23 +26,22 @@ void TQtTranslations::Remove()
     m_installed = false;
 }
 
-bool TQtTranslations::Apply(const QString &languageCode)
+bool TQtTranslations::Apply(const QString &name)
 {
-    if (languageCode == u"en") {
+    if (name.isEmpty()) {
         Remove();
         return true;
     }
-    if (m_loaded != languageCode) {
+    if (m_loaded != name) {
         Remove();
         m_loaded.clear();
-        const QString name = QStringLiteral("qtbase_") + languageCode;
         if (!m_qtbase.load(name, Folder())) {
             WriteLog(QStringLiteral("Main: Qt's translations not found: ") + Folder() +
                          QLatin1Char('/') + name + QStringLiteral(".qm"),
                      TLogLevel::WARNING);
             return false;
         }
-        m_loaded = languageCode;
+        m_loaded = name;
     }
     if (!m_installed)
         m_installed = QCoreApplication::installTranslator(&m_qtbase);

@@ -16,10 +16,10 @@ public:
     explicit TQtTranslations(QObject *parent = nullptr);
     ~TQtTranslations() override;
 
-    // Installs Qt's texts for `languageCode` ("it"); English, Qt's own
-    // language, removes them. False when the language's file is missing (a
-    // WARNING line says where it was looked for).
-    bool Apply(const QString &languageCode);
+    // Installs Qt's texts from the translation file `name` ("qtbase_it");
+    // an empty name (English, Qt's own language) removes them. False when
+    // the file is missing (a WARNING line says where it was looked for).
+    bool Apply(const QString &name);
     bool IsInstalled() const { return m_installed; }
 
     // Where Qt's translation files are looked for.

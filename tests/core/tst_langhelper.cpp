@@ -1,4 +1,7 @@
 #include "lang/langhelper.h"
+#include "lang/language.h"
+
+#include <QSet>
 
 #include <QTest>
 
@@ -9,6 +12,7 @@ class TestLangHelper : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void switchesEveryMessage();
+    void everyLanguageSaysEverything();
 };
 
 void TestLangHelper::switchesEveryMessage()
@@ -26,6 +30,42 @@ void TestLangHelper::switchesEveryMessage()
     QCOMPARE(msgCalendarSyncError, QStringLiteral("Error syncing calendar: "));
     QCOMPARE(italianStartup, QStringLiteral("Avvio..."));
     QCOMPARE(msgStartup, QStringLiteral("Startup..."));
+}
+
+// A language that misses a message would leave the previous language's text
+// behind at a switch; one that misses a control leaves it unnamed.
+void TestLangHelper::everyLanguageSaysEverything()
+{
+    const auto messages = [](const TLanguage &language) {
+        QSet<const QString *> set;
+        for (const TMessageText &message : language.messages) {
+            if (!*message.text)
+                set.insert(nullptr);
+            set.insert(message.message);
+        }
+        return set;
+    };
+    const auto controls = [](const TLanguage &language) {
+        QSet<QString> set;
+        for (const TAccessibleText &text : language.accessibleTexts)
+            set.insert(QString::fromLatin1(text.control) + (*text.name ? u'+' : u'-'));
+        return set;
+    };
+    const TLanguage &design = *Languages().front();
+    QCOMPARE(qsizetype(messages(design).size()), qsizetype(design.messages.size()));
+    QVERIFY(!messages(design).contains(nullptr));
+    QSet<QString> codes;
+    for (const TLanguage *language : Languages()) {
+        QCOMPARE(messages(*language), messages(design));
+        QCOMPARE(qsizetype(language->messages.size()), qsizetype(design.messages.size()));
+        QCOMPARE(controls(*language), controls(design));
+        QCOMPARE(language->recurrenceUnitNames().size(), 4);
+        QVERIFY(!language->helpText().isEmpty());
+        codes.insert(QString::fromLatin1(language->code));
+    }
+    QCOMPARE(qsizetype(codes.size()), qsizetype(Languages().size()));
+    // The design language shows its captions and texts as they are.
+    QVERIFY(design.captions.empty() && design.texts.empty());
 }
 
 QTEST_GUILESS_MAIN(TestLangHelper)

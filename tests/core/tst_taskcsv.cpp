@@ -1,6 +1,7 @@
 // Tasks to CSV and back: what a spreadsheet may put in a title survives the
 // trip, and an import takes the good rows and names the bad ones by line.
 #include "export/taskcsv.h"
+#include "lang/language.h"
 #include "tasksupport.h"
 
 #include <QLocale>
@@ -75,7 +76,7 @@ void TestTaskCsv::roundTrip()
     const QByteArray csv = TasksToCsv({task, other});
     QVERIFY(csv.startsWith("Title,Due date,Start date,Status,Recurrence\r\n"));
 
-    const TCsvImport back = TasksFromCsv(csv);
+    const TCsvImport back = TasksFromCsv(csv, LanguageByCode(QStringLiteral("en")));
     QCOMPARE(back.error, QString());
     QCOMPARE(back.skipped, QStringList());
     QCOMPARE(back.tasks.size(), 2);
@@ -119,7 +120,7 @@ void TestTaskCsv::import()
     QFETCH(QByteArray, csv);
     QFETCH(QStringList, titles);
     QFETCH(QStringList, skipped);
-    const TCsvImport found = TasksFromCsv(csv);
+    const TCsvImport found = TasksFromCsv(csv, LanguageByCode(QStringLiteral("en")));
     QCOMPARE(found.error, QString());
     QStringList taken;
     for (const TTaskItem &task : found.tasks) {
@@ -142,7 +143,7 @@ void TestTaskCsv::unusableFile_data()
 void TestTaskCsv::unusableFile()
 {
     QFETCH(QByteArray, csv);
-    const TCsvImport found = TasksFromCsv(csv);
+    const TCsvImport found = TasksFromCsv(csv, LanguageByCode(QStringLiteral("en")));
     QVERIFY(!found.error.isEmpty());
     QVERIFY(found.tasks.isEmpty());
 }

@@ -34,11 +34,8 @@ void TestAddTask::typeATaskAndQuit()
     QVERIFY(PrepareReturningUser(storage, QByteArray()));
 
     QProcess kelvra;
-    QVERIFY(StartProgram(kelvra, QStringLiteral(KELVRA_BINARY)));
-
-    const QString window = WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 0 tasks$"));
+    const QString window = StartProgramWindow(kelvra, QStringLiteral("^Kelvra\\.\\.\\. 0 tasks$"));
     QVERIFY(!window.isEmpty());
-    QTest::qWait(300);
     Type(window, QStringLiteral("F3"));
 
     // The editor is a window of its own, named after the program.
@@ -53,11 +50,7 @@ void TestAddTask::typeATaskAndQuit()
     QVERIFY(!WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 1 tasks$")).isEmpty());
     QTest::qWait(300);
     Screenshot(Output, QStringLiteral("e2e-add-task-list.png"));
-    Type(window, QStringLiteral("ctrl+q"));
-
-    QVERIFY(kelvra.waitForFinished(XdotoolTimeoutMs));
-    QCOMPARE(kelvra.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(kelvra.exitCode(), 0);
+    QVERIFY(QuitProgram(kelvra, window));
 
     // Due on the top date field's day, today, and started today.
     // The task file holds dates in one form whatever the desktop's locale.

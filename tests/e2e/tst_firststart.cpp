@@ -37,10 +37,7 @@ void TestFirstStart::firstStartAndQuit()
     QVERIFY(!QFileInfo::exists(home.storage()));
 
     QProcess kelvra;
-    kelvra.setProgram(QStringLiteral(KELVRA_BINARY));
-    kelvra.setProcessChannelMode(QProcess::ForwardedChannels);
-    kelvra.start();
-    QVERIFY(kelvra.waitForStarted());
+    QVERIFY(StartProgram(kelvra, QStringLiteral(KELVRA_BINARY)));
 
     const QString tutorial = WaitForWindow(QStringLiteral("^Tutorial$"));
     QVERIFY(!tutorial.isEmpty());
@@ -52,11 +49,7 @@ void TestFirstStart::firstStartAndQuit()
     QVERIFY(!window.isEmpty());
     QTest::qWait(300);
     Screenshot(Output, QStringLiteral("e2e-first-start.png"));
-    Type(window, QStringLiteral("ctrl+q"));
-
-    QVERIFY(kelvra.waitForFinished(XdotoolTimeoutMs));
-    QCOMPARE(kelvra.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(kelvra.exitCode(), 0);
+    QVERIFY(QuitProgram(kelvra, window));
 
     const QString storage = home.storage();
     const QString log = QString::fromUtf8(ReadAll(storage + QStringLiteral("/kelvra.log")));
@@ -70,10 +63,11 @@ void TestFirstStart::firstStartAndQuit()
     // The settings first, then where the window was.
     const QStringList ini = Lines(ReadAll(storage + QStringLiteral("/kelvra.ini")));
     const QStringList settings = {
-        "[Settings]",    "ShowNotStarted=0",  "ShowNotCompleted=0", "FTPServer=",
-        "FTPDir=",       "FTPUser=",          "FTPPassword=",       "Timeout=1000",
-        "FTPAutoLoad=0", "CalendarSync=0",    "DontShowTutorial=0", "CalendarURL=",
-        "CalendarUser=", "CalendarPassword=", "RemindDays=3",       "TermRule=legal"};
+        "[Settings]",       "ShowNotStarted=0",  "ShowNotCompleted=0", "FTPServer=",
+        "FTPDir=",          "FTPUser=",          "FTPPassword=",       "Timeout=1000",
+        "FTPAutoLoad=0",    "CalendarSync=0",    "DontShowTutorial=0", "CalendarURL=",
+        "CalendarUser=",    "CalendarPassword=", "RemindDays=3",       "TermRule=legal",
+        "NetTransport=ftp", "WebDavURL=",        "WebDavUser=",        "WebDavPassword="};
     QCOMPARE(ini.mid(0, settings.size()), settings);
     QCOMPARE(
         ini.mid(settings.size()).join(u'|'),

@@ -31,10 +31,8 @@ void TestKilledRun::editSurvivesAKill()
     QVERIFY(PrepareReturningUser(storage, "1\tUdienza Rossi\t10/03/2025\t\t\r\n"));
 
     QProcess first;
-    QVERIFY(StartProgram(first, QStringLiteral(KELVRA_BINARY)));
-    const QString window = WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 1 tasks$"));
+    const QString window = StartProgramWindow(first, QStringLiteral("^Kelvra\\.\\.\\. 1 tasks$"));
     QVERIFY(!window.isEmpty());
-    QTest::qWait(300);
     Type(window, QStringLiteral("F3"));
     const QString editor = WaitForWindow(QStringLiteral("^Kelvra$"));
     QVERIFY(!editor.isEmpty());
@@ -51,17 +49,12 @@ void TestKilledRun::editSurvivesAKill()
     QVERIFY(ReadAll(storage + QStringLiteral("/tasks.tsv")).contains("\tRicorso Bianchi\t"));
 
     QProcess second;
-    QVERIFY(StartProgram(second, QStringLiteral(KELVRA_BINARY)));
-    const QString again = WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 2 tasks$"));
+    const QString again = StartProgramWindow(second, QStringLiteral("^Kelvra\\.\\.\\. 2 tasks$"));
     QVERIFY(!again.isEmpty());
-    QTest::qWait(300);
     Screenshot(Output, QStringLiteral("e2e-killed-run-restarted.png"));
     const QString log = QString::fromUtf8(ReadAll(storage + QStringLiteral("/kelvra.log")));
     QCOMPARE(log.count(QStringLiteral("[WARNING] The previous run did not end normally")), 1);
-    Type(again, QStringLiteral("ctrl+q"));
-    QVERIFY(second.waitForFinished(XdotoolTimeoutMs));
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(QuitProgram(second, again));
 
     const QByteArray tasks = ReadAll(storage + QStringLiteral("/tasks.tsv"));
     QVERIFY(tasks.contains("1\tUdienza Rossi\t10/03/2025\t\t\r\n"));

@@ -58,14 +58,9 @@ void TestScaledScreen::windowFitsTheScreenAtDoubleScale()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
     kelvra.setProcessEnvironment(env);
-    kelvra.setProgram(QStringLiteral(KELVRA_BINARY));
-    kelvra.setProcessChannelMode(QProcess::ForwardedChannels);
-    kelvra.start();
-    QVERIFY(kelvra.waitForStarted());
-
-    const QString window = WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 0 tasks$"));
+    const QString window = StartProgramWindow(kelvra, QStringLiteral("^Kelvra\\.\\.\\. 0 tasks$"));
     QVERIFY(!window.isEmpty());
-    QTest::qWait(500);
+    QTest::qWait(200); // the doubled window takes a little longer to settle
     Screenshot(Output, QStringLiteral("e2e-scaled-screen.png"));
 
     const QMap<QString, int> placed = Geometry(window);
@@ -79,9 +74,7 @@ void TestScaledScreen::windowFitsTheScreenAtDoubleScale()
                  screen.height(),
              qPrintable(QString::number(placed.value(QStringLiteral("HEIGHT")))));
 
-    Type(window, QStringLiteral("ctrl+q"));
-    QVERIFY(kelvra.waitForFinished(XdotoolTimeoutMs));
-    QCOMPARE(kelvra.exitCode(), 0);
+    QVERIFY(QuitProgram(kelvra, window));
 
     // Its place is kept in units, after the settings.
     const QByteArray saved = ReadAll(home.storage() + QStringLiteral("/kelvra.ini"));

@@ -32,11 +32,7 @@ void TestSecondLaunch::raisesTheRunningWindow()
                          "\r\n"));
 
     QProcess first;
-    first.setProgram(QStringLiteral(KELVRA_BINARY));
-    first.setProcessChannelMode(QProcess::ForwardedChannels);
-    first.start();
-    QVERIFY(first.waitForStarted());
-    const QString window = WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 1 tasks$"));
+    const QString window = StartProgramWindow(first, QStringLiteral("^Kelvra\\.\\.\\. 1 tasks$"));
     QVERIFY(!window.isEmpty());
 
     // Another window takes the focus, as the user's editor would.
@@ -50,9 +46,7 @@ void TestSecondLaunch::raisesTheRunningWindow()
     QCOMPARE(Xdotool({QStringLiteral("getwindowfocus")}), otherId);
 
     QProcess second;
-    second.setProgram(QStringLiteral(KELVRA_BINARY));
-    second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start();
+    QVERIFY(StartProgram(second, QStringLiteral(KELVRA_BINARY)));
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
@@ -61,9 +55,7 @@ void TestSecondLaunch::raisesTheRunningWindow()
     QCOMPARE(first.state(), QProcess::Running);
     Screenshot(QStringLiteral(KELVRA_E2E_OUTPUT), QStringLiteral("e2e-second-launch.png"));
 
-    Type(window, QStringLiteral("ctrl+q"));
-    QVERIFY(first.waitForFinished(XdotoolTimeoutMs));
-    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(QuitProgram(first, window));
 }
 
 QTEST_MAIN(TestSecondLaunch)

@@ -62,18 +62,13 @@ void TestWorkingDay::workingDay()
                                                              .toUtf8()));
 
     QProcess kelvra;
-    kelvra.setProgram(QStringLiteral(KELVRA_BINARY));
-    kelvra.setProcessChannelMode(QProcess::ForwardedChannels);
     // An Italian desktop: the dates the window shows and reads are dd/MM/yyyy.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
     kelvra.setProcessEnvironment(environment);
-    kelvra.start();
-    QVERIFY(kelvra.waitForStarted());
-    const QString window = WaitForWindow(QStringLiteral("^Kelvra\\.\\.\\. 3 tasks$"));
+    const QString window = StartProgramWindow(kelvra, QStringLiteral("^Kelvra\\.\\.\\. 3 tasks$"));
     QVERIFY(!window.isEmpty());
-    QTest::qWait(400);
 
     // A new task, due today: it sorts first and is the current one.
     Type(window, QStringLiteral("F3"));
@@ -170,11 +165,7 @@ void TestWorkingDay::workingDay()
     Type(window, QStringLiteral("Escape"));
     QTest::qWait(300);
     Screenshot(Output, QStringLiteral("e2e-working-day-end.png"));
-    Type(window, QStringLiteral("ctrl+q"));
-
-    QVERIFY(kelvra.waitForFinished(XdotoolTimeoutMs));
-    QCOMPARE(kelvra.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(kelvra.exitCode(), 0);
+    QVERIFY(QuitProgram(kelvra, window));
 
     // The wizard's one step, twenty days before today (moved off a holiday
     // where one falls), sorts first.

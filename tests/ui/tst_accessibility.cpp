@@ -11,6 +11,7 @@
 #include "qttranslations.h"
 #include "tasksupport.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -85,38 +86,29 @@ private Q_SLOTS:
 private:
     void SetLanguage(const QString &code);
 
-    std::unique_ptr<test::TempHome> m_home;
-    std::unique_ptr<test::PromptRecorder> m_prompt;
-    std::unique_ptr<TForm1> m_form;
+    test::WindowFixture m_window;
 };
 
 void TestAccessibility::initTestCase()
 {
     ApplyKelvraStyle(*qApp);
-    SetClockForTests([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
+    m_window.now = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
 }
 
 void TestAccessibility::init()
 {
-    m_home = std::make_unique<test::TempHome>();
-    m_prompt = std::make_unique<test::PromptRecorder>();
-    m_form = test::StartQuietForm();
-    QVERIFY(m_form);
+    QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
 }
 
 void TestAccessibility::cleanup()
 {
-    m_form.reset();
-    m_prompt.reset();
-    m_home.reset();
-    TaskList().clear();
-    RowMap().clear();
+    m_window.stop();
 }
 
 void TestAccessibility::SetLanguage(const QString &code)
 {
-    m_form->cmbLang->setCurrentText(code);
-    QCOMPARE(m_form->cmbLang->currentText(), code);
+    m_window.form().cmbLang->setCurrentText(code);
+    QCOMPARE(m_window.form().cmbLang->currentText(), code);
     // The language change events Qt posts to every window.
     QApplication::processEvents();
 }
@@ -135,7 +127,7 @@ void TestAccessibility::everyControlHasANameAndADescription()
     QFETCH(QString, addButton);
 
     SetLanguage(language);
-    const QList<QWidget *> controls = Controls(m_form.get());
+    const QList<QWidget *> controls = Controls(&m_window.form());
     // The pages, the drawer and the popup are all there.
     QVERIFY(controls.size() > 50);
     QStringList silent;
@@ -145,7 +137,7 @@ void TestAccessibility::everyControlHasANameAndADescription()
             silent << control->objectName();
     }
     QVERIFY2(silent.isEmpty(), qPrintable(silent.join(u',')));
-    QCOMPARE(AccessibleText(m_form->btnAdd, QAccessible::Name), addButton);
+    QCOMPARE(AccessibleText(m_window.form().btnAdd, QAccessible::Name), addButton);
 }
 
 void TestAccessibility::rowsReadAsTitleDueDateAndStatus()
@@ -156,9 +148,9 @@ void TestAccessibility::rowsReadAsTitleDueDateAndStatus()
     TTaskItem fee = test::MakeTask(QStringLiteral("Contributo"), 5, QStringLiteral("21/12/2026"));
     fee.Recurring = QStringLiteral("1m");
     SetTasks({hearing, fee});
-    m_form->RebuildListViewFromData();
+    m_window.form().RebuildListViewFromData();
 
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_form->ListView1);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_window.form().ListView1);
     QVERIFY(list);
     QCOMPARE(list->childCount(), 2);
     SetLanguage(QStringLiteral("it"));
@@ -177,7 +169,7 @@ void TestAccessibility::rowsReadAsTitleDueDateAndStatus()
 
 void TestAccessibility::colourFilterWorksFromTheKeyboard()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     SetTasks({test::MakeTask(QStringLiteral("blue"), 1, QStringLiteral("20/12/2026")),
               test::MakeTask(QStringLiteral("red"), 4, QStringLiteral("20/12/2026"))});
     f.RebuildListViewFromData();
@@ -212,7 +204,7 @@ void TestAccessibility::qtButtonsSpeakTheWindowLanguage()
 void TestAccessibility::calendarDialogFollowsTheLanguage()
 {
     SetLanguage(QStringLiteral("en"));
-    TCalendarAccountDialog dialog(TCalendarAccount{}, m_form.get());
+    TCalendarAccountDialog dialog(TCalendarAccount{}, &m_window.form());
     auto *hint = dialog.findChild<QLabel *>(QStringLiteral("lblCalendarHint"));
     auto *buttons = dialog.findChild<QDialogButtonBox *>();
     QVERIFY(hint && buttons);

@@ -13,6 +13,7 @@
 #include "taskdatepicker.h"
 #include "tasksupport.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 #include "windowsupport.h"
 #include "wizardpreviewsupport.h"
 
@@ -35,7 +36,6 @@ class TestCommandRules : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -54,7 +54,7 @@ private Q_SLOTS:
     void newKeysAndClicksKeepTheirPromises();
 
 private:
-    TForm1 &form() { return *m_form; }
+    TForm1 &form() { return m_window.form(); }
     // A, B, C, D due on four days, in that order; `current` is current.
     void ShowFour(const QString &current);
     QString CurrentTitle() { return SelectedTitle(form()); }
@@ -64,33 +64,19 @@ private:
         return row.isValid() && form().ListView1->viewport()->rect().contains(row);
     }
 
-    QDateTime m_now;
-    std::unique_ptr<TempHome> m_home;
-    std::unique_ptr<PromptRecorder> m_prompt;
-    std::unique_ptr<TForm1> m_form;
+    WindowFixture m_window;
 };
-
-void TestCommandRules::initTestCase()
-{
-    SetClockForTests([this] { return m_now; });
-}
 
 void TestCommandRules::init()
 {
-    m_now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
-    m_home = std::make_unique<TempHome>();
-    m_prompt = std::make_unique<PromptRecorder>();
-    m_form = StartTaskWindow(*m_home);
-    QVERIFY(m_form);
+    m_window.now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
+    QVERIFY(m_window.start());
     LoadEnglishMessages();
 }
 
 void TestCommandRules::cleanup()
 {
-    m_form.reset();
-    ForgetTasks();
-    m_prompt.reset();
-    m_home.reset();
+    m_window.stop();
 }
 
 void TestCommandRules::ShowFour(const QString &current)
@@ -161,7 +147,7 @@ void TestCommandRules::currentTaskAfterEachCommand()
     TForm1 &f = form();
     ShowFour(current);
     QCOMPARE(CurrentTitle(), current);
-    m_prompt->inputAnswers << QStringList{"30", "d"};
+    m_window.prompt().inputAnswers << QStringList{"30", "d"};
     PopupWatcher popup(f);
     const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
         QTest::keyClick(f.ListView1, k, m);
@@ -250,7 +236,7 @@ void TestCommandRules::aFailedCommandLeavesTheListAsItWas()
     // after the popup's pending title went into the task.
     ShowTasks(f, {DatedTask("Memoria", 1, "non so", "")});
     const TTaskList before = TaskList();
-    m_prompt->inputAnswers << QStringList{"7", "d"};
+    m_window.prompt().inputAnswers << QStringList{"7", "d"};
     PopupWatcher popup(f);
     popup.inside = [](TPopup1 &p) {
         p.edtItem->setText(QStringLiteral("Memoria Rossi"));
@@ -258,7 +244,7 @@ void TestCommandRules::aFailedCommandLeavesTheListAsItWas()
     };
     QTest::keyClick(f.ListView1, Qt::Key_F2);
 
-    QCOMPARE(m_prompt->messages.size(), 1);
+    QCOMPARE(m_window.prompt().messages.size(), 1);
     QCOMPARE(PaneLines(f).filter(QStringLiteral("Postpone: ")).size(), 1);
     QVERIFY(TaskList() == before);
     QCOMPARE(UndoHistory().size(), 0);
@@ -296,8 +282,8 @@ void TestCommandRules::staleWritesFindTheirTaskAgain()
     TForm1 &f = form();
     ShowFour(QStringLiteral("C"));
     const qint64 c = TaskTitled(QStringLiteral("C")).InternalID;
-    m_prompt->inputAnswers << QStringList{"7", "d"};
-    m_prompt->whileAsking = [&] {
+    m_window.prompt().inputAnswers << QStringList{"7", "d"};
+    m_window.prompt().whileAsking = [&] {
         if (meanwhile == QStringLiteral("sort")) {
             // Descending by title: D, C, B, A.
             f.btnTasksClick();
@@ -356,7 +342,7 @@ void TestCommandRules::keyReleaseActsOnlyWhereItWasPressed()
         popup.inside = [](TPopup1 &p) { QTest::keyPress(p.edtItem, Qt::Key_Return); };
         QTest::keyClick(f.ListView1, Qt::Key_F2);
         QCOMPARE(popup.leftOpen, 0);
-        m_now = m_now.addSecs(2);
+        m_window.now = m_window.now.addSecs(2);
     }
     // The release lands on the list, whose current row is B.
     QTest::keyRelease(f.ListView1, Qt::Key_Return);
@@ -474,7 +460,7 @@ void TestCommandRules::wizardTasksHiddenByTheFiltersAreAnnounced()
     TForm1 &f = form();
     ShowTasks(f, {});
     f.DateEdit1->setDate(QDate(2026, 10, 15));
-    m_prompt->inputAnswers << QStringList{QStringLiteral("Rossi")};
+    m_window.prompt().inputAnswers << QStringList{QStringLiteral("Rossi")};
     const int entry = f.cmbWizard->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."),
                                             Qt::MatchStartsWith);
     QVERIFY(entry > 0);

@@ -10,6 +10,7 @@
 #include "taskdatepicker.h"
 #include "tasksupport.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 #include "windowsupport.h"
 #include "wizardpreviewsupport.h"
 
@@ -32,7 +33,6 @@ class TestCommands : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -57,39 +57,25 @@ private Q_SLOTS:
     void inputDialogShowsPromptsAndDefaults();
 
 private:
-    TForm1 &form() { return *m_form; }
+    TForm1 &form() { return m_window.form(); }
     QStringList CalendarLines(const TForm1 &f) const
     {
         return PaneLines(f).filter(QStringLiteral("Calendar: "));
     }
 
-    QDateTime m_now;
-    std::unique_ptr<TempHome> m_home;
-    std::unique_ptr<PromptRecorder> m_prompt;
-    std::unique_ptr<TForm1> m_form;
+    WindowFixture m_window;
 };
-
-void TestCommands::initTestCase()
-{
-    SetClockForTests([this] { return m_now; });
-}
 
 void TestCommands::init()
 {
-    m_now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
-    m_home = std::make_unique<TempHome>();
-    m_prompt = std::make_unique<PromptRecorder>();
-    m_form = StartTaskWindow(*m_home);
-    QVERIFY(m_form);
+    m_window.now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
+    QVERIFY(m_window.start());
     LoadEnglishMessages();
 }
 
 void TestCommands::cleanup()
 {
-    m_form.reset();
-    ForgetTasks();
-    m_prompt.reset();
-    m_home.reset();
+    m_window.stop();
 }
 
 void TestCommands::addMakesABlueTaskAndCancelKeepsIt()
@@ -243,7 +229,8 @@ void TestCommands::postpone()
     QFETCH(QString, message);
     TForm1 &f = form();
     ShowTasks(f, {DatedTask("Memoria", 1, "10/03/2026", start)});
-    m_prompt->inputAnswers << (answered ? std::optional<QStringList>(answer) : std::nullopt);
+    m_window.prompt().inputAnswers
+        << (answered ? std::optional<QStringList>(answer) : std::nullopt);
     const bool changes = dueAfter != QStringLiteral("10/03/2026");
 
     PopupWatcher popup(f);
@@ -255,17 +242,17 @@ void TestCommands::postpone()
         QTest::keyClick(f.ListView1, Qt::Key_F8);
     }
 
-    QCOMPARE(m_prompt->queries.size(), 1);
-    QCOMPARE(m_prompt->queries[0].caption, QStringLiteral("Postpone "));
-    QCOMPARE(m_prompt->queries[0].prompts,
+    QCOMPARE(m_window.prompt().queries.size(), 1);
+    QCOMPARE(m_window.prompt().queries[0].caption, QStringLiteral("Postpone "));
+    QCOMPARE(m_window.prompt().queries[0].prompts,
              QStringList({"A number (negative to anticipate)",
                           "Type (d/g: days; w/s: weeks; m: months; y/a: years)"}));
-    QCOMPARE(m_prompt->queries[0].defaults, QStringList({"7", "d"}));
+    QCOMPARE(m_window.prompt().queries[0].defaults, QStringList({"7", "d"}));
     const TTaskItem task = TaskList().at(0);
     QCOMPARE(task.DueDate, dueAfter);
     QCOMPARE(task.StartDate, startAfter);
     QCOMPARE(UndoHistory().size(), changes ? 1 : 0);
-    QCOMPARE(m_prompt->messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_window.prompt().messages, message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestCommands::popupFillAndSave_data()
@@ -359,7 +346,7 @@ void TestCommands::unreadableRecurrenceIsReportedOverTheOpenPopup()
     QTest::keyClick(f.ListView1, Qt::Key_F2);
     QCOMPARE(popup.opened, 1);
     QCOMPARE(seen, QStringLiteral("F24 4"));
-    QCOMPARE(m_prompt->messages,
+    QCOMPARE(m_window.prompt().messages,
              QStringList{QStringLiteral("Recurrence 'm3': '' is not a valid integer value")});
 }
 
@@ -617,8 +604,8 @@ void TestCommands::wizardChooserAsksForATitle()
     TForm1 &f = form();
     ShowTasks(f, {});
     f.DateEdit1->setDate(QDate(2026, 10, 15));
-    m_prompt->inputAnswers << (answered ? std::optional<QStringList>(QStringList{title})
-                                        : std::nullopt);
+    m_window.prompt().inputAnswers
+        << (answered ? std::optional<QStringList>(QStringList{title}) : std::nullopt);
     const int entry = f.cmbWizard->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."),
                                             Qt::MatchStartsWith);
     QVERIFY(entry > 0);
@@ -637,11 +624,11 @@ void TestCommands::wizardChooserAsksForATitle()
     QTRY_VERIFY(list->isVisible());
     list->setCurrentIndex(list->model()->index(entry, 0));
     QTest::keyClick(list, Qt::Key_Return);
-    QTRY_COMPARE(m_prompt->queries.size(), 1);
+    QTRY_COMPARE(m_window.prompt().queries.size(), 1);
 
-    QCOMPARE(m_prompt->queries[0].caption, QStringLiteral("Add task from wizard  "));
-    QCOMPARE(m_prompt->queries[0].prompts, QStringList{"Enter title  "});
-    QCOMPARE(m_prompt->queries[0].defaults, QStringList{QString()});
+    QCOMPARE(m_window.prompt().queries[0].caption, QStringLiteral("Add task from wizard  "));
+    QCOMPARE(m_window.prompt().queries[0].prompts, QStringList{"Enter title  "});
+    QCOMPARE(m_window.prompt().queries[0].defaults, QStringList{QString()});
     QStringList made;
     for (const TTaskItem &task : TaskList())
         made << task.Title + u'|' + task.DueDate + u'|' + task.StartDate;

@@ -8,6 +8,7 @@
 #include "lang/langhelper.h"
 #include "model/undoredohelper.h"
 #include "tasksupport.h"
+#include "windowfixture.h"
 #include "windowsupport.h"
 
 #include <QComboBox>
@@ -53,40 +54,32 @@ private Q_SLOTS:
     void failedExportKeepsTheOldFile();
 
 private:
-    TForm1 &form() { return *m_form; }
-    TExportActions &actions() { return *m_form->ExportActions; }
+    TForm1 &form() { return m_window.form(); }
+    TExportActions &actions() { return *m_window.form().ExportActions; }
     QString file(const char *name) const { return m_files.filePath(QString::fromLatin1(name)); }
     // Tasks across three weeks, one completed (hidden) and one not started.
     void showSampleTasks();
 
-    std::unique_ptr<TempHome> m_home;
-    std::unique_ptr<PromptRecorder> m_prompt;
-    std::unique_ptr<TForm1> m_form;
+    WindowFixture m_window;
     QTemporaryDir m_files;
 };
 
 void TestExport::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    SetClockForTests([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
+    m_window.now = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
     QVERIFY(m_files.isValid());
 }
 
 void TestExport::init()
 {
-    m_home = std::make_unique<TempHome>();
-    m_prompt = std::make_unique<PromptRecorder>();
-    m_form = StartTaskWindow(*m_home);
-    QVERIFY(m_form);
+    QVERIFY(m_window.start());
     form().cmbLang->setCurrentText(QStringLiteral("it"));
 }
 
 void TestExport::cleanup()
 {
-    m_form.reset();
-    ForgetTasks();
-    m_prompt.reset();
-    m_home.reset();
+    m_window.stop();
 }
 
 void TestExport::showSampleTasks()
@@ -205,11 +198,11 @@ void TestExport::importAddsGoodRowsWithOneUndo()
     QCOMPARE(TaskTitled(QStringLiteral("Nota\nsu due righe")).ImageIndex, 1);
     QCOMPARE(UndoHistory().size(), 1);
     QCOMPARE(form().windowTitle(), QStringLiteral("Kelvra... 8 tasks"));
-    QCOMPARE(m_prompt->messages.size(), 1);
-    QVERIFY2(m_prompt->messages[0].contains(QStringLiteral("Attività importate: 2")),
-             qPrintable(m_prompt->messages[0]));
-    QVERIFY2(m_prompt->messages[0].contains(QStringLiteral("Riga 3: la scadenza \"\"")),
-             qPrintable(m_prompt->messages[0]));
+    QCOMPARE(m_window.prompt().messages.size(), 1);
+    QVERIFY2(m_window.prompt().messages[0].contains(QStringLiteral("Attività importate: 2")),
+             qPrintable(m_window.prompt().messages[0]));
+    QVERIFY2(m_window.prompt().messages[0].contains(QStringLiteral("Riga 3: la scadenza \"\"")),
+             qPrintable(m_window.prompt().messages[0]));
 
     UndoLast(TaskList());
     QCOMPARE(TaskList(), before);
@@ -220,13 +213,13 @@ void TestExport::failedExportKeepsTheOldFile()
     showSampleTasks();
     // A folder that is not there: told, nothing written.
     QVERIFY(!actions().exportCsvTo(file("missing/visible.csv")));
-    QCOMPARE(m_prompt->messages.size(), 1);
-    QVERIFY(m_prompt->messages[0].startsWith(QStringLiteral("Esportazione non riuscita")));
+    QCOMPARE(m_window.prompt().messages.size(), 1);
+    QVERIFY(m_window.prompt().messages[0].startsWith(QStringLiteral("Esportazione non riuscita")));
 
     // An unreadable import adds nothing and takes no snapshot.
     QCOMPARE(actions().importCsvFrom(file("nowhere.csv")), 0);
     QCOMPARE(UndoHistory().size(), 0);
-    QCOMPARE(m_prompt->messages.size(), 2);
+    QCOMPARE(m_window.prompt().messages.size(), 2);
 }
 
 int main(int argc, char *argv[])

@@ -7,6 +7,7 @@
 #include "lang/langhelper.h"
 #include "taskdatepicker.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 #include "windowsupport.h"
 
 #include <QCheckBox>
@@ -26,7 +27,6 @@ class TestListInput : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -47,32 +47,18 @@ private:
     // What the keys can change, one "name=value" per part.
     QStringList State(TForm1 &f, const PopupWatcher &popup, int help);
 
-    QDateTime m_now;
-    std::unique_ptr<TempHome> m_home;
-    std::unique_ptr<PromptRecorder> m_prompt;
-    std::unique_ptr<TForm1> m_form;
+    WindowFixture m_window;
 };
-
-void TestListInput::initTestCase()
-{
-    SetClockForTests([this] { return m_now; });
-}
 
 void TestListInput::init()
 {
-    m_now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
-    m_home = std::make_unique<TempHome>();
-    m_prompt = std::make_unique<PromptRecorder>();
-    m_form = StartTaskWindow(*m_home);
-    QVERIFY(m_form);
+    m_window.now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
+    QVERIFY(m_window.start());
 }
 
 void TestListInput::cleanup()
 {
-    m_form.reset();
-    ForgetTasks();
-    m_prompt.reset();
-    m_home.reset();
+    m_window.stop();
 }
 
 QStringList TestListInput::State(TForm1 &f, const PopupWatcher &popup, int help)
@@ -83,7 +69,7 @@ QStringList TestListInput::State(TForm1 &f, const PopupWatcher &popup, int help)
             QStringLiteral("notStarted=%1").arg(int(f.chkShowNotStarted->isChecked())),
             QStringLiteral("completed=%1").arg(int(f.chkShowCompleted->isChecked())),
             QStringLiteral("popups=%1").arg(popup.opened),
-            QStringLiteral("queries=%1").arg(m_prompt->queries.size()),
+            QStringLiteral("queries=%1").arg(m_window.prompt().queries.size()),
             QStringLiteral("picker=%1").arg(int(picker && picker->isVisible())),
             QStringLiteral("ftp=%1").arg(PaneLines(f).count(msgMissingFtpCredentials)),
             QStringLiteral("help=%1").arg(help),
@@ -144,7 +130,7 @@ void TestListInput::keysReachTheirCommands()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QStringList, changes);
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     const TTaskItem a = DatedTask("A", 1, "12/03/2026", "");
     const TTaskItem b = DatedTask("B", 1, "20/03/2026", "");
     ShowTasks(f, {b, a});
@@ -166,7 +152,7 @@ void TestListInput::keysReachTheirCommands()
 
 void TestListInput::ctrlLetGoBeforeTheLetterStillCounts()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     ShowTasks(f, {DatedTask("A", 1, "12/03/2026", "")});
     QTest::keyPress(f.ListView1, Qt::Key_S, Qt::ControlModifier);
     QTest::keyRelease(f.ListView1, Qt::Key_S, Qt::NoModifier);
@@ -179,7 +165,7 @@ void TestListInput::ctrlLetGoBeforeTheLetterStillCounts()
 
 void TestListInput::returnThatSavedThePopupIsNotAClickOnTheList()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     ShowTasks(f, {DatedTask("Udienza", 1, "20/03/2026", "")});
     PopupWatcher popup(f);
     popup.inside = [](TPopup1 &p) {
@@ -192,17 +178,17 @@ void TestListInput::returnThatSavedThePopupIsNotAClickOnTheList()
 
     // The key comes up on the list: within 500 ms it is the same Return.
     QTest::keyRelease(f.ListView1, Qt::Key_Return);
-    m_now = m_now.addMSecs(500);
+    m_window.now = m_window.now.addMSecs(500);
     QTest::keyRelease(f.ListView1, Qt::Key_Return);
     QCOMPARE(TaskStates(), QStringLiteral("Udienza Rossi:1"));
-    m_now = m_now.addMSecs(1);
+    m_window.now = m_window.now.addMSecs(1);
     QTest::keyClick(f.ListView1, Qt::Key_Return);
     QCOMPARE(TaskStates(), QStringLiteral("Udienza Rossi:2"));
 }
 
 void TestListInput::ellipsisThenCancelThenClicksAct()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     ShowTasks(f, {DatedTask("A", 1, "12/03/2026", ""), DatedTask("B", 1, "20/03/2026", "")});
     PopupWatcher popup(f);
     QString edited;
@@ -225,7 +211,7 @@ void TestListInput::ellipsisThenCancelThenClicksAct()
 
 void TestListInput::escapeAfterEllipsisThenSquareClickOnlySelects()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     // Rows out of date order, so the refresh after a click moves the task.
     ShowTasks(f, {DatedTask("B", 1, "20/03/2026", ""), DatedTask("A", 1, "12/03/2026", "")});
     PopupWatcher popup(f);
@@ -252,7 +238,7 @@ void TestListInput::escapeAfterEllipsisThenSquareClickOnlySelects()
 
 void TestListInput::rightButtonOpensThePopupOnlyOnARow()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     ShowTasks(f, {DatedTask("A", 1, "12/03/2026", ""), DatedTask("B", 1, "20/03/2026", "")});
     PopupWatcher popup(f);
     QString edited;
@@ -275,7 +261,7 @@ void TestListInput::rightButtonOpensThePopupOnlyOnARow()
 
 void TestListInput::escapeClosesTheDrawerAndClearsTheSearch()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     ShowTasks(f, {DatedTask("A", 1, "12/03/2026", ""), DatedTask("B", 1, "20/03/2026", "")});
     f.edtSearch->setText(QStringLiteral("zz"));
     QCOMPARE(f.ListSearch->rowCount(), 0);
@@ -290,7 +276,7 @@ void TestListInput::escapeClosesTheDrawerAndClearsTheSearch()
 
 void TestListInput::typingOnTheListFillsTheSearchBox()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     ShowTasks(f, {DatedTask("Udienza Rossi", 1, "12/03/2026", ""),
                   DatedTask("Deposito", 1, "20/03/2026", "")});
     f.ListView1->setFocus();
@@ -306,7 +292,7 @@ void TestListInput::typingOnTheListFillsTheSearchBox()
 
 void TestListInput::keyReleasesAnywhereInTheWindow()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     ShowTasks(f, {DatedTask("A", 1, "12/03/2026", ""), DatedTask("B", 1, "20/03/2026", "")});
     f.TabControl1->setCurrentIndex(1);
     f.ListView1->setCurrentIndex(QModelIndex());
@@ -345,7 +331,7 @@ void TestListInput::pullingTheListDownReloads()
     QFETCH(int, distance);
     QFETCH(bool, scrolled);
     QFETCH(int, loads);
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     QList<TTaskItem> tasks;
     for (int day = 11; day <= 30; ++day)
         tasks << DatedTask(QStringLiteral("Termine %1").arg(day), 1,

@@ -9,10 +9,12 @@
 #include "formtutorial.h"
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
+#include "lang/language.h"
 #include "mainwindow.h"
 #include "popupeditor.h"
 #include "testsupport.h"
 #include "waitindicator.h"
+#include "windowfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,31 +100,24 @@ private Q_SLOTS:
     void waitAnimationShowsCentredAndHides();
 
 private:
-    std::unique_ptr<test::TempHome> m_home;
-    std::unique_ptr<test::PromptRecorder> m_prompt;
-    std::unique_ptr<TForm1> m_form;
+    test::WindowFixture m_window;
 };
 
 void TestMainWindow::initTestCase()
 {
     ApplyKelvraStyle(*qApp);
-    SetClockForTests([] { return QDateTime(QDate(2025, 3, 10), QTime(9, 30)); });
+    m_window.now = QDateTime(QDate(2025, 3, 10), QTime(9, 30));
 }
 
 void TestMainWindow::init()
 {
-    m_home = std::make_unique<test::TempHome>();
-    m_prompt = std::make_unique<test::PromptRecorder>();
-    m_form = test::StartQuietForm();
-    QVERIFY(m_form);
+    QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
 }
 
 void TestMainWindow::cleanup()
 {
-    m_form.reset();
+    m_window.stop();
     SetUrlOpener({});
-    m_prompt.reset();
-    m_home.reset();
 }
 
 void TestMainWindow::controlsCarryTheirNames()
@@ -212,14 +207,14 @@ void TestMainWindow::controlsCarryTheirNames()
                                  "cmbRecurType"};
     QStringList missing;
     for (const char *name : names)
-        if (!m_form->findChild<QWidget *>(QString::fromLatin1(name)))
+        if (!m_window.form().findChild<QWidget *>(QString::fromLatin1(name)))
             missing << QString::fromLatin1(name);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 void TestMainWindow::startsOnTheTaskPageWithEverythingElseClosed()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     QCOMPARE(f.size(), QSize(392, 512));
     QCOMPARE(f.TabControl1->currentWidget(), f.TabItem1);
     QCOMPARE(f.TabControl1->tabPosition(), QTabWidget::South);
@@ -233,7 +228,8 @@ void TestMainWindow::startsOnTheTaskPageWithEverythingElseClosed()
     QCOMPARE(f.DateEdit1->date(), QDate(2025, 3, 10));
     QVERIFY(f.DateEdit1->displayFormat().contains(QStringLiteral("yyyy")));
     QCOMPARE(f.btnSiteLink->text(), Deployment().programSite);
-    QCOMPARE(f.cmbLang->currentText(), WindowLanguageCode(CurrentLanguageId()));
+    QCOMPARE(f.cmbLang->currentText(),
+             QString::fromLatin1(LanguageForSystem(CurrentLanguageId()).code));
     // The colour-filter square sits 8 from the right and 16 from the bottom.
     QCOMPARE(f.FColorFilterRect->size(), QSize(22, 22));
     QCOMPARE(f.FColorFilterRect->geometry().right() + 1, f.TabItem1->width() - 8);
@@ -242,7 +238,7 @@ void TestMainWindow::startsOnTheTaskPageWithEverythingElseClosed()
 
 void TestMainWindow::optionsStartWithTheirDesignValues()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     QCOMPARE(f.edtTimeout->value(), 1000);
     QCOMPARE(f.edtTimeout->minimum(), 500);
     QCOMPARE(f.edtTimeout->maximum(), 15000);
@@ -262,7 +258,7 @@ void TestMainWindow::optionsStartWithTheirDesignValues()
 
 void TestMainWindow::showPassTogglesMaskAndCaption()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     f.edtFTPPass->setText(QStringLiteral("secret"));
     QCOMPARE(f.btnShowPass->text(), QString::fromUcs4(U"\U0001F441"));
     QTest::mouseClick(f.btnShowPass, Qt::LeftButton);
@@ -276,7 +272,7 @@ void TestMainWindow::showPassTogglesMaskAndCaption()
 
 void TestMainWindow::returnLeavesTheTimeoutField()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     f.TabControl1->setCurrentIndex(1);
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
@@ -311,7 +307,7 @@ void TestMainWindow::languageCodeFollowsThePlatform()
 {
     QFETCH(QString, languageId);
     QFETCH(QString, code);
-    QCOMPARE(WindowLanguageCode(languageId), code);
+    QCOMPARE(QString::fromLatin1(LanguageForSystem(languageId).code), code);
 }
 
 void TestMainWindow::captionTranslatorMatchesExactly_data()
@@ -341,6 +337,7 @@ void TestMainWindow::captionTranslatorMatchesExactly()
     QFETCH(QString, source);
     QFETCH(QString, translation);
     TCaptionTranslator translator;
+    translator.Load(LanguageByCode(QStringLiteral("en")));
     QCOMPARE(translator.Pairs().size(), 22);
     QCOMPARE(translator.translate("any", source.toUtf8().constData()), translation);
 }
@@ -409,15 +406,15 @@ void TestMainWindow::englishShowsTheTranslatedCaptions()
 {
     QFETCH(QString, control);
     QFETCH(QString, english);
-    m_form->cmbLang->setCurrentText(QStringLiteral("it"));
-    m_form->cmbLang->setCurrentText(QStringLiteral("en"));
-    QCOMPARE(Caption(*m_form, control), english);
+    m_window.form().cmbLang->setCurrentText(QStringLiteral("it"));
+    m_window.form().cmbLang->setCurrentText(QStringLiteral("en"));
+    QCOMPARE(Caption(m_window.form(), control), english);
     QCOMPARE(msgStartup, QStringLiteral("Startup..."));
 }
 
 void TestMainWindow::languageRoundTripRestoresEveryCaption()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     f.cmbLang->setCurrentText(QStringLiteral("en"));
     f.cmbLang->setCurrentText(QStringLiteral("it"));
     f.Popup1->cmbRecurType->setCurrentIndex(2);
@@ -441,7 +438,7 @@ void TestMainWindow::languageRoundTripRestoresEveryCaption()
 
 void TestMainWindow::helpMemoFollowsTheLanguage()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     const QStringList italian = f.HelpText().split(QLatin1Char('\n'));
     QCOMPARE(italian.size(), 28);
     QCOMPARE(italian.at(2), QStringLiteral("Carica/Salva i dati da/su un server FTP in modo da "));
@@ -451,7 +448,7 @@ void TestMainWindow::helpMemoFollowsTheLanguage()
 
     f.cmbLang->setCurrentText(QStringLiteral("en"));
     const QStringList english = f.Memo1->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(english, EnglishHelpText().split(QStringLiteral("\r\n")));
+    QCOMPARE(english, LanguageByCode(QStringLiteral("en")).helpText().split(u'\n'));
     QCOMPARE(english.size(), 28);
     QCOMPARE(english.at(1), QStringLiteral("## Net load/save:"));
     QCOMPARE(english.at(4), QString());
@@ -488,7 +485,7 @@ void TestMainWindow::drawerCommandsActThenClose()
     QFETCH(QString, button);
     QFETCH(int, command);
     QFETCH(bool, closes);
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     QTest::mouseClick(f.btnHamburger, Qt::LeftButton);
     QVERIFY(f.IsDrawerOpen());
     QTRY_COMPARE(f.MultiView1->pos(), QPoint(0, 0));
@@ -512,7 +509,7 @@ void TestMainWindow::drawerCommandsActThenClose()
 
 void TestMainWindow::drawerClosesByItsXAndByTheBackdrop()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     f.OpenDrawer();
     QVERIFY(f.MultiView1->isVisible());
     QTest::mouseClick(f.btnCloseDrawer, Qt::LeftButton);
@@ -538,7 +535,7 @@ void TestMainWindow::tutorialButtonForcesTheTutorial()
                           return true;
                       },
                       [](bool) {}});
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     f.OpenDrawer();
     bool shown = false;
     QTimer::singleShot(0, &f, [&] {
@@ -558,13 +555,13 @@ void TestMainWindow::tutorialButtonForcesTheTutorial()
 
 void TestMainWindow::quitClosesTheWindow()
 {
-    QTest::mouseClick(m_form->btnQuit, Qt::LeftButton);
-    QVERIFY(!m_form->isVisible());
+    QTest::mouseClick(m_window.form().btnQuit, Qt::LeftButton);
+    QVERIFY(!m_window.form().isVisible());
 }
 
 void TestMainWindow::resizingKeepsRightAnchoredControlsAtTheRightEdge()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     QList<QWidget *> anchored = {f.btnUndo, f.btnDue, f.btnStart, f.DateEdit1, f.btnToday};
     QList<int> gaps;
     for (QWidget *w : anchored)
@@ -594,7 +591,7 @@ void TestMainWindow::resizingKeepsRightAnchoredControlsAtTheRightEdge()
 
 void TestMainWindow::showLogSwitchesTheMemos()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     f.TabControl1->setCurrentIndex(2);
     QTest::mouseClick(f.chkShowLog, Qt::LeftButton);
     QVERIFY(f.MemoLog->isVisible());
@@ -607,11 +604,11 @@ void TestMainWindow::showLogSwitchesTheMemos()
 
 void TestMainWindow::logLinesReachTheLogPane()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     QVERIFY(f.MemoLog->toPlainText().contains(QStringLiteral("Start logging")));
     WriteLog(QStringLiteral("a line for the pane"), TLogLevel::INFO);
     QVERIFY(f.MemoLog->toPlainText().contains(QStringLiteral("a line for the pane")));
-    m_form.reset();
+    m_window.closeWindow();
     // The pane is gone with its window: logging goes on without it.
     WriteLog(QStringLiteral("after the window"), TLogLevel::INFO);
     QVERIFY(test::LogLines().last().endsWith(QStringLiteral("after the window")));
@@ -619,7 +616,7 @@ void TestMainWindow::logLinesReachTheLogPane()
 
 void TestMainWindow::waitAnimationShowsCentredAndHides()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     f.ShowWaitAnimation();
     QVERIFY(f.AniIndicator1->isVisible());
     QVERIFY(f.AniIndicator1->isEnabled());

@@ -142,6 +142,8 @@ void TestPopupEditor::recurrenceTextsRoundTrip_data()
     QTest::newRow("months, rest ignored") << "6mesi" << 6 << 2 << "6m";
     QTest::newRow("years") << "1y" << 1 << 3 << "1y";
     QTest::newRow("zero becomes one") << "0d" << 1 << 0 << "1d";
+    // The list's step refuses this amount; the popup shows the largest it can.
+    QTest::newRow("amount past 32 bits") << "2147483648w" << 2147483647 << 1 << "2147483647w";
     // Letters the list has no entry for fall back to days.
     QTest::newRow("anni") << "2a" << 2 << 0 << "2d";
     QTest::newRow("settimane") << "2s" << 2 << 0 << "2d";

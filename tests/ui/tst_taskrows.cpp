@@ -10,6 +10,7 @@
 #include "taskrowdelegate.h"
 #include "tasksupport.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,41 +79,32 @@ private Q_SLOTS:
 private:
     QList<int> Tags() const;
     QStringList ShownTitles() const;
-    TForm1 &form() { return *m_form; }
+    TForm1 &form() { return m_window.form(); }
 
-    std::unique_ptr<test::TempHome> m_home;
-    std::unique_ptr<test::PromptRecorder> m_prompt;
-    std::unique_ptr<TForm1> m_form;
+    test::WindowFixture m_window;
 };
 
 void TestTaskRows::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     ApplyKelvraStyle(*qApp);
-    SetClockForTests([] { return QDateTime(QDate(2025, 3, 10), QTime(9, 30)); });
+    m_window.now = QDateTime(QDate(2025, 3, 10), QTime(9, 30));
 }
 
 void TestTaskRows::init()
 {
-    m_home = std::make_unique<test::TempHome>();
-    m_prompt = std::make_unique<test::PromptRecorder>();
-    m_form = test::StartQuietForm();
-    QVERIFY(m_form);
+    QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
 }
 
 void TestTaskRows::cleanup()
 {
-    m_form.reset();
-    m_prompt.reset();
-    m_home.reset();
-    TaskList().clear();
-    RowMap().clear();
+    m_window.stop();
 }
 
 QList<int> TestTaskRows::Tags() const
 {
     QList<int> tags;
-    const QAbstractItemModel *rows = m_form->ListView1->model();
+    const QAbstractItemModel *rows = m_window.form().ListView1->model();
     for (int r = 0; r < rows->rowCount(); ++r)
         tags << rows->index(r, 0).data(TTaskListModel::TagRole).toInt();
     return tags;
@@ -121,7 +113,7 @@ QList<int> TestTaskRows::Tags() const
 QStringList TestTaskRows::ShownTitles() const
 {
     QStringList titles;
-    const QAbstractItemModel *rows = m_form->ListView1->model();
+    const QAbstractItemModel *rows = m_window.form().ListView1->model();
     for (int r = 0; r < rows->rowCount(); ++r)
         titles << rows->index(r, 0).data(TTaskListModel::TitleRole).toString();
     return titles;

@@ -14,6 +14,7 @@
 #include "testsupport.h"
 #include "themepalette.h"
 #include "windowfit.h"
+#include "windowfixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -121,34 +122,25 @@ private Q_SLOTS:
     void windowOpensWhereItWasClosed();
 
 private:
-    std::unique_ptr<test::TempHome> m_home;
-    std::unique_ptr<test::PromptRecorder> m_prompt;
-    std::unique_ptr<TForm1> m_form;
-    TForm1 &form() { return *m_form; }
+    test::WindowFixture m_window;
+    TForm1 &form() { return m_window.form(); }
 };
 
 void TestWindowLook::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     ApplyKelvraStyle(*qApp);
-    SetClockForTests([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
+    m_window.now = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
 }
 
 void TestWindowLook::init()
 {
-    m_home = std::make_unique<test::TempHome>();
-    m_prompt = std::make_unique<test::PromptRecorder>();
-    m_form = test::StartQuietForm();
-    QVERIFY(m_form);
+    QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
 }
 
 void TestWindowLook::cleanup()
 {
-    m_form.reset();
-    m_prompt.reset();
-    m_home.reset();
-    TaskList().clear();
-    RowMap().clear();
+    m_window.stop();
 }
 
 void TestWindowLook::rowPartsNeverOverlap_data()
@@ -367,9 +359,7 @@ void TestWindowLook::rowTextContrastsOnLightAndDark()
         ApplyKelvraStyle(*qApp, DarkPalette());
     auto restore = qScopeGuard([light] { ApplyKelvraStyle(*qApp, light); });
     // A window made under this palette, as at a start.
-    m_form.reset();
-    m_form = test::StartQuietForm();
-    QVERIFY(m_form);
+    QVERIFY(m_window.restartWindow());
     TForm1 &f = form();
     QCOMPARE(IsDarkPalette(f.ListView1->palette()), dark);
 
@@ -451,10 +441,9 @@ void TestWindowLook::windowOpensWhereItWasClosed()
     QVERIFY(ini.indexOf("[Window]\r\n") > ini.indexOf("DontShowTutorial="));
     QVERIFY(ini.contains("Width=450\r\n"));
 
-    m_form = test::StartQuietForm();
-    QVERIFY(m_form);
-    QCOMPARE(m_form->geometry(), placed);
-    m_form.reset();
+    QVERIFY(m_window.restartWindow());
+    QCOMPARE(m_window.form().geometry(), placed);
+    m_window.closeWindow();
 
     // A place that no longer fits the screen (another scale, a smaller
     // monitor) is pulled back inside it.
@@ -464,9 +453,9 @@ void TestWindowLook::windowOpensWhereItWasClosed()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(moved);
     file.close();
-    m_form = test::StartQuietForm();
-    QVERIFY(m_form);
-    QVERIFY(screen.contains(m_form->frameGeometry()) || screen.contains(m_form->geometry()));
+    QVERIFY(m_window.restartWindow());
+    QVERIFY(screen.contains(m_window.form().frameGeometry()) ||
+            screen.contains(m_window.form().geometry()));
 }
 
 QTEST_MAIN(TestWindowLook)

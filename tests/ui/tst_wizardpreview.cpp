@@ -5,6 +5,7 @@
 #include "application.h"
 #include "lang/langhelper.h"
 #include "testsupport.h"
+#include "windowfixture.h"
 #include "windowsupport.h"
 #include "wizardpreviewsupport.h"
 
@@ -72,35 +73,27 @@ private:
     // Chooses the 171-ter template and types `title` in the title dialog.
     void chooseTemplate(const QString &title);
 
-    std::unique_ptr<TempHome> m_home;
-    std::unique_ptr<PromptRecorder> m_prompt;
-    std::unique_ptr<TForm1> m_form;
+    WindowFixture m_window;
 };
 
 void TestWizardPreview::init()
 {
-    SetClockForTests([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 30)); });
-    m_home = std::make_unique<TempHome>();
-    m_prompt = std::make_unique<PromptRecorder>();
-    m_form = StartTaskWindow(*m_home);
-    QVERIFY(m_form);
+    m_window.now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
+    QVERIFY(m_window.start());
     // The weekdays and reasons in English, as the window shows them then.
-    m_form->cmbLang->setCurrentText(QStringLiteral("en"));
-    ShowTasks(*m_form, {});
+    m_window.form().cmbLang->setCurrentText(QStringLiteral("en"));
+    ShowTasks(m_window.form(), {});
 }
 
 void TestWizardPreview::cleanup()
 {
-    m_form.reset();
-    ForgetTasks();
-    m_prompt.reset();
-    m_home.reset();
+    m_window.stop();
 }
 
 void TestWizardPreview::chooseTemplate(const QString &title)
 {
-    TForm1 &f = *m_form;
-    m_prompt->inputAnswers << QStringList{title};
+    TForm1 &f = m_window.form();
+    m_window.prompt().inputAnswers << QStringList{title};
     const int entry = f.cmbWizard->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."),
                                             Qt::MatchStartsWith);
     QVERIFY(entry > 0);
@@ -146,7 +139,7 @@ void TestWizardPreview::shownIsCreated()
     QFETCH(bool, exempt);
     QFETCH(QStringList, steps);
     QFETCH(QString, firstReason);
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     f.cmbTermRule->setCurrentIndex(rule);
     // The top field holds another day: the base date is set in the preview.
     f.DateEdit1->setDate(QDate(2026, 10, 15));
@@ -177,7 +170,7 @@ void TestWizardPreview::shownIsCreated()
 
 void TestWizardPreview::cancelCreatesNothing()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = m_window.form();
     f.DateEdit1->setDate(QDate(2026, 10, 15));
     QStringList shown;
     OnWizardPreview([&](TWizardPreviewDialog &preview) {

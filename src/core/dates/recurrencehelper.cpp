@@ -83,6 +83,29 @@ TTaskItem withDatesStepped(TTaskItem task, qint32 amount, const QString &unit)
 
 } // namespace
 
+TRecurrenceText ReadRecurrence(const QString &text)
+{
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits] >= u'0' && text[digits] <= u'9')
+        ++digits;
+    TRecurrenceText read;
+    read.amountText = text.left(digits);
+    bool ok = false;
+    const qint32 amount = read.amountText.toInt(&ok, 10);
+    if (ok)
+        read.amount = amount;
+    if (digits < text.size())
+        read.unit = text[digits];
+    return read;
+}
+
+void ThrowBadRecurrenceAmount(const QString &text, const QString &amountText)
+{
+    throw TConversionError(QStringLiteral("Recurrence '%1': '%2' is not a valid integer value")
+                               .arg(text, amountText)
+                               .toStdString());
+}
+
 TDateTime StepDate(qint32 amount, const QString &unit, TDateTime date)
 {
     static const TDateTime first = TDateTime::fromDate(QDate(1, 1, 1));
@@ -127,23 +150,12 @@ void AdvanceRecurrence(TTaskList &list, qsizetype index, TTaskListHistory &histo
     TakeUndoSnapshot(list, history);
     checkIndex(list, index);
     const TTaskItem &task = list.ref(index);
-    const QString &recurrence = task.Recurring;
-
-    qsizetype digits = 0;
-    while (digits < recurrence.size() && recurrence[digits] >= u'0' && recurrence[digits] <= u'9')
-        ++digits;
-    if (digits == recurrence.size())
+    const TRecurrenceText recurrence = ReadRecurrence(task.Recurring);
+    if (recurrence.unit.isNull())
         return; // no unit: nothing to step by
-
-    const QString amountText = recurrence.left(digits);
-    bool ok = false;
-    const qint32 amount = amountText.toInt(&ok, 10);
-    if (!ok)
-        throw TConversionError(QStringLiteral("Recurrence '%1': '%2' is not a valid integer value")
-                                   .arg(recurrence, amountText)
-                                   .toStdString());
-    const QString unit = recurrence.mid(digits, 1);
-    list.replace(index, withDatesStepped(task, amount, unit));
+    if (!recurrence.amount)
+        ThrowBadRecurrenceAmount(task.Recurring, recurrence.amountText);
+    list.replace(index, withDatesStepped(task, *recurrence.amount, QString(recurrence.unit)));
 }
 
 void PostponeTask(TTaskList &list, qsizetype index, qint32 amount, const QString &unit,

@@ -5,6 +5,7 @@
 #include "model/undoredohelper.h"
 
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 namespace kelvra {
@@ -17,6 +18,20 @@ class TConversionError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A recurrence text ("3m", "15g") read once for every user of it, so the
+// list's step and the edit popup never disagree about a text: its leading
+// decimal digits are the amount, the character after them the unit.
+struct TRecurrenceText
+{
+    QString amountText;           // the leading digits; empty when there are none
+    std::optional<qint32> amount; // none: no digits, or more than an integer holds
+    QChar unit;                   // null: the text ends after the digits (or is empty)
+};
+TRecurrenceText ReadRecurrence(const QString &text);
+
+// The error of a recurrence text whose amount is not an integer.
+[[noreturn]] void ThrowBadRecurrenceAmount(const QString &text, const QString &amountText);
 
 // The date moved by `amount` units: "d" or "g" days, "w" or "s" weeks, "m"
 // months, "y" or "a" years, in either case. A month or year step keeps the

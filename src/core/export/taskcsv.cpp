@@ -1,6 +1,7 @@
 #include "export/taskcsv.h"
 
 #include "dates/datehelper.h"
+#include "lang/language.h"
 
 #include <QStringList>
 
@@ -157,18 +158,16 @@ QByteArray TasksToCsv(const QList<TTaskItem> &tasks)
     return text.toUtf8();
 }
 
-TCsvImport TasksFromCsv(const QByteArray &bytes, bool italian)
+TCsvImport TasksFromCsv(const QByteArray &bytes, const TLanguage &language)
 {
-    const auto tr = [italian](const char *it, const char *en) {
-        return QString::fromUtf8(italian ? it : en);
-    };
+    const auto tr = [&language](const char *design) { return language.text(design); };
     TCsvImport result;
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF))) // spreadsheets often lead with a byte-order mark
         text.remove(0, 1);
     const QList<Record> records = Records(text, Separator(text));
     if (records.isEmpty()) {
-        result.error = tr("Il file è vuoto.", "The file is empty.");
+        result.error = tr("Il file è vuoto.");
         return result;
     }
 
@@ -183,9 +182,7 @@ TCsvImport TasksFromCsv(const QByteArray &bytes, bool italian)
     }
     if (index[Title] < 0 || index[Due] < 0) {
         result.error = tr("La prima riga deve nominare le colonne, almeno \"Title\" e \"Due date\" "
-                          "(o \"Titolo\" e \"Scadenza\").",
-                          "The first line must name the columns, with at least \"Title\" and "
-                          "\"Due date\".");
+                          "(o \"Titolo\" e \"Scadenza\").");
         return result;
     }
 
@@ -196,27 +193,25 @@ TCsvImport TasksFromCsv(const QByteArray &bytes, bool italian)
             return i >= 0 && i < record.fields.size() ? record.fields.at(i) : QString();
         };
         const auto skip = [&result, &record, &tr](const QString &why) {
-            result.skipped << tr("Riga %1: %2", "Line %1: %2").arg(record.line).arg(why);
+            result.skipped << tr("Riga %1: %2").arg(record.line).arg(why);
         };
         if (record.unclosed) {
-            skip(tr("virgolette non chiuse", "a quote is not closed"));
+            skip(tr("virgolette non chiuse"));
             continue;
         }
         const QString title = field(Title);
         if (title.trimmed().isEmpty()) {
-            skip(tr("manca il titolo", "no title"));
+            skip(tr("manca il titolo"));
             continue;
         }
         QDate due;
         if (!ReadDate(field(Due), due)) {
-            skip(tr("la scadenza \"%1\" non è una data", "the due date \"%1\" is not a date")
-                     .arg(field(Due)));
+            skip(tr("la scadenza \"%1\" non è una data").arg(field(Due)));
             continue;
         }
         QDate start;
         if (!field(Start).trimmed().isEmpty() && !ReadDate(field(Start), start)) {
-            skip(tr("l'inizio \"%1\" non è una data", "the start date \"%1\" is not a date")
-                     .arg(field(Start)));
+            skip(tr("l'inizio \"%1\" non è una data").arg(field(Start)));
             continue;
         }
         qint32 status = TaskStatus::Blue;
@@ -224,9 +219,7 @@ TCsvImport TasksFromCsv(const QByteArray &bytes, bool italian)
             bool ok = false;
             status = statusText.toInt(&ok);
             if (!ok || status < TaskStatus::Completed || status > TaskStatus::Recurring) {
-                skip(tr("lo stato \"%1\" non è un numero da 0 a 5",
-                        "the status \"%1\" is not a number from 0 to 5")
-                         .arg(statusText));
+                skip(tr("lo stato \"%1\" non è un numero da 0 a 5").arg(statusText));
                 continue;
             }
         }

@@ -8,6 +8,8 @@
 
 namespace kelvra {
 
+struct TLanguage;
+
 // Tasks as a spreadsheet reads them: UTF-8 CSV with a header row
 // "Title,Due date,Start date,Status,Recurrence", dates as yyyy-MM-dd, the
 // status as its number 0..5. A field holding a comma, a semicolon, a quote or
@@ -30,7 +32,7 @@ struct TCsvImport
 // dates as yyyy-MM-dd, dd/MM/yyyy or the window's short date, an empty
 // status meaning a new task. A row without a title, with an unreadable date
 // or status, or with an unclosed quote is skipped and reported.
-// The messages are in Italian or English.
-TCsvImport TasksFromCsv(const QByteArray &bytes, bool italian = false);
+// The messages are in `language`.
+TCsvImport TasksFromCsv(const QByteArray &bytes, const TLanguage &language);
 
 } // namespace kelvra

@@ -96,7 +96,8 @@ extern QString msgStatusRecurring;
 extern QString msgRowStarts;
 extern QString msgRowRecurs;
 
-// Set every message to its Italian or its English text.
+// Set every message to its Italian or its English text (LoadMessages with
+// that language).
 void LoadItalianMessages();
 void LoadEnglishMessages();
 

@@ -4,6 +4,7 @@
 #include "app/prompt.h"
 #include "integration/notificationhelper.h"
 #include "integration/reminderservice.h"
+#include "lang/language.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ TReminderOptions::TReminderOptions(QWidget *parent, QString systemctl)
     connect(edtRemindDays, &QSpinBox::valueChanged, this, &TReminderOptions::remindDaysChanged);
     connect(chkMorningReminders, &QCheckBox::toggled, this,
             &TReminderOptions::morningRemindersToggled);
-    retranslate(true);
+    retranslate(*Languages().front());
 }
 
 int TReminderOptions::remindDays() const
@@ -65,19 +66,15 @@ QDate TReminderOptions::horizon()
     return m_horizon;
 }
 
-void TReminderOptions::retranslate(bool italian)
+void TReminderOptions::retranslate(const TLanguage &language)
 {
-    m_italian = italian;
-    m_label->setText(italian ? QStringLiteral("avvisa giorni lavorativi prima")
-                             : QStringLiteral("remind working days ahead"));
-    edtRemindDays->setToolTip(
-        italian ? QStringLiteral("Le scadenze entro questi giorni lavorativi compaiono nella "
-                                 "notifica con quelle di oggi (0: solo oggi)")
-                : QStringLiteral("Deadlines within these working days appear in the "
-                                 "notification with today's (0: today only)"));
+    m_language = &language;
+    m_label->setText(language.text("avvisa giorni lavorativi prima"));
+    edtRemindDays->setToolTip(language.text("Le scadenze entro questi giorni lavorativi "
+                                            "compaiono nella notifica con quelle di oggi (0: "
+                                            "solo oggi)"));
     edtRemindDays->setAccessibleName(m_label->text());
-    chkMorningReminders->setText(italian ? QStringLiteral("avvisi ogni mattina, anche a app chiusa")
-                                         : QStringLiteral("remind each morning, also when closed"));
+    chkMorningReminders->setText(language.text("avvisi ogni mattina, anche a app chiusa"));
 }
 
 void TReminderOptions::morningRemindersToggled(bool on)
@@ -89,9 +86,7 @@ void TReminderOptions::morningRemindersToggled(bool on)
     // The box keeps telling the truth about what is installed.
     const QSignalBlocker quiet(chkMorningReminders);
     chkMorningReminders->setChecked(TReminderService::isInstalled());
-    ShowMessage((m_italian ? QStringLiteral("Avvisi del mattino non modificati: ")
-                           : QStringLiteral("Morning reminders not changed: ")) +
-                error);
+    ShowMessage(m_language->text("Avvisi del mattino non modificati: ") + error);
 }
 
 } // namespace kelvra

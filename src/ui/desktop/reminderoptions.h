@@ -9,6 +9,8 @@ class QSpinBox;
 
 namespace kelvra {
 
+struct TLanguage;
+
 // The reminder options of the options page: how many working days ahead the
 // due-task notification looks, and whether a user service presents it each
 // morning while the window is closed. The box shows whether that service is
@@ -25,7 +27,7 @@ public:
     // The last day the reminders reach today; worked out once a day for
     // each number of days.
     QDate horizon();
-    void retranslate(bool italian);
+    void retranslate(const TLanguage &language);
 
     QSpinBox *edtRemindDays;
     QCheckBox *chkMorningReminders;
@@ -41,7 +43,7 @@ private:
     int m_days = -1;
     QDate m_horizon;
     QString m_systemctl;
-    bool m_italian = true;
+    const TLanguage *m_language = nullptr;
 };
 
 } // namespace kelvra

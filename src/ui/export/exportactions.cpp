@@ -7,6 +7,7 @@
 #include "export/scheduledocument.h"
 #include "export/taskcsv.h"
 #include "export/taskics.h"
+#include "lang/language.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -23,19 +24,16 @@ namespace {
 struct TEntry
 {
     const char *name;
-    const char *italian;
-    const char *english;
+    const char *caption; // as designed
     void (TExportActions::*run)();
 };
 
 const TEntry kEntries[] = {
-    {"actPrintSchedule", "Stampa scadenziario…", "Print schedule…", &TExportActions::printSchedule},
-    {"actExportPdf", "Esporta scadenziario PDF…", "Export schedule as PDF…",
-     &TExportActions::exportPdf},
-    {"actExportCsv", "Esporta CSV…", "Export CSV…", &TExportActions::exportCsv},
-    {"actImportCsv", "Importa CSV…", "Import CSV…", &TExportActions::importCsv},
-    {"actExportIcs", "Esporta calendario .ics…", "Export calendar .ics…",
-     &TExportActions::exportIcs},
+    {"actPrintSchedule", "Stampa scadenziario…", &TExportActions::printSchedule},
+    {"actExportPdf", "Esporta scadenziario PDF…", &TExportActions::exportPdf},
+    {"actExportCsv", "Esporta CSV…", &TExportActions::exportCsv},
+    {"actImportCsv", "Importa CSV…", &TExportActions::importCsv},
+    {"actExportIcs", "Esporta calendario .ics…", &TExportActions::exportIcs},
 };
 
 } // namespace
@@ -52,16 +50,16 @@ TExportActions::TExportActions(QWidget *window, TExportSource source)
     retranslate();
 }
 
-QString TExportActions::text(const char *italian, const char *english) const
+QString TExportActions::text(const char *design) const
 {
-    return QString::fromUtf8(m_source.italian() ? italian : english);
+    return m_source.language().text(design);
 }
 
 void TExportActions::retranslate()
 {
     const QList<QAction *> actions = m_menu->actions();
     for (qsizetype i = 0; i < actions.size(); ++i)
-        actions[i]->setText(text(kEntries[i].italian, kEntries[i].english));
+        actions[i]->setText(text(kEntries[i].caption));
 }
 
 QString TExportActions::askSavePath(const QString &title, const QString &name,
@@ -77,8 +75,7 @@ bool TExportActions::write(const QString &path, const QByteArray &bytes, int cou
     if (!ReplaceFileAtomically(path, bytes, &error)) {
         WriteLog(QStringLiteral("Export to ") + path + QStringLiteral(" failed: ") + error,
                  TLogLevel::ERROR);
-        ShowMessage(text("Esportazione non riuscita: ", "Export failed: ") + path +
-                    QStringLiteral("\n") + error);
+        ShowMessage(text("Esportazione non riuscita: ") + path + QStringLiteral("\n") + error);
         return false;
     }
     WriteLog(QStringLiteral("Exported %1 tasks to ").arg(count) + path, TLogLevel::INFO);
@@ -90,36 +87,35 @@ void TExportActions::printSchedule()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Scadenziario"));
     QPrintDialog dialog(&printer, m_window);
-    dialog.setWindowTitle(text("Stampa scadenziario", "Print schedule"));
+    dialog.setWindowTitle(text("Stampa scadenziario"));
     if (dialog.exec() != QDialog::Accepted)
         return;
     PaintSchedule(
-        ScheduleHtml(m_source.visibleTasks(), {Today(), m_source.filters(), m_source.italian()}),
+        ScheduleHtml(m_source.visibleTasks(), {Today(), m_source.filters(), &m_source.language()}),
         &printer);
 }
 
 void TExportActions::exportPdf()
 {
     const QString path =
-        askSavePath(text("Esporta scadenziario PDF", "Export schedule as PDF"),
-                    QStringLiteral("scadenziario.pdf"), QStringLiteral("PDF (*.pdf)"));
+        askSavePath(text("Esporta scadenziario PDF"), QStringLiteral("scadenziario.pdf"),
+                    QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty())
         exportPdfTo(path);
 }
 
 void TExportActions::exportCsv()
 {
-    const QString path = askSavePath(text("Esporta CSV", "Export CSV"),
-                                     QStringLiteral("kelvra.csv"), QStringLiteral("CSV (*.csv)"));
+    const QString path = askSavePath(text("Esporta CSV"), QStringLiteral("kelvra.csv"),
+                                     QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty())
         exportCsvTo(path);
 }
 
 void TExportActions::exportIcs()
 {
-    const QString path =
-        askSavePath(text("Esporta calendario", "Export calendar"), QStringLiteral("scadenze.ics"),
-                    QStringLiteral("iCalendar (*.ics)"));
+    const QString path = askSavePath(text("Esporta calendario"), QStringLiteral("scadenze.ics"),
+                                     QStringLiteral("iCalendar (*.ics)"));
     if (!path.isEmpty())
         exportIcsTo(path);
 }
@@ -127,8 +123,8 @@ void TExportActions::exportIcs()
 void TExportActions::importCsv()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getOpenFileName(m_window, text("Importa CSV", "Import CSV"),
-                                                      folder, QStringLiteral("CSV (*.csv)"));
+    const QString path = QFileDialog::getOpenFileName(m_window, text("Importa CSV"), folder,
+                                                      QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty())
         importCsvFrom(path);
 }
@@ -136,7 +132,7 @@ void TExportActions::importCsv()
 bool TExportActions::exportPdfTo(const QString &path)
 {
     const QList<TTaskItem> tasks = m_source.visibleTasks();
-    const QString html = ScheduleHtml(tasks, {Today(), m_source.filters(), m_source.italian()});
+    const QString html = ScheduleHtml(tasks, {Today(), m_source.filters(), &m_source.language()});
     return write(path, SchedulePdf(html), int(tasks.size()));
 }
 
@@ -159,11 +155,11 @@ int TExportActions::importCsvFrom(const QString &path)
         WriteLog(QStringLiteral("Import from ") + path + QStringLiteral(" failed: ") +
                      file.errorString(),
                  TLogLevel::ERROR);
-        ShowMessage(text("Impossibile leggere ", "Cannot read ") + path + QStringLiteral("\n") +
+        ShowMessage(text("Impossibile leggere ") + path + QStringLiteral("\n") +
                     file.errorString());
         return 0;
     }
-    const TCsvImport found = TasksFromCsv(file.readAll(), m_source.italian());
+    const TCsvImport found = TasksFromCsv(file.readAll(), m_source.language());
     if (!found.error.isEmpty()) {
         WriteLog(QStringLiteral("Import from ") + path + QStringLiteral(": ") + found.error,
                  TLogLevel::ERROR);
@@ -177,10 +173,9 @@ int TExportActions::importCsvFrom(const QString &path)
                  TLogLevel::WARNING);
     WriteLog(QStringLiteral("Imported %1 tasks from ").arg(found.tasks.size()) + path,
              TLogLevel::INFO);
-    QString report = text("Attività importate: %1", "Tasks imported: %1").arg(found.tasks.size());
+    QString report = text("Attività importate: %1").arg(found.tasks.size());
     if (!found.skipped.isEmpty())
-        report += QStringLiteral("\n") +
-                  text("Righe scartate: %1", "Rows skipped: %1").arg(found.skipped.size()) +
+        report += QStringLiteral("\n") + text("Righe scartate: %1").arg(found.skipped.size()) +
                   QStringLiteral("\n") + found.skipped.join(u'\n');
     ShowMessage(report);
     return int(found.tasks.size());

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace kelvra {
 
+struct TLanguage;
+
 // What the export commands need from the window.
 struct TExportSource
 {
@@ -19,8 +21,8 @@ struct TExportSource
     std::function<QList<TTaskItem>()> visibleTasks;
     // Those filters in words, in the window's language; empty: none.
     std::function<QString()> filters;
-    // Whether the window speaks Italian.
-    std::function<bool()> italian;
+    // The window's language.
+    std::function<const TLanguage &()> language;
     // Adds imported tasks to the list as one change the user can undo.
     std::function<void(const QList<TTaskItem> &)> addTasks;
 };
@@ -52,7 +54,7 @@ public:
     int importCsvFrom(const QString &path);
 
 private:
-    QString text(const char *italian, const char *english) const;
+    QString text(const char *design) const;
     QString askSavePath(const QString &title, const QString &name, const QString &filter);
     bool write(const QString &path, const QByteArray &bytes, int count);
 

@@ -1,6 +1,7 @@
 #include "export/scheduledocument.h"
 
 #include "dates/datehelper.h"
+#include "lang/language.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -20,15 +21,13 @@ struct TDatedTask
     const TTaskItem *task;
 };
 
-QString StatusName(qint32 status, bool italian)
+QString StatusName(qint32 status, const TLanguage &language)
 {
-    static const char *const names[][2] = {
-        {"completato", "completed"}, {"blu", "blue"},  {"giallo", "yellow"},
-        {"arancione", "orange"},     {"rosso", "red"}, {"verde, ricorrente", "green, recurring"},
-    };
+    static const char *const names[] = {"completato", "blu",   "giallo",
+                                        "arancione",  "rosso", "verde, ricorrente"};
     if (status < 0 || status > 5)
         return QString::number(status);
-    return QString::fromUtf8(names[status][italian ? 0 : 1]);
+    return language.text(names[status]);
 }
 
 // The colours of the status squares, as the list shows them.
@@ -48,31 +47,29 @@ QString Html(const QString &text)
     return html;
 }
 
-QString Row(const TTaskItem &task, bool italian)
+QString Row(const TTaskItem &task, const TLanguage &language)
 {
     return QStringLiteral("<tr><td nowrap>%1</td><td>%2</td><td nowrap><span "
                           "style=\"color:%3\">&#9632;</span> "
                           "%4</td><td nowrap>%5</td></tr>")
         .arg(Html(task.DueDate), Html(task.Title), QLatin1String(StatusColor(task.ImageIndex)),
-             StatusName(task.ImageIndex, italian), Html(task.StartDate));
+             StatusName(task.ImageIndex, language), Html(task.StartDate));
 }
 
-QString TableStart(bool italian)
+QString TableStart(const TLanguage &language)
 {
-    return italian
-               ? QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" "
-                                "border=\"1\"><tr><th width=\"18%\">Scadenza</th><th>Titolo</th>"
-                                "<th width=\"20%\">Stato</th><th width=\"18%\">Inizio</th></tr>")
-               : QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" "
-                                "border=\"1\"><tr><th width=\"18%\">Due date</th><th>Title</th>"
-                                "<th width=\"20%\">Status</th><th width=\"18%\">Start</th></tr>");
+    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" "
+                          "border=\"1\"><tr><th width=\"18%\">%1</th><th>%2</th>"
+                          "<th width=\"20%\">%3</th><th width=\"18%\">%4</th></tr>")
+        .arg(language.text("Scadenza"), language.text("Titolo"), language.text("Stato"),
+             language.text("Inizio"));
 }
 
 } // namespace
 
 QString ScheduleHtml(const QList<TTaskItem> &tasks, const TScheduleHeader &header)
 {
-    const bool it = header.italian;
+    const TLanguage &language = *header.language;
     std::vector<TDatedTask> dated;
     dated.reserve(size_t(tasks.size()));
     for (const TTaskItem &task : tasks) {
@@ -89,14 +86,10 @@ QString ScheduleHtml(const QList<TTaskItem> &tasks, const TScheduleHeader &heade
 
     QString html = QStringLiteral("<html><body style=\"font-size:10pt\">");
     html += QStringLiteral("<h1>Scadenziario</h1><p>%1 %2<br>%3 %4</p>")
-                .arg(it ? QStringLiteral("Data:") : QStringLiteral("Date:"), DateText(header.date),
-                     it ? QStringLiteral("Filtri:") : QStringLiteral("Filters:"),
-                     header.filters.isEmpty()
-                         ? (it ? QStringLiteral("nessuno") : QStringLiteral("none"))
-                         : Html(header.filters));
+                .arg(language.text("Data:"), DateText(header.date), language.text("Filtri:"),
+                     header.filters.isEmpty() ? language.text("nessuno") : Html(header.filters));
     if (dated.empty())
-        html +=
-            it ? QStringLiteral("<p>Nessuna attività.</p>") : QStringLiteral("<p>No tasks.</p>");
+        html += language.text("<p>Nessuna attività.</p>");
 
     std::optional<QDate> weekStart;
     bool undatedHeading = false;
@@ -108,22 +101,22 @@ QString ScheduleHtml(const QList<TTaskItem> &tasks, const TScheduleHeader &heade
             if (!weekStart || *weekStart != monday) {
                 weekStart = monday;
                 heading = QStringLiteral("%1 %2 (%3 – %4)")
-                              .arg(it ? QStringLiteral("Settimana") : QStringLiteral("Week"))
+                              .arg(language.text("Settimana"))
                               .arg(entry.due->weekNumber())
                               .arg(DateText(monday), DateText(monday.addDays(6)));
             }
         } else if (!undatedHeading) {
             undatedHeading = true;
-            heading = it ? QStringLiteral("Senza data leggibile")
-                         : QStringLiteral("Without a readable date");
+            heading = language.text("Senza data leggibile");
         }
         if (!heading.isEmpty()) {
             if (tableOpen)
                 html += QStringLiteral("</table>");
-            html += QStringLiteral("<h3>") + heading + QStringLiteral("</h3>") + TableStart(it);
+            html +=
+                QStringLiteral("<h3>") + heading + QStringLiteral("</h3>") + TableStart(language);
             tableOpen = true;
         }
-        html += Row(*entry.task, it);
+        html += Row(*entry.task, language);
     }
     if (tableOpen)
         html += QStringLiteral("</table>");

@@ -10,12 +10,14 @@ class QPagedPaintDevice;
 
 namespace kelvra {
 
+struct TLanguage;
+
 // What the page header of a "scadenziario" says besides its title.
 struct TScheduleHeader
 {
-    QDate date;      // the day it was made
-    QString filters; // the filters in force, in words; empty: none
-    bool italian = true;
+    QDate date;                // the day it was made
+    QString filters;           // the filters in force, in words; empty: none
+    const TLanguage *language; // what the page says
 };
 
 // The "scadenziario": the given tasks sorted by due date and grouped by

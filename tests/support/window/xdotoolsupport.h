@@ -75,6 +75,30 @@ inline bool StartProgram(QProcess &program, const QString &binary)
     return program.waitForStarted();
 }
 
+#ifdef KELVRA_BINARY
+// Starts the program under test and waits for its main window, whose title
+// matches `title` once the start has run; its id, or empty when it never
+// showed. A moment more lets the window take the keyboard before keys come.
+inline QString StartProgramWindow(QProcess &program, const QString &title)
+{
+    if (!StartProgram(program, QStringLiteral(KELVRA_BINARY)))
+        return {};
+    const QString window = WaitForWindow(title);
+    if (!window.isEmpty())
+        QTest::qWait(300);
+    return window;
+}
+
+// Quits the program with Ctrl+Q in `window`; true when it ended normally,
+// with exit code 0.
+inline bool QuitProgram(QProcess &program, const QString &window)
+{
+    Type(window, QStringLiteral("ctrl+q"));
+    return program.waitForFinished(XdotoolTimeoutMs) &&
+           program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+#endif
+
 // The whole screen into `folder`/`name`.
 inline void Screenshot(const QString &folder, const QString &name)
 {
