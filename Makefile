@@ -21,7 +21,7 @@ bench: deps-bench
 # UndefinedBehaviorSanitizer; each runs FUZZ_SECONDS from its seed inputs.
 fuzz:
 	./scripts/install-deps --fuzz
-	cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVRA_SANITIZE=ON -DKELVRA_BUILD_FUZZ=ON \
 	  -DKELVRA_BUILD_TESTS=OFF -DKELVRA_BUILD_BENCH=OFF
 	cmake --build build/fuzz --target fuzz_targets -j $(JOBS)

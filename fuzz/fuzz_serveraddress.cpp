@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (address->ipv6)
         Check(QHostAddress(parsed.host()) == QHostAddress(address->host), "the address is kept");
     else
-        Check(parsed.host().compare(address->host, Qt::CaseInsensitive) == 0, "the host is kept");
+        Check(parsed.host(QUrl::FullyEncoded).compare(address->host, Qt::CaseInsensitive) == 0,
+              "the host is kept");
     return 0;
 }

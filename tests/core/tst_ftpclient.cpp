@@ -168,6 +168,26 @@ void TestFtpClient::serverField_data()
                                 << "" << 0 << "";
     QTest::newRow("control character in a name")
         << QStringLiteral("ftp\x1b.studio.it") << "" << 0 << "";
+    // The network library fills in or reads these otherwise than written:
+    // the connection would go to another machine.
+    QTest::newRow("IPv4 with three parts") << "192.1.10"
+                                           << "" << 0 << "";
+    QTest::newRow("IPv4 as one number") << "3232235786"
+                                        << "" << 0 << "";
+    QTest::newRow("IPv4 with a leading zero") << "010.0.0.1:21"
+                                              << "" << 0 << "";
+    QTest::newRow("IPv4 in hexadecimal") << "0x7f000001"
+                                         << "" << 0 << "";
+    QTest::newRow("IPv4 in binary") << "0b10"
+                                    << "" << 0 << "";
+    QTest::newRow("IPv4 part over 255") << "192.168.1.256"
+                                        << "" << 0 << "";
+    QTest::newRow("IPv4 with a trailing dot") << "192.168.1.10."
+                                              << "" << 0 << "";
+    QTest::newRow("IPv4 with a zero part") << "10.0.0.1"
+                                           << "10.0.0.1" << 21 << "10.0.0.1:21";
+    QTest::newRow("name with numbers") << "ftp.0x7f.10"
+                                       << "ftp.0x7f.10" << 21 << "ftp.0x7f.10:21";
 }
 
 void TestFtpClient::serverField()

@@ -127,6 +127,8 @@ void TestTaskFile::saveConvertsToAscii_data()
     // Typed or pasted as a letter followed by a combining accent.
     QTest::newRow("decomposed accents")
         << QStringLiteral("Caffe\u0300 citta\u0300 n\u0303") << QByteArray("Caffe citta n");
+    // Nothing before them to belong to: the title must not vanish.
+    QTest::newRow("accents alone") << QStringLiteral("\u0301\u0300x") << QByteArray("?x");
     QTest::newRow("Chinese") << QStringLiteral("中文") << QByteArray("??");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u'x' << QByteArray("?x");
     QTest::newRow("euro sign") << QStringLiteral("€ 5") << QByteArray("? 5");
@@ -500,6 +502,15 @@ void TestTaskFile::datesKeepTheirDayAcrossLocales_data()
                                      << "31/02/2026"
                                      << "31/02/2026"
                                      << "31/02/2026";
+    // Spelled in ASCII, "¹" would be a 1, and the text a date of its own.
+    QTest::newRow("no date, with a superscript one") << "it_IT"
+                                                     << "¹/10/2026"
+                                                     << "¹/10/2026"
+                                                     << "?/10/2026";
+    QTest::newRow("date with accented words after") << "en_US"
+                                                    << "20/12/2026 più tardi"
+                                                    << "12/20/2026 più tardi"
+                                                    << "20/12/2026 piu tardi";
 }
 
 void TestTaskFile::datesKeepTheirDayAcrossLocales()

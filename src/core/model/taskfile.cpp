@@ -4,6 +4,7 @@
 #include "app/filehelper.h"
 #include "app/loghelper.h"
 #include "app/prompt.h"
+#include "dates/datehelper.h"
 #include "lang/langhelper.h"
 #include "model/backuphelper.h"
 #include "model/taskfilereader.h"
@@ -33,6 +34,25 @@ QByteArray readTaskFileBytes(const QString &path)
                                  file.errorString().toStdString());
     }
     return bytes;
+}
+
+// A date field as it is stored. A text that is no date keeps every character
+// outside ASCII as one "?" instead of its ASCII spelling, which could make it
+// read back as a date the user never gave ("¹/10/2026" as 1 October 2026).
+QString storedDateText(const TStoredDateConverter &dates, const QString &text)
+{
+    QString stored = dates.toStored(text);
+    if (stored != text)
+        return stored;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (stored[i].unicode() < 0x80)
+            continue;
+        // A character outside the Basic Multilingual Plane is one "?" too.
+        if (stored[i].isHighSurrogate() && i + 1 < stored.size() && stored[i + 1].isLowSurrogate())
+            stored.remove(i + 1, 1);
+        stored[i] = u'?';
+    }
+    return stored;
 }
 
 } // namespace
@@ -100,7 +120,7 @@ QByteArray TaskFileBytes(const TTaskList &list)
             // Fields 2 and 3 are the due and start dates: written in the one
             // form every device reads alike, whatever its locale.
             if (index == 2 || index == 3)
-                writer.append(dates.toStored(index == 2 ? item.DueDate : item.StartDate),
+                writer.append(storedDateText(dates, index == 2 ? item.DueDate : item.StartDate),
                               TAsciiWriter::TLineBreaks::AsSpaces);
             else
                 writer.append(field, TAsciiWriter::TLineBreaks::AsSpaces);

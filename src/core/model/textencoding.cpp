@@ -301,6 +301,11 @@ char *TAsciiWriter::append(QStringView text, TLineBreaks lineBreaks)
                 computed = asciiFor(c);
                 spelling = computed;
             }
+            // A combining mark at the very start has no letter to belong to;
+            // dropping it could leave a title or date empty, and a task
+            // without one is not read back.
+            if (spelling.isEmpty() && dst == m_bytes.constData() + start)
+                spelling = "?";
             m_pos = dst;
             makeRoom(spelling.size() + (end - src));
             dst = std::copy(spelling.begin(), spelling.end(), m_pos);

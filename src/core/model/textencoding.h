@@ -27,7 +27,8 @@ QString DecodeWindows1252(QByteArrayView bytes);
 // its plain letter (e with grave accent becomes e, also when the accent is a
 // separate combining mark after it), a few letters and
 // typographic marks become their usual ASCII spelling (ß as ss, curly quotes
-// as straight ones), and every other character outside ASCII becomes one "?".
+// as straight ones), and every other character outside ASCII becomes one "?",
+// as does a combining mark at the start of the text, which has no letter.
 void AppendAsAscii(QByteArray &out, QStringView text);
 QByteArray ToAscii(QStringView text);
 

@@ -52,6 +52,37 @@ bool isIpv6(const QString &text)
     return parsed.setAddress(text) && parsed.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
+// A host made only of numbers (decimal, octal, "0x" hexadecimal or "0b"
+// binary) is an IPv4 address to the URL parser and the network library, and
+// only its full form of four decimal numbers names the server the user means:
+// "192.1.10" is read as 192.1.0.10, "010.0.0.1" as 8.0.0.1, "0x7f000001" as
+// 127.0.0.1 and "0b10" as 0.0.0.2.
+bool isNumericHost(const QString &host)
+{
+    const QStringList labels = (host.endsWith(u'.') ? host.chopped(1) : host).split(u'.');
+    return std::all_of(labels.cbegin(), labels.cend(), [](const QString &label) {
+        const bool hex = label.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+        const bool binary = label.startsWith(QLatin1String("0b"), Qt::CaseInsensitive);
+        const QStringView digits = QStringView(label).mid(hex || binary ? 2 : 0);
+        return (hex || !digits.isEmpty()) &&
+               std::all_of(digits.begin(), digits.end(), [hex, binary](QChar c) {
+                   return binary
+                              ? (c == u'0' || c == u'1')
+                              : (c >= u'0' && c <= u'9') ||
+                                    (hex && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')));
+               });
+    });
+}
+
+bool isFullIpv4(const QString &host)
+{
+    const QStringList parts = host.split(u'.');
+    return parts.size() == 4 && std::all_of(parts.cbegin(), parts.cend(), [](const QString &part) {
+               return !part.isEmpty() && part.size() <= 3 &&
+                      !(part.size() > 1 && part.front() == u'0') && part.toInt() <= 255;
+           });
+}
+
 } // namespace
 
 QString TFtpAddress::authority() const
@@ -135,6 +166,10 @@ std::optional<TFtpAddress> ParseFtpServer(const QString &field, QString *error)
             !ascii.isEmpty() && std::all_of(ascii.cbegin(), ascii.cend(), isHostNameChar);
         if (!valid)
             return fail(QStringLiteral("\"%1\" is not a valid FTP server name or address.")
+                            .arg(address.host));
+        if (isNumericHost(ascii) && !isFullIpv4(ascii))
+            return fail(QStringLiteral("\"%1\" is not a valid IPv4 address; write it as four "
+                                       "numbers from 0 to 255, such as 192.168.1.10.")
                             .arg(address.host));
         address.host = ascii;
     }
