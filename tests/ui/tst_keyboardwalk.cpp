@@ -1,13 +1,13 @@
 // The window without a mouse: Tab and Shift+Tab reach every control of each
 // page in reading order and come back round, the open drawer keeps the keys
 // to itself, and the control that has the keyboard looks it.
-#include "app/clock.h"
 #include "appstyle.h"
 #include "drawer.h"
 #include "formsupport.h"
 #include "mainwindow.h"
 #include "popupeditor.h"
 #include "tasksupport.h"
+#include "windowfixture.h"
 #include "windowsupport.h"
 
 #include <QAbstractScrollArea>
@@ -136,40 +136,33 @@ private:
     // once it has left, and lists those that looked the same.
     QList<QWidget *> Walk(Qt::Key key, QStringList *unmarked = nullptr);
 
-    std::unique_ptr<test::TempHome> m_home;
-    std::unique_ptr<test::PromptRecorder> m_prompt;
-    std::unique_ptr<TForm1> m_form;
+    TForm1 &form() { return m_window.form(); }
+
+    test::WindowFixture m_window;
 };
 
 void TestKeyboardWalk::initTestCase()
 {
     ApplyKelvraStyle(*qApp);
-    SetClockForTests([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 30)); });
+    m_window.now = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
 }
 
 void TestKeyboardWalk::init()
 {
-    m_home = std::make_unique<test::TempHome>();
-    m_prompt = std::make_unique<test::PromptRecorder>();
-    m_form = test::StartQuietForm();
-    QVERIFY(m_form);
+    QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
     // Rows in the list and an undo step, so the controls that need them are
     // enabled.
     TaskList().clear();
     TaskList().append(test::MakeTask(QStringLiteral("Memoria"), 4, QStringLiteral("20/12/2026")));
     TaskList().append(test::MakeTask(QStringLiteral("Udienza"), 1, QStringLiteral("21/12/2026")));
-    m_form->RebuildListViewFromData();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    form().RebuildListViewFromData();
+    form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form()));
 }
 
 void TestKeyboardWalk::cleanup()
 {
-    m_form.reset();
-    m_prompt.reset();
-    m_home.reset();
-    TaskList().clear();
-    RowMap().clear();
+    m_window.stop();
 }
 
 QList<QWidget *> TestKeyboardWalk::Walk(Qt::Key key, QStringList *unmarked)
@@ -214,7 +207,7 @@ void TestKeyboardWalk::tabWalksEachPageInReadingOrder()
 {
     QFETCH(int, page);
     QFETCH(QString, within);
-    TForm1 &f = *m_form;
+    TForm1 &f = form();
     f.TabControl1->setCurrentIndex(page);
     QApplication::processEvents();
     // The walk starts where a reader starts: the drawer's button, top left.
@@ -258,7 +251,7 @@ void TestKeyboardWalk::tabWalksEachPageInReadingOrder()
 
 void TestKeyboardWalk::openDrawerKeepsTheKeys()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = form();
     f.btnHamburger->setFocus(Qt::TabFocusReason);
     QTest::keyClick(f.btnHamburger, Qt::Key_Space);
     QVERIFY(f.IsDrawerOpen());
@@ -297,7 +290,7 @@ void TestKeyboardWalk::openDrawerKeepsTheKeys()
 
 void TestKeyboardWalk::popupWalksInReadingOrder()
 {
-    TForm1 &f = *m_form;
+    TForm1 &f = form();
     test::PopupWatcher watcher(f);
     QList<QWidget *> forward;
     QList<QWidget *> backward;
