@@ -632,9 +632,9 @@ void TestLifecycle::secondCopyEndsAtOnce()
     first.setProgram(QStringLiteral(KELVRA_BINARY));
     first.start();
     QVERIFY(first.waitForStarted());
-    // Up to the end of its start: the tutorial's look at the settings, the
-    // second reading of kelvra.ini, comes after the start's last line.
-    QTRY_VERIFY_WITH_TIMEOUT(LogMessages("INFO").filter(SettingsFilePath()).size() >= 2 &&
+    // Up to the end of its start: the start logs the settings twice, and the
+    // tutorial's look at them, the third line, comes after the start's last.
+    QTRY_VERIFY_WITH_TIMEOUT(LogMessages("INFO").filter(SettingsFilePath()).size() >= 3 &&
                                  (LogMessages("INFO").contains(QStringLiteral("...startup end")) ||
                                   LogMessages("INFO").contains(QStringLiteral("...fine avvio"))),
                              30000);
