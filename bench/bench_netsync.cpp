@@ -9,13 +9,13 @@
 //    vs a plain GET, a save (download, merge, conditional PUT) vs a plain
 //    PUT of the same bytes.
 
-#include "app/davclient.h"
 #include "app/filehelper.h"
 #include "app/loghelper.h"
 #include "benchtasks.h"
 #include "lang/langhelper.h"
 #include "model/taskfile.h"
 #include "model/undoredohelper.h"
+#include "net/httpclient.h"
 #include "sync/ftpclient.h"
 #include "sync/netsync.h"
 #include "sync/webdavtaskfile.h"
@@ -171,7 +171,7 @@ struct TDavShared
     TWebDavFields fields;
     TTaskList list;
     TTaskListHistory history;
-    DavClient client; // for the baseline
+    THttpClient client; // for the baseline
 };
 
 void BM_NetLoadWebDav(benchmark::State &state)

@@ -1,10 +1,10 @@
-#include "app/davclient.h"
 #include "app/filehelper.h"
 #include "app/loghelper.h"
 #include "integration/calendarhelper.h"
 #include "integration/calendarstore.h"
 #include "lang/langhelper.h"
 #include "localserver.h"
+#include "net/httpclient.h"
 #include "testsupport.h"
 
 #include <libical/ical.h>
@@ -242,7 +242,7 @@ void TestCalendar::init()
 void TestCalendar::cleanup()
 {
     SetCalendarAccount({});
-    SetCalendarNetworkTimeout(3000);
+    SetHttpTimeouts({3000});
 }
 
 void TestCalendar::cleanupTestCase()
@@ -253,8 +253,8 @@ void TestCalendar::cleanupTestCase()
 QString TestCalendar::newCollection()
 {
     const QString url = m_radicale->url(User + QStringLiteral("/c%1/").arg(++m_collections));
-    DavClient client(User, Password, 3000);
-    const DavResponse made = client.send("MKCALENDAR", QUrl(url), {});
+    THttpClient client(User, Password);
+    const THttpResponse made = client.send("MKCALENDAR", QUrl(url), {});
     if (made.status != 201)
         qWarning("MKCALENDAR answered %d", made.status);
     return url;
@@ -455,15 +455,16 @@ void TestCalendar::overLongAnswerIsAFailure()
     const auto server = LocalServer::start(
         {FixturePath(QStringLiteral("http/hostile-server.py")), QStringLiteral("{port}")});
     QVERIFY(server);
-    DavClient client(User, Password, 3000);
+    THttpClient client(User, Password);
     for (const QString &path : {QStringLiteral("endless"), QStringLiteral("huge")}) {
-        const DavResponse answer = client.send("REPORT", QUrl(server->url(path)), {});
-        QCOMPARE(answer.failure, DavFailure::TooLong);
+        const THttpResponse answer = client.send("REPORT", QUrl(server->url(path)), {});
+        QCOMPARE(answer.failure, THttpFailure::TooLong);
         QVERIFY2(answer.failureText.contains(QStringLiteral("the answer is longer than")),
                  qPrintable(path + QStringLiteral(": ") + answer.failureText));
     }
     // A server's reason phrase is quoted short and without control characters.
-    const DavResponse dirty = client.send("REPORT", QUrl(server->url(QStringLiteral("dirty"))), {});
+    const THttpResponse dirty =
+        client.send("REPORT", QUrl(server->url(QStringLiteral("dirty"))), {});
     QCOMPARE(dirty.status, 500);
     QVERIFY(dirty.statusText().size() < 200);
     QVERIFY2(dirty.statusText().startsWith(QStringLiteral("500 ?[31mBad?zzz")),
@@ -545,7 +546,7 @@ void TestCalendar::unreachableStore()
     QFETCH(QString, server);
     QFETCH(QString, reason);
     TempHome home;
-    SetCalendarNetworkTimeout(300);
+    SetHttpTimeouts({300});
     QTemporaryDir dir;
     std::unique_ptr<LocalServer> running;
     TCalendarAccount account{QStringLiteral("http://127.0.0.1:%1/avv/c/").arg(FreePort()), User,
@@ -703,7 +704,7 @@ void TestCalendar::changedMeanwhileIsNotOverwritten()
     const std::optional<CalendarEntry> entry = store->find(QStringLiteral("Udienza"), Day1);
     QVERIFY(entry);
     const QByteArray theirs = QByteArray(entry->calendar).replace("Udienza", "Udienza (loro)");
-    DavClient other(User, Password, 3000);
+    THttpClient other(User, Password);
     QVERIFY(other
                 .send("PUT", QUrl(entry->resource), theirs,
                       {{"Content-Type", "text/calendar; charset=utf-8"}})

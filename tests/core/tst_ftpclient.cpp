@@ -429,7 +429,7 @@ void TestFtpClient::stalledServerTimesOut()
     // The server sends 64 KiB of this file and then nothing, connection open.
     QVERIFY(WriteAll(m_plain->home() + QStringLiteral("/stall.tsv"), randomBytes(1024 * 1024)));
     TFtpClient client = clientFor(m_plain->serverField());
-    client.setTimeoutMs(500);
+    client.setTimeouts({500});
     const TFtpResult result = client.download(QString(), QStringLiteral("stall.tsv"));
     QCOMPARE(result.failure, TFtpFailure::TimedOut);
     QVERIFY2(result.message.contains(QStringLiteral("did not answer for 500 ms")),
@@ -448,7 +448,7 @@ void TestFtpClient::slowTransferKeepsEventsTurning()
     const QByteArray bytes = randomBytes(96 * 1024);
     QVERIFY(WriteAll(m_plain->home() + QStringLiteral("/slow.tsv"), bytes));
     TFtpClient client = clientFor(m_plain->serverField());
-    client.setTimeoutMs(1000);
+    client.setTimeouts({1000});
 
     int ticks = 0;
     std::optional<TFtpResult> second;
@@ -473,7 +473,7 @@ void TestFtpClient::slowTransferKeepsEventsTurning()
 
     QVERIFY2(result.ok(), qPrintable(result.message));
     QVERIFY(result.data == bytes);
-    QVERIFY(clock.elapsed() > client.timeoutMs());
+    QVERIFY(clock.elapsed() > client.timeouts().idleMs);
     QVERIFY(ticks >= 5);
     QVERIFY(second.has_value());
     QCOMPARE(second->failure, TFtpFailure::AlreadyConnected);

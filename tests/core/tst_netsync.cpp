@@ -1,10 +1,10 @@
 #include "app/filehelper.h"
 #include "app/loghelper.h"
-#include "app/nettimeout.h"
 #include "ftpserver.h"
 #include "lang/langhelper.h"
 #include "model/taskfile.h"
 #include "model/undoredohelper.h"
+#include "net/networktimeouts.h"
 #include "sync/ftpclient.h"
 #include "sync/netsync.h"
 #include "tasksupport.h"
@@ -164,7 +164,7 @@ void TestNetSync::init()
 
 void TestNetSync::cleanup()
 {
-    SetNetworkTimeoutMsForTests(0);
+    SetFtpTimeouts({});
     // Whatever happened, the download's temporary file is gone.
     QVERIFY(!QFileInfo::exists(tempFilePath()));
     verifyNoPasswordShown();
@@ -341,7 +341,7 @@ void TestNetSync::failures()
     QFETCH(QString, words);
     const TFtpFields fields{server.isEmpty() ? m_plain->serverField() : server, dir,
                             FtpTestServer::user(), password};
-    SetNetworkTimeoutMsForTests(timeoutMs);
+    SetFtpTimeouts({timeoutMs});
     m_list = MakeList({QStringLiteral("A"), QStringLiteral("B")});
     QVERIFY(SaveTasks(m_list));
     const QByteArray local = ReadAll(TaskFilePath());
@@ -373,7 +373,7 @@ void TestNetSync::failures()
     }
 
     // Nothing stays open: the next load connects afresh.
-    SetNetworkTimeoutMsForTests(0);
+    SetFtpTimeouts({});
     QVERIFY(putRemote(*m_plain, QStringLiteral("fresh"), taskLines(1)));
     QVERIFY(NetLoadFromFTP(m_client, fieldsFor(*m_plain, QStringLiteral("fresh")), hooks(), m_list,
                            m_history));

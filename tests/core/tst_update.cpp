@@ -1,7 +1,7 @@
 #include "app/deployment.h"
-#include "app/nettimeout.h"
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
+#include "net/networktimeouts.h"
 #include "testsupport.h"
 #include "update/certvalidator.h"
 #include "update/updatehelper.h"
@@ -75,7 +75,7 @@ void TestUpdate::initTestCase()
     QVERIFY(ca.open(QIODevice::ReadOnly));
     SetUpdateTransportForTests(
         {QStringLiteral("127.0.0.1"), QSslCertificate::fromDevice(&ca, QSsl::Pem)});
-    SetNetworkTimeoutMsForTests(2000);
+    SetHttpTimeouts({2000});
     SetUrlOpener([this](const QUrl &url) {
         m_opened << url.toString();
         return true;
@@ -214,10 +214,10 @@ void TestUpdate::httpTimeoutMs()
 {
     QFETCH(int, network);
     QFETCH(int, http);
-    const int saved = NetworkTimeoutMs();
-    SetNetworkTimeoutMsForTests(network);
+    const THttpTimeouts saved = HttpTimeouts();
+    SetHttpTimeouts({network});
     const int result = HttpTimeoutMs();
-    SetNetworkTimeoutMsForTests(saved);
+    SetHttpTimeouts(saved);
     QCOMPARE(result, http);
 }
 
@@ -385,7 +385,8 @@ void TestUpdate::certificate()
     QCOMPARE(errors[0], QStringLiteral("UpdateHelper: certificate rejected for %1. Reasons: %2. "
                                        "CertName: %3. Subject: CN=%3, O=Kelvra Test")
                             .arg(host, reasons, certName));
-    QVERIFY2(errors[1].startsWith(QStringLiteral("UpdateHelper: HTTP error: SSL handshake failed")),
+    QVERIFY2(errors[1].startsWith(
+                 QStringLiteral("UpdateHelper: HTTP error: The encrypted connection (TLS) to ")),
              qPrintable(errors[1]));
     QVERIFY(info.contains(QStringLiteral("Version found on site: ")));
     QVERIFY(!info.join(u'\n').contains(QStringLiteral("accepted")));
@@ -428,10 +429,10 @@ void TestUpdate::stallingServerIsGivenUp_data()
 
     QTest::newRow("never answers") << "silent"
                                    << "versions"
-                                   << "no answer from the server within 300 ms";
+                                   << " for 300 ms";
     QTest::newRow("dribbles for ever") << "serve"
                                        << "trickle"
-                                       << "the answer took longer than 900 ms";
+                                       << " took longer than 900 ms";
     // Neither is held whole, nor written into the log or a question.
     QTest::newRow("100 MB") << "serve"
                             << "huge"
@@ -451,12 +452,15 @@ void TestUpdate::stallingServerIsGivenUp()
     QVERIFY(server);
     useVersionUrl(
         QStringLiteral("https://%1:%2/%3/").arg(kVersionHost).arg(server->port()).arg(path));
-    SetNetworkTimeoutMsForTests(300);
+    SetHttpTimeouts({300, 900});
     runCheck(true);
-    SetNetworkTimeoutMsForTests(2000);
+    SetHttpTimeouts({2000});
 
-    QCOMPARE(LogMessages(QStringLiteral("ERROR")),
-             QStringList{QStringLiteral("UpdateHelper: HTTP error: ") + error});
+    const QStringList errors = LogMessages(QStringLiteral("ERROR"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.constFirst().startsWith(QStringLiteral("UpdateHelper: HTTP error: ")) &&
+                 errors.constFirst().endsWith(error),
+             qPrintable(errors.constFirst()));
     QVERIFY(
         LogMessages(QStringLiteral("INFO")).contains(QStringLiteral("Version found on site: ")));
     QCOMPARE(m_prompt->questions, QStringList());

@@ -1,6 +1,5 @@
 #include "app/filehelper.h"
 #include "app/loghelper.h"
-#include "app/nettimeout.h"
 #include "app/settingshelper.h"
 #include "devicesupport.h"
 #include "ftpserver.h"
@@ -8,6 +7,7 @@
 #include "localserver.h"
 #include "model/taskfile.h"
 #include "model/undoredohelper.h"
+#include "net/networktimeouts.h"
 #include "sync/ftpclient.h"
 #include "sync/netsync.h"
 #include "sync/trustedcertificates.h"
@@ -136,7 +136,7 @@ void TestWebDavSync::init()
 
 void TestWebDavSync::cleanup()
 {
-    SetNetworkTimeoutMsForTests(0);
+    SetHttpTimeouts({});
     m_prompt.reset();
     m_outer->activate();
     QLocale::setDefault(QLocale::c());
@@ -226,7 +226,7 @@ void TestWebDavSync::changeBetweenFetchAndStoreIsMerged()
     QVERIFY(NetLoadFromWebDav(shared, {}, device.list, device.history));
 
     device.list.append(task(QStringLiteral("Mia"), 1, QStringLiteral("02/03/2027")));
-    TWebDavTaskFile file(shared.url, shared.user, shared.password, NetworkTimeoutMs());
+    TWebDavTaskFile file(shared.url, shared.user, shared.password, HttpTimeouts());
     InterruptedRemote interrupted(file, [&] {
         putRemote(remote, "1\tComune\t01/03/2027\t\t\r\n1\tAltrui\t03/03/2027\t\t\r\n");
     });
@@ -299,7 +299,7 @@ void TestWebDavSync::slowUploadEndsWithATimeOut()
     const auto faults = LocalServer::start(
         {FixturePath(QStringLiteral("http/webdav-faults.py")), QStringLiteral("{port}")});
     QVERIFY(faults);
-    SetNetworkTimeoutMsForTests(300);
+    SetHttpTimeouts({300});
     const TWebDavFields slow{faults->url(QStringLiteral("slow/")),
                              WebDavTestServer::user(),
                              WebDavTestServer::password(),

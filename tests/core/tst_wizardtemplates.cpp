@@ -2,6 +2,7 @@
 #include "app/textfilereader.h"
 #include "lang/langhelper.h"
 #include "localserver.h"
+#include "net/networktimeouts.h"
 #include "testsupport.h"
 #include "wizard/nethelper.h"
 #include "wizard/wizardtemplates.h"
@@ -116,7 +117,7 @@ void TestWizardTemplates::initTestCase()
     LoadEnglishMessages();
     // Short enough that the stalling servers below cost seconds, long enough
     // for a loaded machine to serve a small file.
-    SetDownloadTimeouts({1500, 3000});
+    SetHttpTimeouts({1500, 3000});
 }
 
 void TestWizardTemplates::builtInContent()
@@ -261,11 +262,11 @@ void TestWizardTemplates::failedDownloadWritesBuiltIn_data()
     QTest::addColumn<QString>("reason"); // a part of the logged message
 
     QTest::newRow("not found") << "404"
-                               << "server replied: File not found";
+                               << "status 404";
     QTest::newRow("connection refused") << "refused"
                                         << "refused";
     QTest::newRow("silent server") << "silent"
-                                   << "no answer from the server for 1500 ms";
+                                   << "for 1500 ms";
     QTest::newRow("trickling server") << "trickle"
                                       << "took longer than 3000 ms";
     QTest::newRow("not an http address") << "ftp"

@@ -5,10 +5,10 @@
 // turning its events meanwhile, and the memory the answers could take stays
 // bounded.
 #include "app/filehelper.h"
-#include "app/nettimeout.h"
 #include "formsupport.h"
 #include "lang/langhelper.h"
 #include "localserver.h"
+#include "net/networktimeouts.h"
 #include "testsupport.h"
 #include "update/updatehelper.h"
 #include "wizard/nethelper.h"
@@ -63,11 +63,10 @@ private:
     int m_beats = 0;
 };
 
-// The whole wizard download may take this long; the trickle is given up by it.
-constexpr int kDownloadTotalMs = 2000;
-// The version check gives up a transfer silent for this long, and any answer
-// after three times as long.
-constexpr int kNetworkTimeoutMs = 300;
+// The wizard download and the version check give up a transfer silent for
+// this long, and any answer that takes longer than the whole time (the
+// trickle is given up by it).
+constexpr THttpTimeouts kTimeouts{300, 2000};
 // A frozen event loop would be held for the whole download, a responsive one
 // for no more than the odd slow step of a sanitised start.
 constexpr qint64 kLongestGapMs = 1000;
@@ -95,8 +94,7 @@ void TestHostileServers::initTestCase()
     m_server = LocalServer::start(
         {FixturePath(QStringLiteral("http/hostile-server.py")), QStringLiteral("{port}")});
     QVERIFY(m_server);
-    SetDownloadTimeouts({1000, kDownloadTotalMs});
-    SetNetworkTimeoutMsForTests(kNetworkTimeoutMs);
+    SetHttpTimeouts(kTimeouts);
     // The version check runs at every start, not on one in nine.
     SetRandomDrawForTests([](int n) { return n - 2; });
     // A first window in a home of its own, so that what any window takes
@@ -108,8 +106,7 @@ void TestHostileServers::initTestCase()
 void TestHostileServers::cleanupTestCase()
 {
     SetRandomDrawForTests({});
-    SetNetworkTimeoutMsForTests(0);
-    SetDownloadTimeouts({});
+    SetHttpTimeouts({});
 }
 
 void TestHostileServers::startSurvivesHostileServers_data()
@@ -124,9 +121,8 @@ void TestHostileServers::startSurvivesHostileServers_data()
     QTest::newRow("100 MB") << "huge"
                             << "the answer is longer than 524288 bytes"
                             << "the answer is longer than 1024 bytes";
-    QTest::newRow("a byte every 50 ms")
-        << "trickle" << QStringLiteral("the download took longer than %1 ms").arg(kDownloadTotalMs)
-        << QStringLiteral("the answer took longer than %1 ms").arg(3 * kNetworkTimeoutMs);
+    const QString tooLong = QStringLiteral("took longer than %1 ms").arg(kTimeouts.smallAnswerMs);
+    QTest::newRow("a byte every 50 ms") << "trickle" << tooLong << tooLong;
 }
 
 void TestHostileServers::startSurvivesHostileServers()
@@ -161,11 +157,16 @@ void TestHostileServers::startSurvivesHostileServers()
 
     // Both failures are told in a line of their own, the wizard's as a
     // warning since the built-in templates stand in for the download.
+    const auto told = [](const QStringList &lines, const QString &prefix, const QString &reason) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+            return line.startsWith(prefix) && line.endsWith(reason);
+        });
+    };
     const QStringList warnings = LogMessages(QStringLiteral("WARNING"));
-    QVERIFY2(warnings.contains(QStringLiteral("HTTP download error: ") + wizardError),
+    QVERIFY2(told(warnings, QStringLiteral("HTTP download error: "), wizardError),
              qPrintable(warnings.join(u'\n')));
     const QStringList errors = LogMessages(QStringLiteral("ERROR"));
-    QVERIFY2(errors.contains(QStringLiteral("UpdateHelper: HTTP error: ") + versionError),
+    QVERIFY2(told(errors, QStringLiteral("UpdateHelper: HTTP error: "), versionError),
              qPrintable(errors.join(u'\n')));
     QCOMPARE(ReadAll(WizardFilePath()), BuiltInWizardContent());
     QCOMPARE(prompt.questions, QStringList());

@@ -1,7 +1,7 @@
 #include "integration/caldavstore.h"
 
-#include "app/davclient.h"
 #include "integration/calendarical.h"
+#include "net/httpclient.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -143,7 +143,7 @@ int defaultPort(const QUrl &url)
 
 // Throws unless the server did what was asked. `what` names the request for
 // the log: "the new appointment", "the change", "the deletion".
-void requireSuccess(const DavResponse &answer, const QString &what)
+void requireSuccess(const THttpResponse &answer, const QString &what)
 {
     if (answer.ok())
         return;
@@ -163,9 +163,9 @@ QByteArray ifMatch(const QByteArray &etag)
 } // namespace
 
 CalDavStore::CalDavStore(const QString &url, const QString &user, const QString &password,
-                         int timeoutMs)
+                         const THttpTimeouts &timeouts)
     : m_collection(url.trimmed(), QUrl::StrictMode),
-      m_client(std::make_unique<DavClient>(user, password, timeoutMs))
+      m_client(std::make_unique<THttpClient>(user, password, timeouts))
 {
     // Credentials belong in their own settings; none travel in the address.
     m_collection.setUserInfo(QString());
@@ -175,11 +175,11 @@ CalDavStore::CalDavStore(const QString &url, const QString &user, const QString 
 
 CalDavStore::~CalDavStore() = default;
 
-DavResponse CalDavStore::request(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                                 const DavHeaders &headers)
+THttpResponse CalDavStore::request(const QByteArray &method, const QUrl &url,
+                                   const QByteArray &body, const THttpHeaders &headers)
 {
-    DavResponse answer = m_client->send(method, url, body, headers);
-    if (answer.failure != DavFailure::None)
+    THttpResponse answer = m_client->send(method, url, body, headers);
+    if (answer.failure != THttpFailure::None)
         throw CalendarError(answer.failureText);
     return answer;
 }
@@ -202,8 +202,8 @@ void CalDavStore::open()
     if (!m_collection.isValid() || m_collection.host().isEmpty() ||
         (scheme != u"http" && scheme != u"https"))
         throw CalendarError(QStringLiteral("not an http or https address: \"") + shown() + u'"');
-    const DavResponse answer = request("PROPFIND", m_collection, resourceTypeQuery(),
-                                       {{"Depth", "0"}, {"Content-Type", XmlType}});
+    const THttpResponse answer = request("PROPFIND", m_collection, resourceTypeQuery(),
+                                         {{"Depth", "0"}, {"Content-Type", XmlType}});
     if (answer.status == 401 || answer.status == 403)
         throw CalendarError(QStringLiteral("the server refused the user name or password (") +
                             answer.statusText() + u')');
@@ -219,8 +219,8 @@ std::optional<CalendarEntry> CalDavStore::find(const QString &subject, QDate day
 {
     if (!day.isValid())
         return std::nullopt;
-    const DavResponse answer = request("REPORT", m_collection, calendarQuery(subject, day),
-                                       {{"Depth", "1"}, {"Content-Type", XmlType}});
+    const THttpResponse answer = request("REPORT", m_collection, calendarQuery(subject, day),
+                                         {{"Depth", "1"}, {"Content-Type", XmlType}});
     if (answer.status != 207)
         throw CalendarError(QStringLiteral("the server answered ") + answer.statusText() +
                             QStringLiteral(" to the search"));
@@ -248,7 +248,7 @@ void CalDavStore::add(const QString &subject, QDate day)
     const ical::Component calendar = ical::NewCalendar();
     ical::AddAppointment(calendar.get(), uid, subject, day);
     const QUrl resource = m_collection.resolved(QUrl(uid.section(u'@', 0, 0) + ".ics"));
-    const DavResponse answer =
+    const THttpResponse answer =
         request("PUT", resource, ical::SerializeForWriting(calendar.get()),
                 {{"If-None-Match", "*"}, {"Content-Type", "text/calendar; charset=utf-8"}});
     requireSuccess(answer, QStringLiteral("the new appointment"));
@@ -261,7 +261,7 @@ void CalDavStore::update(const CalendarEntry &entry, const QString &subject, QDa
     if (!event)
         throw CalendarError(QStringLiteral("the appointment is no longer in its calendar object"));
     ical::MoveAppointment(event, subject, day);
-    const DavResponse answer = request(
+    const THttpResponse answer = request(
         "PUT", QUrl(entry.resource, QUrl::StrictMode), ical::SerializeForWriting(calendar.get()),
         {{"If-Match", ifMatch(entry.etag)}, {"Content-Type", "text/calendar; charset=utf-8"}});
     requireSuccess(answer, QStringLiteral("the change"));
@@ -269,8 +269,8 @@ void CalDavStore::update(const CalendarEntry &entry, const QString &subject, QDa
 
 void CalDavStore::remove(const CalendarEntry &entry)
 {
-    const DavResponse answer = request("DELETE", QUrl(entry.resource, QUrl::StrictMode), {},
-                                       {{"If-Match", ifMatch(entry.etag)}});
+    const THttpResponse answer = request("DELETE", QUrl(entry.resource, QUrl::StrictMode), {},
+                                         {{"If-Match", ifMatch(entry.etag)}});
     requireSuccess(answer, QStringLiteral("the deletion"));
 }
 

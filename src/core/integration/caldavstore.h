@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/davclient.h"
 #include "integration/calendarstore.h"
+#include "net/httpclient.h"
 
 #include <QUrl>
 #include <memory>
@@ -18,7 +18,8 @@ namespace kelvra {
 class CalDavStore : public CalendarStore
 {
 public:
-    CalDavStore(const QString &url, const QString &user, const QString &password, int timeoutMs);
+    CalDavStore(const QString &url, const QString &user, const QString &password,
+                const THttpTimeouts &timeouts);
     ~CalDavStore() override;
 
     void open() override;
@@ -29,14 +30,14 @@ public:
 
 private:
     // The server's answer; throws CalendarError when there is none.
-    DavResponse request(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                        const DavHeaders &headers = {});
+    THttpResponse request(const QByteArray &method, const QUrl &url, const QByteArray &body,
+                          const THttpHeaders &headers = {});
     bool insideCollection(const QUrl &url) const;
     // The collection address without user information, for log lines.
     QString shown() const;
 
     QUrl m_collection;
-    std::unique_ptr<DavClient> m_client;
+    std::unique_ptr<THttpClient> m_client;
 };
 
 } // namespace kelvra

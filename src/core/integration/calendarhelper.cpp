@@ -5,6 +5,7 @@
 #include "integration/caldavstore.h"
 #include "integration/calendarstore.h"
 #include "integration/icsfilestore.h"
+#include "net/networktimeouts.h"
 
 namespace kelvra {
 
@@ -13,7 +14,6 @@ namespace {
 // All of these live on the UI thread, like every caller.
 bool g_syncEnabled = false;
 TCalendarAccount g_account;
-int g_timeoutMs = 3000;
 
 void logInfo(const QString &text)
 {
@@ -96,22 +96,12 @@ void SetCalendarAccount(const TCalendarAccount &account)
     g_account = account;
 }
 
-int CalendarNetworkTimeout()
-{
-    return g_timeoutMs;
-}
-
-void SetCalendarNetworkTimeout(int milliseconds)
-{
-    g_timeoutMs = milliseconds;
-}
-
 std::unique_ptr<CalendarStore> MakeCalendarStore()
 {
     if (g_account.url.trimmed().isEmpty())
         return std::make_unique<IcsFileStore>(StorageFilePath(QStringLiteral("kelvra.ics")));
     return std::make_unique<CalDavStore>(g_account.url, g_account.user, g_account.password,
-                                         g_timeoutMs);
+                                         HttpTimeouts());
 }
 
 void AddCalendarEvent(const QString &title, QDate date)

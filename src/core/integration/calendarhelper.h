@@ -31,12 +31,8 @@ void SetCalendarSyncEnabled(bool on);
 TCalendarAccount CalendarAccount();
 void SetCalendarAccount(const TCalendarAccount &account);
 
-// How long a calendar server may stay silent before a request is given up:
-// the program's network time-out, 3000 ms. Tests shorten it.
-int CalendarNetworkTimeout();
-void SetCalendarNetworkTimeout(int milliseconds);
-
-// A new, unopened store for the current account.
+// A new, unopened store for the current account, within the run's HTTP
+// time-outs.
 std::unique_ptr<CalendarStore> MakeCalendarStore();
 
 // The mirror's operations. Each reaches the calendar anew, logs what it did

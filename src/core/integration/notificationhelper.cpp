@@ -2,8 +2,8 @@
 
 #include "app/clock.h"
 #include "app/loghelper.h"
-#include "app/nettimeout.h"
 #include "lang/langhelper.h"
+#include "net/networktimeouts.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -305,7 +305,7 @@ TNotificationCenter *Center()
         center = new TNotificationCenter(bus, app);
         TNotificationCenter *created = center;
         QObject::connect(app, &QCoreApplication::aboutToQuit, created,
-                         [created] { created->finish(NetworkTimeoutMs()); });
+                         [created] { created->finish(DefaultNetworkTimeoutMs); });
     }
     return center;
 }

@@ -2,10 +2,10 @@
 
 #include "app/clock.h"
 #include "app/filehelper.h"
-#include "app/nettimeout.h"
 #include "app/settingshelper.h"
 #include "integration/notificationhelper.h"
 #include "model/taskfile.h"
+#include "net/networktimeouts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,7 +38,7 @@ int RunReminders(int argc, char *argv[])
     }
     SendReminders(TaskListFromBytes(file.readAll()), ReadSettingsFile());
     // The answers of the notification service arrive on the event loop.
-    FinishNotificationCalls(NetworkTimeoutMs());
+    FinishNotificationCalls(DefaultNetworkTimeoutMs);
     return 0;
 }
 

@@ -152,15 +152,18 @@ void configure(CURL *easy, TTransfer &transfer, char *errorBuffer)
     // The idle time-out of the transfer loop covers connecting and every
     // wait; this only bounds libcurl's own wait for a reply, which must let
     // a slow refusal of the login through.
+    // Servers delay a refused login by a few seconds on purpose, and that
+    // delay must read as a refusal, not as a server that stopped answering.
+    const TFtpTimeouts &timeouts = job.timeouts;
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-                     long(std::max(job.timeoutMs, LoginReplyTimeoutMs) + 999) / 1000);
+                     long(std::max(timeouts.idleMs, timeouts.loginReplyMs) + 999) / 1000);
     // A server that takes or sends a trickle keeps the idle time-out above
     // from firing; below about 1 KiB a second for this long the transfer is
     // given up, while a large file on a slow line still gets through.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1024L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                     long(std::max(5 * job.timeoutMs, LoginReplyTimeoutMs + job.timeoutMs) + 999) /
-                         1000);
+    curl_easy_setopt(
+        easy, CURLOPT_LOW_SPEED_TIME,
+        long(std::max(5 * timeouts.idleMs, timeouts.loginReplyMs + timeouts.idleMs) + 999) / 1000);
 
     curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, trace);
@@ -203,7 +206,7 @@ TCurlFtpOutcome RunCurlFtp(const TCurlFtpJob &job)
     // can be "no progress for timeoutMs" instead of a cap on the whole
     // transfer: a large file on a slow line still arrives.
     curl_multi_add_handle(multi, easy);
-    const auto idleLimit = std::chrono::milliseconds(job.timeoutMs);
+    const auto idleLimit = std::chrono::milliseconds(job.timeouts.idleMs);
     transfer.touch();
     int running = 1;
     CURLMcode status = CURLM_OK;
@@ -211,9 +214,10 @@ TCurlFtpOutcome RunCurlFtp(const TCurlFtpJob &job)
         status = curl_multi_perform(multi, &running);
         if (status != CURLM_OK || running == 0)
             break;
-        const auto limit = transfer.awaitingLoginReply
-                               ? std::max(idleLimit, std::chrono::milliseconds(LoginReplyTimeoutMs))
-                               : idleLimit;
+        const auto limit =
+            transfer.awaitingLoginReply
+                ? std::max(idleLimit, std::chrono::milliseconds(job.timeouts.loginReplyMs))
+                : idleLimit;
         if (Clock::now() - transfer.lastActivity >= limit) {
             outcome.idleTimedOut = true;
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/networktimeouts.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -13,9 +15,9 @@ struct TCurlFtpJob
     QByteArray url; // ftp://host:port/dir/file, percent-encoded
     QByteArray user;
     QByteArray password;
-    QByteArray caFile;    // extra trusted certificates; empty: the system's
-    int timeoutMs = 3000; // connect and idle time-out
-    bool upload = false;  // STOR `outgoing`, else RETR into `data`
+    QByteArray caFile; // extra trusted certificates; empty: the system's
+    TFtpTimeouts timeouts;
+    bool upload = false; // STOR `outgoing`, else RETR into `data`
     QByteArray outgoing;
     // Commands sent after the login instead of a transfer (the URL then
     // names the login folder); one starting with "*" may fail.
@@ -38,11 +40,6 @@ struct TCurlFtpOutcome
     QByteArray fingerprint;           // SHA-256 of the server's certificate
     bool fingerprintMismatch = false; // not the trusted certificate
 };
-
-// How long the reply to the password may take: servers delay a refused login
-// by a few seconds on purpose, and that delay must read as a refusal, not as
-// a server that stopped answering.
-inline constexpr int LoginReplyTimeoutMs = 15000;
 
 // Sets libcurl up once for the whole program; call before any transfer.
 void InitCurlOnce();

@@ -1,9 +1,9 @@
 #include "sync/ftpclient.h"
 
-#include "app/blockingrun.h"
 #include "app/loghelper.h"
-#include "app/nettimeout.h"
 #include "lang/langhelper.h"
+#include "net/eventwait.h"
+#include "net/networktimeouts.h"
 #include "sync/curlftp.h"
 #include "sync/ftpaddress.h"
 
@@ -161,7 +161,7 @@ std::optional<QString> unsafeField(const QString &user, const QString &password,
 
 } // namespace
 
-TFtpClient::TFtpClient() : m_timeoutMs(NetworkTimeoutMs()) {}
+TFtpClient::TFtpClient() : m_timeouts(FtpTimeouts()) {}
 
 void TFtpClient::setLogin(const QString &server, const QString &user, const QString &password)
 {
@@ -170,9 +170,9 @@ void TFtpClient::setLogin(const QString &server, const QString &user, const QStr
     m_password = password;
 }
 
-void TFtpClient::setTimeoutMs(int ms)
+void TFtpClient::setTimeouts(const TFtpTimeouts &timeouts)
 {
-    m_timeoutMs = ms > 0 ? ms : DefaultNetworkTimeoutMs;
+    m_timeouts = WithDefaults(timeouts);
 }
 
 void TFtpClient::setCaFile(const QString &path)
@@ -251,14 +251,14 @@ TFtpResult TFtpClient::run(const QString &dir, const QString &fileName, const QB
     job.user = m_user.toUtf8();
     job.password = m_password.toUtf8();
     job.caFile = QFile::encodeName(m_caFile);
-    job.timeoutMs = m_timeoutMs;
+    job.timeouts = m_timeouts;
     job.upload = outgoing != nullptr;
     if (outgoing)
         job.outgoing = *outgoing;
     TCurlFtpOutcome outcome;
     RunBlockingWithEvents([&] { outcome = RunCurlFtp(job); });
 
-    const TOperation op{address->authority(), dir, fileName, m_timeoutMs};
+    const TOperation op{address->authority(), dir, fileName, m_timeouts.idleMs};
     if (outcome.loginSent && !outcome.loginEncrypted && !std::exchange(m_plainLoginWarned, true))
         WriteLog(QStringLiteral("FTP: the server %1 offers no encryption (TLS); the user name and "
                                 "password were sent unencrypted.")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/networktimeouts.h"
 #include "sync/remotetaskfile.h"
 
 #include <QByteArray>
@@ -35,10 +36,11 @@ public:
     // The server field ("host", "host:port", "[IPv6]:port"), the user name
     // and the password, used by the following operations.
     void setLogin(const QString &server, const QString &user, const QString &password);
-    // Time-out for connecting and for a transfer without progress;
-    // NetworkTimeoutMs() at construction.
-    void setTimeoutMs(int ms);
-    int timeoutMs() const { return m_timeoutMs; }
+    // Time-outs for connecting, for a transfer without progress and for the
+    // login's answer; the run's FTP time-outs at construction. A field
+    // below 1 takes its default.
+    void setTimeouts(const TFtpTimeouts &timeouts);
+    const TFtpTimeouts &timeouts() const { return m_timeouts; }
     // A PEM file of certificates to trust besides the system's; empty (the
     // default) trusts the system's certificate store only.
     void setCaFile(const QString &path);
@@ -74,7 +76,7 @@ private:
     QString m_password;
     QString m_caFile;
     QByteArray m_trustedFingerprint;
-    int m_timeoutMs;
+    TFtpTimeouts m_timeouts;
     mutable bool m_plainLoginWarned = false;
 };
 

@@ -1,7 +1,7 @@
 #include "sync/ftptaskfile.h"
 
-#include "app/blockingrun.h"
 #include "app/loghelper.h"
+#include "net/eventwait.h"
 #include "sync/ftpclient.h"
 #include "sync/netsync.h"
 

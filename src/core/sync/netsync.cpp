@@ -3,12 +3,12 @@
 #include "app/atomicfile.h"
 #include "app/filehelper.h"
 #include "app/loghelper.h"
-#include "app/nettimeout.h"
 #include "app/prompt.h"
 #include "lang/langhelper.h"
 #include "model/backuphelper.h"
 #include "model/taskfile.h"
 #include "model/textencoding.h"
+#include "net/networktimeouts.h"
 #include "sync/ftpaddress.h"
 #include "sync/ftpclient.h"
 #include "sync/ftptaskfile.h"
@@ -389,7 +389,7 @@ struct TFtpSetup
 bool NetLoadFromFTP(TFtpClient &client, const TFtpFields &fields, const TNetSyncHooks &hooks,
                     TTaskList &list, TTaskListHistory &history)
 {
-    client.setTimeoutMs(NetworkTimeoutMs());
+    client.setTimeouts(FtpTimeouts());
     TFtpSetup setup(client, fields);
     return NetLoad(setup.remote, setup.trust, hooks, list, history);
 }
@@ -408,7 +408,7 @@ namespace {
 struct TWebDavSetup
 {
     explicit TWebDavSetup(const TWebDavFields &fields)
-        : remote(fields.url, fields.user, fields.password, NetworkTimeoutMs()),
+        : remote(fields.url, fields.user, fields.password, HttpTimeouts()),
           key(remote.certificateKey())
     {
         remote.addCaCertificates(fields.extraAuthorities);

@@ -26,29 +26,30 @@ TRemoteVersion versionOf(const QByteArray &etag, const QByteArray &content)
                       : "sha256:" + QCryptographicHash::hash(content, QCryptographicHash::Sha256)};
 }
 
-TRemoteFailure remoteFailureOf(DavFailure failure)
+TRemoteFailure remoteFailureOf(THttpFailure failure)
 {
     switch (failure) {
-    case DavFailure::None:
+    case THttpFailure::None:
         return TRemoteFailure::None;
-    case DavFailure::HostNotFound:
+    case THttpFailure::HostNotFound:
         return TRemoteFailure::HostNotFound;
-    case DavFailure::NotReachable:
+    case THttpFailure::NotReachable:
         return TRemoteFailure::NotReachable;
-    case DavFailure::TimedOut:
+    case THttpFailure::TimedOut:
         return TRemoteFailure::TimedOut;
-    case DavFailure::TlsNotTrusted:
+    case THttpFailure::TlsNotTrusted:
         return TRemoteFailure::TlsNotTrusted;
-    case DavFailure::TlsCertificateChanged:
+    case THttpFailure::TlsCertificateChanged:
         return TRemoteFailure::TlsCertificateChanged;
-    case DavFailure::TlsFailed:
+    case THttpFailure::TlsFailed:
         return TRemoteFailure::TlsFailed;
-    case DavFailure::ConnectionLost:
+    case THttpFailure::ConnectionLost:
         return TRemoteFailure::ConnectionLost;
-    case DavFailure::Incomplete:
+    case THttpFailure::Incomplete:
         return TRemoteFailure::Incomplete;
-    case DavFailure::TooLong:
-    case DavFailure::Other:
+    case THttpFailure::BadAddress:
+    case THttpFailure::TooLong:
+    case THttpFailure::Other:
         break;
     }
     return TRemoteFailure::Other;
@@ -72,14 +73,14 @@ TRemoteResult withFailure(TRemoteResult result, TRemoteFailure failure, const QS
     return result;
 }
 
-QString loginDenied(const DavResponse &answer)
+QString loginDenied(const THttpResponse &answer)
 {
     return QStringLiteral("The WebDAV server refused the login: wrong user name or password "
                           "(%1).")
         .arg(answer.statusText());
 }
 
-QString unexpectedAnswer(const DavResponse &answer)
+QString unexpectedAnswer(const THttpResponse &answer)
 {
     // Redirects are not followed: they would take the password along.
     if (answer.status >= 300 && answer.status <= 399)
@@ -93,9 +94,9 @@ QString unexpectedAnswer(const DavResponse &answer)
 } // namespace
 
 TWebDavTaskFile::TWebDavTaskFile(const QString &folderUrl, QString user, QString password,
-                                 int timeoutMs)
+                                 const THttpTimeouts &timeouts)
     : m_text(folderUrl.trimmed()), m_folder(m_text, QUrl::StrictMode), m_user(std::move(user)),
-      m_password(std::move(password)), m_client(m_user, m_password, timeoutMs)
+      m_password(std::move(password)), m_client(m_user, m_password, timeouts)
 {
     if (m_folder.isValid() && !m_folder.path().endsWith(u'/'))
         m_folder.setPath(m_folder.path() + u'/');
@@ -177,7 +178,7 @@ TRemoteResult TWebDavTaskFile::prepared() const
     return result;
 }
 
-TRemoteResult TWebDavTaskFile::noAnswer(const DavResponse &answer) const
+TRemoteResult TWebDavTaskFile::noAnswer(const THttpResponse &answer) const
 {
     TRemoteResult result = failed(remoteFailureOf(answer.failure), answer.failureText);
     result.server = server();
@@ -204,9 +205,9 @@ TRemoteResult TWebDavTaskFile::fetch()
     warnIfPlain();
     // The bytes as stored, so the announced length is the length of the
     // file and a cut-short answer shows.
-    const DavResponse answer =
+    const THttpResponse answer =
         m_client.send("GET", fileUrl(), {}, {{"Accept-Encoding", "identity"}}, TaskFileBodyLimit);
-    if (answer.failure != DavFailure::None)
+    if (answer.failure != THttpFailure::None)
         return noAnswer(answer);
     result.fingerprint = answer.fingerprint;
     const QString status = answer.statusText();
@@ -245,7 +246,7 @@ TRemoteResult TWebDavTaskFile::replace(const QByteArray &bytes, const TRemoteVer
     TRemoteResult result = prepared();
     if (!result.ok())
         return result;
-    DavHeaders headers{{"Content-Type", "text/tab-separated-values"}};
+    THttpHeaders headers{{"Content-Type", "text/tab-separated-values"}};
     if (!expected.exists) {
         headers.emplace_back("If-None-Match", "*");
     } else if (isStrongTag(expected.tag)) {
@@ -262,8 +263,8 @@ TRemoteResult TWebDavTaskFile::replace(const QByteArray &bytes, const TRemoteVer
             headers.emplace_back("If-Match", now.version.tag);
     }
     warnIfPlain();
-    const DavResponse answer = m_client.send("PUT", fileUrl(), bytes, headers);
-    if (answer.failure != DavFailure::None)
+    const THttpResponse answer = m_client.send("PUT", fileUrl(), bytes, headers);
+    if (answer.failure != THttpFailure::None)
         return noAnswer(answer);
     result.fingerprint = answer.fingerprint;
     const QString status = answer.statusText();

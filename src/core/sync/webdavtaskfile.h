@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/davclient.h"
+#include "net/httpclient.h"
 #include "sync/remotetaskfile.h"
 
 #include <QList>
@@ -29,9 +29,10 @@ inline constexpr qint64 TaskFileBodyLimit = 64 * 1024 * 1024;
 class TWebDavTaskFile : public TRemoteTaskFile
 {
 public:
-    TWebDavTaskFile(const QString &folderUrl, QString user, QString password, int timeoutMs);
+    TWebDavTaskFile(const QString &folderUrl, QString user, QString password,
+                    const THttpTimeouts &timeouts = HttpTimeouts());
 
-    // See DavClient.
+    // See THttpClient.
     void setTrustedFingerprint(const QByteArray &sha256);
     void addCaCertificates(const QList<QSslCertificate> &certificates);
 
@@ -50,14 +51,14 @@ private:
     QUrl fileUrl() const;
     QString server() const;
     TRemoteResult prepared() const;
-    TRemoteResult noAnswer(const DavResponse &answer) const;
+    TRemoteResult noAnswer(const THttpResponse &answer) const;
     void warnIfPlain() const;
 
     QString m_text; // the address as the user typed it
     QUrl m_folder;
     QString m_user;
     QString m_password;
-    DavClient m_client;
+    THttpClient m_client;
     mutable bool m_plainWarned = false;
 };
 

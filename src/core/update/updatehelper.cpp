@@ -2,26 +2,20 @@
 
 #include "app/deployment.h"
 #include "app/loghelper.h"
-#include "app/nettimeout.h"
 #include "app/prompt.h"
-#include "app/replybody.h"
 #include "app/servertext.h"
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
+#include "net/httpclient.h"
 #include "update/certvalidator.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QMutex>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
-#include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <QWaitCondition>
 #include <array>
@@ -51,95 +45,43 @@ std::array<int, 3> versionParts(const QString &text)
     return numbers;
 }
 
-QNetworkRequest versionRequest(const QString &url, int timeout)
+// The trimmed body of a 2xx answer to a GET of `url`; empty, with a log line,
+// on anything else.
+QString fetchText(const QString &url)
 {
-    QUrl address(url);
-    QNetworkRequest request;
+    THttpTimeouts timeouts = HttpTimeouts();
+    timeouts.idleMs = HttpTimeoutMs();
+    THttpClient client(timeouts);
     TUpdateTransportForTests transport;
     {
         const QMutexLocker locker(&g_lock);
         transport = g_transport;
     }
-    if (!transport.connectHost.isEmpty()) {
-        request.setPeerVerifyName(address.host());
-        address.setHost(transport.connectHost);
-    }
-    if (!transport.caCertificates.isEmpty()) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.addCaCertificates(transport.caCertificates);
-        request.setSslConfiguration(ssl);
-    }
-    request.setUrl(address);
-    // One time-out covers connecting, sending and every wait for data: the
-    // transfer is given up when nothing moves for that long.
-    request.setTransferTimeout(timeout);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    return request;
-}
-
-// The trimmed body of a 2xx answer to a GET of `url`; empty, with a log line,
-// on anything else.
-QString fetchText(const QString &url)
-{
-    // Declared before the manager so that it outlives the reply.
+    client.setConnectHost(transport.connectHost);
+    client.addCaCertificates(transport.caCertificates);
+    // Declared before the request, so that it outlives the reply.
     const TVornCertificateValidator validator(url);
-    QNetworkAccessManager manager;
-    const int timeout = HttpTimeoutMs();
-    QNetworkReply *reply = manager.get(versionRequest(url, timeout)); // the manager frees it
-    validator.attach(reply);
-    TReplyBody body(reply, VersionBodyLimit);
-    // Qt's transfer time-out gives up when nothing moves for `timeout`; a
-    // server that dribbles out bytes would hold the check for ever, so the
-    // whole answer gets the time of connecting, sending and receiving.
-    const int totalTimeout = 3 * timeout;
-    bool stalled = false;
-    bool tooLong = false;
-    QObject::connect(reply, &QNetworkReply::errorOccurred, reply,
-                     [&stalled](QNetworkReply::NetworkError error) {
-                         stalled = stalled || error == QNetworkReply::OperationCanceledError;
-                     });
-    QTimer total;
-    total.setSingleShot(true);
-    QObject::connect(&total, &QTimer::timeout, reply, [&tooLong, reply] {
-        tooLong = true;
-        reply->abort();
-    });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    total.start(totalTimeout);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    total.stop();
+    client.setCertificateCheck([&validator](QNetworkReply *reply) { validator.attach(reply); });
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        WriteLog(
-            QStringLiteral("UpdateHelper: HTTP status %1 %2")
-                .arg(status.toInt())
-                .arg(ServerTextExcerpt(
-                    reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray())),
-            TLogLevel::ERROR);
-        return {};
-    }
-    if (body.overLimit()) {
-        WriteLog(QStringLiteral("UpdateHelper: HTTP error: ") + body.overLimitText(),
+    THttpRequest request;
+    request.url = QUrl(url);
+    request.bodyLimit = VersionBodyLimit;
+    request.pace = THttpPace::SmallAnswer;
+    request.followRedirects = true;
+    const THttpResponse answer = client.send(request);
+    if (answer.failure != THttpFailure::None) {
+        WriteLog(QStringLiteral("UpdateHelper: HTTP error: ") + answer.failureText,
                  TLogLevel::ERROR);
         return {};
     }
-    if (reply->error() != QNetworkReply::NoError || !status.isValid()) {
-        // Only the time-outs cancel a reply.
-        const QString reason =
-            tooLong   ? QStringLiteral("the answer took longer than %1 ms").arg(totalTimeout)
-            : stalled ? QStringLiteral("no answer from the server within %1 ms").arg(timeout)
-            : reply->error() != QNetworkReply::NoError ? reply->errorString()
-                                                       : QStringLiteral("not an HTTP answer");
-        WriteLog(QStringLiteral("UpdateHelper: HTTP error: ") + reason, TLogLevel::ERROR);
+    if (!answer.ok()) {
+        WriteLog(QStringLiteral("UpdateHelper: HTTP status ") + answer.statusText(),
+                 TLogLevel::ERROR);
         return {};
     }
     // A byte order mark is skipped rather than read as part of the major.
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(body.take());
+    const QString text = decoder.decode(answer.body);
     return text.trimmed();
 }
 
@@ -161,7 +103,7 @@ bool checkForUpdate(bool force, const QString &appVersionLabel, const QString &s
 
 int HttpTimeoutMs()
 {
-    const int timeout = NetworkTimeoutMs();
+    const int timeout = HttpTimeouts().idleMs;
     return timeout >= 1 && timeout <= kMaxHttpTimeoutMs ? timeout : kMaxHttpTimeoutMs;
 }
 

@@ -1,4 +1,4 @@
-#include "app/replybody.h"
+#include "net/replybody.h"
 
 #include <QNetworkReply>
 

@@ -1,10 +1,10 @@
-#include "app/davclient.h"
+#include "net/httpclient.h"
 
 #include "app/servertext.h"
+#include "net/eventwait.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -14,13 +14,6 @@
 namespace kelvra {
 
 namespace {
-
-// A transfer that moves fewer bytes than this in this many silent-server
-// time-outs (about 1 KiB a second at the usual time-out) is cut off: a server
-// that trickles must not hold the program for ever, while a large file on a
-// slow line still gets through.
-constexpr int WindowTimeouts = 5;
-constexpr qint64 MinBytesPerWindow = 16 * 1024;
 
 QByteArray fingerprintOf(const QSslCertificate &certificate)
 {
@@ -71,71 +64,129 @@ QString hostOf(const QUrl &url)
 }
 
 // The failure of a reply that ended without a status.
-std::pair<DavFailure, QString> explain(const QNetworkReply &reply, const TTlsCheck &tls,
-                                       const QString &host, int timeoutMs)
+std::pair<THttpFailure, QString> explain(const QNetworkReply &reply, const TTlsCheck &tls,
+                                         const QString &host, int timeoutMs)
 {
     if (tls.changed)
-        return {DavFailure::TlsCertificateChanged,
+        return {THttpFailure::TlsCertificateChanged,
                 QStringLiteral("The certificate of %1 is not the one you chose to trust: it has "
                                "changed; the connection was closed.")
                     .arg(host)};
     if (tls.refused)
-        return {DavFailure::TlsNotTrusted,
+        return {THttpFailure::TlsNotTrusted,
                 QStringLiteral("The certificate of %1 is not trusted or was issued for another "
                                "name; the connection was closed.")
                     .arg(host)};
     switch (reply.error()) {
     case QNetworkReply::HostNotFoundError:
-        return {DavFailure::HostNotFound,
+        return {THttpFailure::HostNotFound,
                 QStringLiteral("The server %1 was not found: check the address and the network "
                                "connection.")
                     .arg(host)};
     case QNetworkReply::ConnectionRefusedError:
         return {
-            DavFailure::NotReachable,
+            THttpFailure::NotReachable,
             QStringLiteral("The server %1 is not reachable: it refused the connection.").arg(host)};
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-        return {DavFailure::TimedOut,
+    case QNetworkReply::ProxyTimeoutError:
+        return {THttpFailure::TimedOut,
                 QStringLiteral("no answer from %1 for %2 ms").arg(host).arg(timeoutMs)};
     case QNetworkReply::SslHandshakeFailedError:
-        return {DavFailure::TlsFailed,
+        return {THttpFailure::TlsFailed,
                 QStringLiteral("The encrypted connection (TLS) to %1 failed; the connection was "
                                "closed.")
                     .arg(host)};
     case QNetworkReply::RemoteHostClosedError:
-        return {DavFailure::ConnectionLost,
+        return {THttpFailure::ConnectionLost,
                 QStringLiteral("The connection to %1 was lost.").arg(host)};
     default:
-        return {DavFailure::Other, ServerTextExcerpt(reply.errorString())};
+        return {THttpFailure::Other, ServerTextExcerpt(reply.errorString())};
     }
 }
 
 } // namespace
 
-QString DavResponse::statusText() const
+QString THttpResponse::statusText() const
 {
     return reason.isEmpty() ? QString::number(status) : QString::number(status) + u' ' + reason;
 }
 
-DavClient::DavClient(QString user, QString password, int timeoutMs) : m_timeoutMs(timeoutMs)
+THttpClient::THttpClient(const THttpTimeouts &timeouts)
+    : m_manager(std::make_unique<QNetworkAccessManager>()), m_timeouts(timeouts)
+{}
+
+THttpClient::~THttpClient() = default;
+
+THttpClient::THttpClient(const QString &user, const QString &password,
+                         const THttpTimeouts &timeouts)
+    : THttpClient(timeouts)
 {
+    setCredentials(user, password);
+}
+
+void THttpClient::setCredentials(const QString &user, const QString &password)
+{
+    m_authorization.clear();
     if (!user.isEmpty())
         m_authorization = "Basic " + (user + u':' + password).toUtf8().toBase64();
 }
 
-void DavClient::addCaCertificates(const QList<QSslCertificate> &certificates)
+void THttpClient::addCaCertificates(const QList<QSslCertificate> &certificates)
 {
     m_caCertificates += certificates;
 }
 
-DavResponse DavClient::send(const QByteArray &method, const QUrl &url, const QByteArray &body,
-                            const DavHeaders &headers, qint64 bodyLimit)
+THttpResponse THttpClient::send(const QByteArray &method, const QUrl &url, const QByteArray &body,
+                                const THttpHeaders &headers, qint64 bodyLimit)
 {
-    QNetworkRequest request(url);
+    THttpRequest request;
+    request.method = method;
+    request.url = url;
+    request.body = body;
+    request.headers = headers;
+    request.bodyLimit = bodyLimit;
+    return send(request);
+}
+
+THttpResponse THttpClient::send(const THttpRequest &call)
+{
+    THttpResponse response = exchange(call);
+    // A connection dropped mid-answer must not hold up a later request on
+    // this client. A fresh manager opens new connections; clearing the old
+    // one's cache instead would wait for a server still pouring out bytes.
+    if (response.failure != THttpFailure::None)
+        m_manager = std::make_unique<QNetworkAccessManager>();
+    return response;
+}
+
+THttpResponse THttpClient::exchange(const THttpRequest &call)
+{
+    THttpResponse response;
+    const QString host = hostOf(call.url);
+    const QString scheme = call.url.scheme().toLower();
+    if (!call.url.isValid() || call.url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        response.failure = THttpFailure::BadAddress;
+        response.failureText = QStringLiteral("not an http or https address: \"%1\"")
+                                   .arg(ServerTextExcerpt(call.url.toString()));
+        return response;
+    }
+
+    QUrl address = call.url;
+    QNetworkRequest request;
+    if (!m_connectHost.isEmpty()) {
+        request.setPeerVerifyName(address.host());
+        address.setHost(m_connectHost);
+    }
+    request.setUrl(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(m_timeoutMs);
+                         call.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                              : QNetworkRequest::ManualRedirectPolicy);
+    // Qt gives the transfer up when nothing moves for this long, connecting
+    // included.
+    const int idleMs = m_timeouts.idleMs;
+    request.setTransferTimeout(idleMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("Kelvra/" KELVRA_VERSION));
     if (!m_caCertificates.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
@@ -144,19 +195,32 @@ DavResponse DavClient::send(const QByteArray &method, const QUrl &url, const QBy
     }
     if (!m_authorization.isEmpty())
         request.setRawHeader("Authorization", m_authorization);
-    for (const auto &[name, value] : headers)
+    for (const auto &[name, value] : call.headers)
         request.setRawHeader(name, value);
 
+    // Declared before the reply, so the reply and its connections are gone
+    // before the wait they report to.
+    TEventWait waiting(TUserInput::Held);
     QBuffer content;
-    content.setData(body);
+    content.setData(call.body);
     content.open(QIODevice::ReadOnly);
-    QNetworkReply *reply = m_manager.sendCustomRequest(request, method, &content);
+    // No body, no device: with one, ending a reply that a server still
+    // floods with bytes held this thread for seconds.
+    QNetworkReply *reply = m_manager->sendCustomRequest(request, call.method,
+                                                        call.body.isEmpty() ? nullptr : &content);
     const std::unique_ptr<QNetworkReply> owner(reply);
-    TReplyBody replyBody(reply, bodyLimit);
+    TReplyBody replyBody(reply, call.bodyLimit);
     TTlsCheck tls;
-    watchTls(reply, m_trustedFingerprint, tls);
+    if (m_certificateCheck)
+        m_certificateCheck(reply);
+    else
+        watchTls(reply, m_trustedFingerprint, tls);
 
-    bool tooLong = false;
+    // A small answer gets a cap as a whole; a bulk transfer a floor of bytes
+    // per window instead.
+    const bool small = call.pace == THttpPace::SmallAnswer;
+    const int windowMs = small ? m_timeouts.smallAnswerMs : m_timeouts.slowWindowMs();
+    bool tooSlow = false;
     qint64 sent = 0;
     qint64 received = 0;
     qint64 movedBefore = 0;
@@ -166,40 +230,36 @@ DavResponse DavClient::send(const QByteArray &method, const QUrl &url, const QBy
                      [&received](qint64 bytes, qint64) { received = bytes; });
     QTimer window;
     QObject::connect(&window, &QTimer::timeout, reply, [&] {
-        if (sent + received - movedBefore < MinBytesPerWindow) {
-            tooLong = true;
+        if (small || sent + received - movedBefore < THttpTimeouts::slowWindowBytes) {
+            tooSlow = true;
             reply->abort();
         }
         movedBefore = sent + received;
     });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    window.start(m_timeoutMs * WindowTimeouts);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [&waiting] { waiting.finish(); });
+    window.start(windowMs);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waiting.wait();
     window.stop();
 
-    DavResponse response;
     response.fingerprint = tls.fingerprint;
-    const QString host = hostOf(url);
-    const auto fail = [&](DavFailure failure, const QString &text) {
-        // A connection dropped mid-answer must not hold up a later request
-        // on this client.
-        m_manager.clearConnectionCache();
+    const auto fail = [&](THttpFailure failure, const QString &text) {
         response.failure = failure;
         response.failureText = text;
         return response;
     };
-    const QString tooSlow = host + QStringLiteral(" moved fewer than %1 bytes in %2 ms (too slow)")
-                                       .arg(MinBytesPerWindow)
-                                       .arg(m_timeoutMs * WindowTimeouts);
+    const QString slowText =
+        small ? QStringLiteral("the answer from %1 took longer than %2 ms").arg(host).arg(windowMs)
+              : host + QStringLiteral(" moved fewer than %1 bytes in %2 ms (too slow)")
+                           .arg(THttpTimeouts::slowWindowBytes)
+                           .arg(windowMs);
     if (replyBody.overLimit())
-        return fail(DavFailure::TooLong, host + QStringLiteral(": ") + replyBody.overLimitText());
+        return fail(THttpFailure::TooLong, host + QStringLiteral(": ") + replyBody.overLimitText());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || tls.changed) {
-        if (tooLong && !tls.changed)
-            return fail(DavFailure::TimedOut, tooSlow);
-        const auto [failure, text] = explain(*reply, tls, host, m_timeoutMs);
+        if (tooSlow && !tls.changed)
+            return fail(THttpFailure::TimedOut, slowText);
+        const auto [failure, text] = explain(*reply, tls, host, idleMs);
         return fail(failure, text);
     }
     response.status = status.toInt();
@@ -214,9 +274,9 @@ DavResponse DavClient::send(const QByteArray &method, const QUrl &url, const QBy
     // Errors below 100 are the connection's own; an answer that broke off
     // after its headers is not the whole answer.
     if (reply->error() != QNetworkReply::NoError && reply->error() < 100) {
-        if (tooLong)
-            return fail(DavFailure::TimedOut, tooSlow);
-        return fail(DavFailure::Incomplete,
+        if (tooSlow)
+            return fail(THttpFailure::TimedOut, slowText);
+        return fail(THttpFailure::Incomplete,
                     QStringLiteral("The answer from %1 broke off after %2 bytes.")
                         .arg(host)
                         .arg(response.body.size()));
