@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dates/datehelper.h"
+#include "model/taskfields.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QList>
@@ -262,22 +263,23 @@ TTaskItem NewTaskItem(qint32 status, const QString &title, const QString &recurr
 // fields (status, title, due date, start date, recurrence).
 QString TaskItemToLine(const TTaskItem &item);
 
-// Calls field(text, first) with the five fields of the task's line in order,
-// for writers that build many lines at once. The texts are given as they are:
-// the writer turns a tab, CR or LF inside a field into a space, or the field
-// would split the line and the task would be lost on the next load.
+// Calls field(taskField, text) with the five fields of the task's line in
+// file order (TaskFields), for writers that build many lines at once. The
+// texts are given as they are: the writer turns a tab, CR or LF inside a
+// field into a space, or the field would split the line and the task would
+// be lost on the next load.
 template <typename F> void ForEachLineField(const TTaskItem &item, F &&field)
 {
-    if (item.ImageIndex >= 0 && item.ImageIndex <= 9) {
-        const char16_t digit = char16_t(u'0' + item.ImageIndex);
-        field(QStringView(&digit, 1), true);
-    } else {
-        field(QStringView(QString::number(item.ImageIndex)), true);
+    for (const TTaskField &taskField : TaskFields) {
+        if (taskField.text) {
+            field(taskField, QStringView(item.*taskField.text));
+        } else if (item.ImageIndex >= 0 && item.ImageIndex <= 9) {
+            const char16_t digit = char16_t(u'0' + item.ImageIndex);
+            field(taskField, QStringView(&digit, 1));
+        } else {
+            field(taskField, QStringView(QString::number(item.ImageIndex)));
+        }
     }
-    field(QStringView(item.Title), false);
-    field(QStringView(item.DueDate), false);
-    field(QStringView(item.StartDate), false);
-    field(QStringView(item.Recurring), false);
 }
 
 // The task a line describes, with a fresh identity. Never fails: a line that
