@@ -26,9 +26,14 @@ void TTaskList::appendParsed(TTaskItem item, const TDateDaysParser &parse,
                              std::optional<qint64> dueDay, std::optional<qint64> startDay)
 {
     auto *node = new Node(std::move(item));
-    node->daysGeneration = parse.generation();
-    node->dueDay = dueDay ? qint32(*dueDay) : NoDay;
-    node->startDay = startDay ? qint32(*startDay) : NoDay;
+    const auto keepable = [](const std::optional<qint64> &day) {
+        return !day || (*day > NoDay && *day <= LastDay);
+    };
+    if (parse.generation() <= LastKeptGeneration && keepable(dueDay) && keepable(startDay)) {
+        node->startGeneration(parse.generation());
+        node->setDay(true, dueDay ? qint32(*dueDay) : NoDay);
+        node->setDay(false, startDay ? qint32(*startDay) : NoDay);
+    }
     m_tasks.emplace_back(node);
     unordered(count() - 1);
 }
@@ -99,12 +104,6 @@ TRowMap &RowMap()
 {
     static TRowMap map;
     return map;
-}
-
-qint32 TTaskList::parseDay(const QString &text, const TDateDaysParser &parse)
-{
-    qint64 day = 0;
-    return parse(text, day) ? qint32(day) : NoDay;
 }
 
 void TTaskList::reorder(const std::vector<qsizetype> &order)
