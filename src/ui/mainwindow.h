@@ -37,7 +37,9 @@ class TFilterNotice;
 class TColorFilterRect;
 class TExportActions;
 class TReminderOptions;
-class TDrawer;
+class TDrawerMenu;
+class TInfoPage;
+class TOptionsPage;
 class TPopup1;
 class TQtTranslations;
 struct TLanguage;
@@ -72,10 +74,6 @@ public:
     explicit TForm1(QWidget *parent = nullptr, TStartOptions options = {});
     ~TForm1() override;
 
-    // The eye shows while the password is masked, the lock while it is clear.
-    static const QString EyeSymbol;  // U+1F441
-    static const QString LockSymbol; // U+1F512
-
     // --- the form ------------------------------------------------------
     QWidget *layMain = nullptr;
     QTabWidget *TabControl1 = nullptr;
@@ -83,7 +81,6 @@ public:
     QWidget *TabItem2 = nullptr;
     QWidget *TabItem3 = nullptr;
     QToolButton *btnHamburger = nullptr;
-    TDrawer *MultiView1 = nullptr;
     TPopup1 *Popup1 = nullptr;
     TWaitIndicator *AniIndicator1 = nullptr;
 
@@ -101,60 +98,6 @@ public:
     QToolButton *btnUndo = nullptr;
     QLineEdit *edtSearch = nullptr;
     QListView *ListView1 = nullptr;
-
-    // Options page
-    QLabel *Label7 = nullptr;
-    QComboBox *cmbLang = nullptr;
-    QCheckBox *chkShowNotStarted = nullptr;
-    QCheckBox *chkShowCompleted = nullptr;
-    // Which server the task file travels to; the fields of the other one
-    // are hidden.
-    QLabel *lblNetTransport = nullptr;
-    QComboBox *cmbNetTransport = nullptr; // items in TNetTransport order
-    QLabel *lblWebDavURL = nullptr;
-    QLineEdit *edtWebDavURL = nullptr;
-    QLineEdit *edtWebDavUser = nullptr;
-    QLineEdit *edtWebDavPass = nullptr;
-    QLabel *Label3 = nullptr;
-    QLineEdit *edtFTPServr = nullptr;
-    QLabel *Label5 = nullptr;
-    QLineEdit *edtFTPDir = nullptr;
-    QLabel *Label1 = nullptr;
-    QLineEdit *edtFTPUser = nullptr;
-    QLabel *Label2 = nullptr;
-    QLineEdit *edtFTPPass = nullptr;
-    QToolButton *btnShowPass = nullptr;
-    QCheckBox *chkAutoNetLoadSave = nullptr;
-    QLabel *Label13 = nullptr;
-    QSpinBox *edtTimeout = nullptr;
-    QCheckBox *chkCalendarSync = nullptr;
-    QToolButton *btnCalendarAccount = nullptr;
-    QLabel *lblTermRuleChoice = nullptr;
-    QComboBox *cmbTermRule = nullptr; // items in TTermRuleKind order
-
-    // Info page
-    QLabel *ImageControl1 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *lblVersionInfo = nullptr;
-    QWidget *FlowLayout1 = nullptr;
-    QCheckBox *chkShowLog = nullptr;
-    QToolButton *btnCheckUpdate = nullptr;
-    QToolButton *btnSiteLink = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QPlainTextEdit *MemoLog = nullptr;
-
-    // Drawer
-    QLabel *lblTitleDrawer = nullptr;
-    QToolButton *btnCloseDrawer = nullptr;
-    QPushButton *btnHelp = nullptr;
-    QPushButton *btnRefresh = nullptr;
-    QPushButton *btnSave = nullptr;
-    QPushButton *btnNetLoadDrawer = nullptr;
-    QPushButton *btnNetSaveDrawer = nullptr;
-    QPushButton *btnHideCompletedDrawer = nullptr;
-    QPushButton *btnDeleteCompletedDrawer = nullptr;
-    QPushButton *btnShowTutorial = nullptr;
-    QPushButton *btnQuit = nullptr;
 
     // The colour-filter square on the task page.
     TColorFilterRect *FColorFilterRect = nullptr;
@@ -276,7 +219,13 @@ private:
     void BuildTaskPage();
     void BuildOptionsPage();
     void BuildInfoPage();
+    // The options page holds the live settings; the Info page the help
+    // and the log.
+    TOptionsPage *FOptionsPage = nullptr;
+    TInfoPage *FInfoPage = nullptr;
+    // The drawer of less frequent commands, sliding over the window.
     void BuildDrawer();
+    TDrawerMenu *FDrawer = nullptr;
     void ConnectHandlers();
     void PlaceOverlays();
     void ApplyCodeCaptions();

@@ -7,13 +7,14 @@
 #include "choosercombobox.h"
 #include "commands/commandlayer.h"
 #include "dates/recurrencehelper.h"
+#include "editor/popupeditor.h"
+#include "editor/popuphelper.h"
 #include "integration/calendarhelper.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
 #include "model/taskmodel.h"
 #include "model/undoredohelper.h"
-#include "popupeditor.h"
-#include "popuphelper.h"
+#include "options/optionspage.h"
 #include "taskdatepicker.h"
 #include "termcalendarmarks.h"
 #include "wizard/wizardexpansion.h"
@@ -61,7 +62,7 @@ void TForm1::ConnectCommands()
     // toolbar's toggle, F7 or the options page.
     connect(this, &TForm1::hideCompletedRequested, this, [this] {
         RunCommand(QStringLiteral("Hide completed"),
-                   [this] { chkShowCompleted->setChecked(false); });
+                   [this] { FOptionsPage->SetShowCompleted(false); });
     });
     connect(this, &TForm1::deleteCompletedRequested, this, [this] {
         RunCommand(QStringLiteral("Delete completed"), [this] { DeleteCompletedTasks(); });

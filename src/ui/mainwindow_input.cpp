@@ -3,8 +3,8 @@
 // from counting twice.
 #include "app/clock.h"
 #include "commands/commandlayer.h"
+#include "editor/popupeditor.h"
 #include "mainwindow.h"
-#include "popupeditor.h"
 #include "tasklistmodel.h"
 #include "taskrowdelegate.h"
 

@@ -2,12 +2,12 @@
 // the calendar kept in step, cancelling, and Return in the title field.
 #include "app/clock.h"
 #include "dates/datehelper.h"
+#include "editor/popupeditor.h"
+#include "editor/popuphelper.h"
 #include "integration/calendarhelper.h"
 #include "mainwindow.h"
 #include "model/taskmodel.h"
 #include "model/undoredohelper.h"
-#include "popupeditor.h"
-#include "popuphelper.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
