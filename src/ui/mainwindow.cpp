@@ -4,7 +4,6 @@
 #include "appstyle.h"
 #include "captions.h"
 #include "colorfilterrect.h"
-#include "editor/popupeditor.h"
 #include "icons.h"
 #include "info/infopage.h"
 #include "lang/langhelper.h"
@@ -43,7 +42,6 @@ void TForm1::FormCreate()
 {
     // What follows runs once, as the window is created, in this order.
     TabControl1->setCurrentIndex(0);
-    Popup1->hide();
 
     AttachLogPane(this, [this](const QString &line) { FInfoPage->AppendLogLine(line); });
     StartLogging();
@@ -113,8 +111,6 @@ void TForm1::BuildForm()
 
     BuildDrawer();
 
-    Popup1 = new TPopup1(this);
-
     AniIndicator1 = new TWaitIndicator(this);
     AniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));
     AniIndicator1->setEnabled(false);
@@ -156,7 +152,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TabItem1 && event->type() == QEvent::Resize)
         PlaceOverlays();
-    if (FilterListEvent(watched, event) || FilterPopupEvent(watched, event))
+    if (FilterListEvent(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }

@@ -40,7 +40,7 @@ class TReminderOptions;
 class TDrawerMenu;
 class TInfoPage;
 class TOptionsPage;
-class TPopup1;
+class TTaskEditor;
 class TQtTranslations;
 struct TLanguage;
 class TWaitIndicator;
@@ -81,7 +81,6 @@ public:
     QWidget *TabItem2 = nullptr;
     QWidget *TabItem3 = nullptr;
     QToolButton *btnHamburger = nullptr;
-    TPopup1 *Popup1 = nullptr;
     TWaitIndicator *AniIndicator1 = nullptr;
 
     // Task page
@@ -438,34 +437,9 @@ public slots:
     void btnCancelPopupClick();
 
 private:
+    // The task editor: the popup and what it is editing.
     void ConnectPopup();
-    // Opens the popup on task `index` when it lies inside the list.
-    void OpenTaskEditor(qint32 index);
-    void ClosePopup();
-    void FillRecurrenceFields(const QString &recurring);
-    void FocusTaskTitleEdit();
-    // Return in the title field saves; true when the key was taken.
-    bool edtItemKeyDown(QKeyEvent *event);
-    bool FilterPopupEvent(QObject *watched, QEvent *event);
-
-    // Writes the popup's fields into the task being edited, with its
-    // calendar appointment, without an undo snapshot; the index of the task,
-    // or -1 when it is gone (then nothing is written).
-    qint32 ApplyPopupEdits();
-    // Runs `command` on the task being edited once the popup's pending edits
-    // are in it, the whole as one undo step; `command` says whether it took
-    // a snapshot of its own.
-    void ActOnEditedTask(const std::function<bool(qint32 index)> &command);
-    // Where the task being edited is now, found by its identity; -1 if gone.
-    qint32 EditingTaskIndex() const;
-
-    qint32 FEditingTaskIndex = -1;
-    qint64 FEditingTaskID = 0;
-    bool FIsNewTask = false;
-    // Where the focus goes when the popup has opened.
-    bool FFocusRecurrence = false;
-    QString FOldTaskTitle;
-    QString FOldTaskDueDate;
+    TTaskEditor *FEditor = nullptr;
 
     // ===== Keyboard, mouse and gestures (mainwindow_input.cpp) ============
 public:

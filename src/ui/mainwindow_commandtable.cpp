@@ -5,7 +5,7 @@
 #include "commands/commandlayer.h"
 #include "commands/restoredtask.h"
 #include "dates/datehelper.h"
-#include "editor/popupeditor.h"
+#include "editor/taskeditor.h"
 #include "filternotice.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
@@ -86,9 +86,7 @@ void TForm1::UndoCommand()
 
 void TForm1::EditCurrentTask(bool atRecurrence)
 {
-    FIsNewTask = false;
-    FFocusRecurrence = atRecurrence;
-    Popup1->Popup(this);
+    FEditor->EditCurrentTask(atRecurrence);
 }
 
 void TForm1::NoticeIfHidden(const QList<qint64> &ids)

@@ -1,7 +1,7 @@
 // The window's language switch.
 #include "accessibletexts.h"
 #include "captions.h"
-#include "editor/popupeditor.h"
+#include "editor/taskeditor.h"
 #include "info/infopage.h"
 #include "lang/langhelper.h"
 #include "lang/language.h"
@@ -43,7 +43,7 @@ void TForm1::cmbLangChange()
     FQtTranslations->Apply(QString::fromLatin1(language.qtTranslation));
 
     LoadMessages(language);
-    Popup1->SetRecurrenceUnitItems(language.recurrenceUnitNames());
+    FEditor->SetRecurrenceUnitItems(language.recurrenceUnitNames());
 
     ApplyCodeCaptions();
     ApplyAccessibleTexts(this, language);
