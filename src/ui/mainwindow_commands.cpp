@@ -289,12 +289,6 @@ void TForm1::ChangeTaskDateOf(qint64 id, QDate picked, bool dueDate)
     NoticeIfHidden({id});
 }
 
-void TForm1::btnDeleteCompletedDrawerClick()
-{
-    emit deleteCompletedRequested();
-    CloseDrawer();
-}
-
 void TForm1::DeleteCompletedTasks()
 {
     QStringList titles;
@@ -320,12 +314,6 @@ void TForm1::DeleteCompletedTasks()
 void TForm1::btnHideShowCompletedClick()
 {
     RunCommand(TCommandId::ToggleCompleted);
-}
-
-void TForm1::btnHideCompletedDrawerClick()
-{
-    emit hideCompletedRequested();
-    CloseDrawer();
 }
 
 void TForm1::btnTodayClick()

@@ -65,6 +65,16 @@ void TForm1::btnNetSaveDrawerClick()
     FDrawer->btnNetSaveDrawerClick();
 }
 
+void TForm1::btnHideCompletedDrawerClick()
+{
+    FDrawer->btnHideCompletedDrawerClick();
+}
+
+void TForm1::btnDeleteCompletedDrawerClick()
+{
+    FDrawer->btnDeleteCompletedDrawerClick();
+}
+
 void TForm1::btnShowTutorialClick()
 {
     FDrawer->btnShowTutorialClick();
