@@ -5,6 +5,9 @@
 //    (counter "ratio").
 //  - SnapshotMemory: the bytes one TakeUndoSnapshot keeps allocated, per task
 //    (counter "bytes_per_task"), counted by the global operator new below.
+//  - ListMemory: the bytes a list read from a realistic task file (see
+//    benchtasks.h) keeps allocated, per task, as malloc counts it (counter
+//    "bytes_per_task"; goal 200).
 
 #include "app/filehelper.h"
 #include "benchtasks.h"
@@ -22,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +34,7 @@
 
 namespace {
 std::atomic<long long> g_liveBytes{0};
+std::atomic<long long> g_liveBlocks{0};
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
 void *countedAlloc(std::size_t size)
@@ -39,6 +44,7 @@ void *countedAlloc(std::size_t size)
         throw std::bad_alloc();
     *static_cast<std::size_t *>(raw) = size;
     g_liveBytes += static_cast<long long>(size);
+    ++g_liveBlocks;
     return static_cast<char *>(raw) + kHeader;
 }
 
@@ -48,6 +54,7 @@ void countedFree(void *p) noexcept
         return;
     void *raw = static_cast<char *>(p) - kHeader;
     g_liveBytes -= static_cast<long long>(*static_cast<std::size_t *>(raw));
+    --g_liveBlocks;
     std::free(raw);
 }
 } // namespace
@@ -190,6 +197,33 @@ void BM_SnapshotMemory(benchmark::State &state)
     state.counters["bytes_per_task"] = double(retained) / double(list.count());
 }
 
+// Bytes malloc has handed out and not yet taken back, its own overhead per
+// block included: the texts' buffers come from malloc directly, not through
+// operator new.
+long long MallocInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+void BM_ListMemory(benchmark::State &state)
+{
+    const QByteArray bytes = bench::GeneratedTaskFile(state.range(0), QDate(2026, 12, 15));
+    double perTask = 0;
+    for (auto _ : state) {
+        const long long before = MallocInUse();
+        const long long blocksBefore = g_liveBlocks;
+        TTaskList list = TaskListFromBytes(bytes);
+        // Without the size this file's operator new puts in front of each
+        // of its blocks.
+        const long long counting = (g_liveBlocks - blocksBefore) * static_cast<long long>(kHeader);
+        perTask = double(MallocInUse() - before - counting) / double(state.range(0));
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["bytes_per_task"] = perTask;
+    state.counters["goal_bytes_per_task"] = 200;
+}
+
 } // namespace
 
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(
@@ -197,6 +231,7 @@ BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualT
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListMemory)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

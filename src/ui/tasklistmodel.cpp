@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QStringList>
+#include <algorithm>
 
 namespace kelvra {
 
@@ -133,11 +134,10 @@ int TTaskListModel::firstRowWithTag(qint32 tag) const
 bool TTaskListModel::rowContains(int r, const QString &text) const
 {
     const TTaskItem &task = taskOfRow(r);
-    for (const QString *field : {&task.Title, &task.DueDate, &task.StartDate, &task.Recurring}) {
-        if (field->contains(text, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return std::any_of(TaskFields.begin(), TaskFields.end(), [&](const TTaskField &field) {
+        return field.searched && field.text &&
+               (task.*field.text).contains(text, Qt::CaseInsensitive);
+    });
 }
 
 TTaskSearchFilter::TTaskSearchFilter(QObject *parent) : QSortFilterProxyModel(parent)

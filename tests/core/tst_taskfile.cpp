@@ -22,6 +22,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void savesTheExactFormat();
+    void loadThenSaveGivesTheFileBack_data();
+    void loadThenSaveGivesTheFileBack();
     void emptyListIsAnEmptyFile();
     void saveConvertsToAscii_data();
     void saveConvertsToAscii();
@@ -104,6 +106,42 @@ void TestTaskFile::savesTheExactFormat()
         QCOMPARE(loaded.ref(i), expected);
     }
     QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestTaskFile::loadThenSaveGivesTheFileBack_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray same;
+    QTest::newRow("every field, empty start date")
+        << QByteArray("5\tAffitto\t01/02/2026\t\t1m\r\n2\tUdienza\t15/10/2026\t01/10/2026\t\r\n")
+        << same;
+    QTest::newRow("statuses outside 0..5 kept")
+        << QByteArray("12\tA\t01/02/2026\t\t\r\n-3\tB\t01/02/2026\t\t2w\r\n") << same;
+    QTest::newRow("unreadable status becomes a new task")
+        << QByteArray("x\tA\t01/02/2026\t\t\r\n\tB\t01/02/2026\t\t\r\n")
+        << QByteArray("1\tA\t01/02/2026\t\t\r\n1\tB\t01/02/2026\t\t\r\n");
+    QTest::newRow("short line gets its empty fields, a sixth is dropped")
+        << QByteArray("1\tA\t01/02/2026\n3\tB\t01/02/2026\t\t1y\textra\n")
+        << QByteArray("1\tA\t01/02/2026\t\t\r\n3\tB\t01/02/2026\t\t1y\r\n");
+    QTest::newRow("accents in UTF-8 and Windows-1252 saved as ASCII")
+        << QByteArray("1\tCitt\xc3\xa0 perch\xc3\xa9\t01/02/2026\t\t\r\n"
+                      "1\tCaff\xe8\t01/02/2026\t\t\r\n")
+        << QByteArray("1\tCitta perche\t01/02/2026\t\t\r\n1\tCaffe\t01/02/2026\t\t\r\n");
+    QTest::newRow("lines without title or due date dropped")
+        << QByteArray("1\t\t01/02/2026\t\t\r\n1\tA\t\t\t\r\n1\tB\r\n4\tC\tdomani\t\t\r\n")
+        << QByteArray("4\tC\tdomani\t\t\r\n");
+}
+
+void TestTaskFile::loadThenSaveGivesTheFileBack()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    QVERIFY(WriteAll(m_path, file));
+    TTaskList list;
+    QVERIFY(LoadTasks(list));
+    QVERIFY(SaveTasks(list));
+    QCOMPARE(ReadAll(m_path), saved.isNull() ? file : saved);
 }
 
 void TestTaskFile::emptyListIsAnEmptyFile()

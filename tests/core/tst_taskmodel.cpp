@@ -22,6 +22,7 @@ private Q_SLOTS:
     void listKeepsValueSemantics();
     void sortIsStableAndMovesWholeTasks();
     void shareAtSharesRecords();
+    void keptDaysFollowTheDatePattern();
     void findTaskIndexByID();
 };
 
@@ -220,6 +221,32 @@ void TestTaskModel::shareAtSharesRecords()
     copy.truncate(1);
     QCOMPARE(Titles(copy), QStringList({"b"}));
     QCOMPARE(Titles(live), QStringList({"a", "b", "c"}));
+}
+
+void TestTaskModel::keptDaysFollowTheDatePattern()
+{
+    // Each locale change compiles the date pattern again under a new
+    // generation; the kept days must always be those a fresh parse gives,
+    // also once the generations outrun what a record can note. Far-off days
+    // are kept or not, but never cut short.
+    TTaskList list;
+    for (const char *due : {"01/02/2026", "12/31/2026", "31/12/9999", "no date"})
+        list.append(MakeTask(QStringLiteral("t"), 1, QString::fromLatin1(due)));
+    const TTaskList shared = list;
+    for (int round = 0; round < 300; ++round) {
+        QLocale::setDefault(QLocale(round % 2 ? QStringLiteral("en_US") : QStringLiteral("it_IT")));
+        const TDateDaysParser parse;
+        for (qsizetype i = 0; i < list.count(); ++i) {
+            qint64 kept = 0;
+            qint64 parsed = 0;
+            const TTaskList &which = i % 2 ? shared : list;
+            const bool isDate = parse(which.ref(i).DueDate, parsed);
+            QCOMPARE(which.dueDay(i, parse, kept), isDate);
+            if (isDate)
+                QCOMPARE(kept, parsed);
+        }
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
 }
 
 void TestTaskModel::findTaskIndexByID()

@@ -70,14 +70,16 @@ TDateTime parseStrictly(const QString &text)
     return TDateTime::fromDays(days);
 }
 
-// The task with both dates stepped; an empty date stays empty. Both dates are
-// worked out before anything is stored, so a failure leaves the task alone.
+// The task with every date stepped; an empty date stays empty. The dates are
+// stepped on a copy, so a failure leaves the task alone.
 TTaskItem withDatesStepped(TTaskItem task, qint32 amount, const QString &unit)
 {
-    if (!task.DueDate.isEmpty())
-        task.DueDate = DateText(StepDate(amount, unit, parseStrictly(task.DueDate)));
-    if (!task.StartDate.isEmpty())
-        task.StartDate = DateText(StepDate(amount, unit, parseStrictly(task.StartDate)));
+    for (const TTaskField &field : TaskFields) {
+        if (field.kind != TTaskFieldKind::Date || (task.*field.text).isEmpty())
+            continue;
+        QString &date = task.*field.text;
+        date = DateText(StepDate(amount, unit, parseStrictly(date)));
+    }
     return task;
 }
 

@@ -19,11 +19,11 @@ int compareTitles(const QString &left, const QString &right)
     return QStringView(left).compare(QStringView(right), Qt::CaseSensitive);
 }
 
-int compareDates(const QString &leftDate, const QString &rightDate, const TTaskItem &left,
-                 const TTaskItem &right, bool ascending)
+int compareDates(QString TTaskItem::*field, const TTaskItem &left, const TTaskItem &right,
+                 bool ascending)
 {
-    const qint64 l = TaskDateOrNow(leftDate).msecs;
-    const qint64 r = TaskDateOrNow(rightDate).msecs;
+    const qint64 l = TaskDateOrNow(left.*field).msecs;
+    const qint64 r = TaskDateOrNow(right.*field).msecs;
     const int byDate = ascending ? sign(l, r) : sign(r, l);
     return byDate != 0 ? byDate : compareTitles(left.Title, right.Title);
 }
@@ -58,15 +58,16 @@ struct TSortEntry
 class TDateKeys
 {
 public:
-    explicit TDateKeys(const TTaskList &list, bool start) : m_list(list), m_start(start) {}
+    TDateKeys(const TTaskList &list, QString TTaskItem::*field)
+        : m_list(list), m_start(field == &TTaskItem::StartDate), m_field(field)
+    {}
 
     qint64 key(qsizetype i)
     {
         qint64 day = 0;
         if (m_start ? m_list.startDay(i, m_parse, day) : m_list.dueDay(i, m_parse, day))
             return TDateTime::fromDays(day).msecs;
-        const TTaskItem &task = m_list.ref(i);
-        const QString &text = m_start ? task.StartDate : task.DueDate;
+        const QString &text = m_list.ref(i).*m_field;
         // Not a date alone: a date with a time of day, or no date at all.
         TDateTime value;
         if (!text.isEmpty() && TryParseDateTime(text, value))
@@ -84,6 +85,7 @@ public:
 private:
     const TTaskList &m_list;
     const bool m_start;
+    QString TTaskItem::*const m_field;
     const TDateDaysParser m_parse;
     std::optional<qint64> m_now;
 };
@@ -123,7 +125,7 @@ class TEntries
 {
 public:
     TEntries(const TTaskList &list, qint32 column)
-        : m_list(list), m_byTitle(column == SortByTitle), m_keys(list, column == SortByStartDate)
+        : m_list(list), m_byTitle(column == SortByTitle), m_keys(list, SortedField(column))
     {}
 
     TSortEntry entry(qsizetype i)
@@ -234,22 +236,22 @@ bool isIdentity(const std::vector<qsizetype> &order)
 
 int TTaskCompareDueDateAsc::Compare(const TTaskItem &left, const TTaskItem &right) const
 {
-    return compareDates(left.DueDate, right.DueDate, left, right, true);
+    return compareDates(SortedField(SortByDueDate), left, right, true);
 }
 
 int TTaskCompareDueDateDesc::Compare(const TTaskItem &left, const TTaskItem &right) const
 {
-    return compareDates(left.DueDate, right.DueDate, left, right, false);
+    return compareDates(SortedField(SortByDueDate), left, right, false);
 }
 
 int TTaskCompareStartDateAsc::Compare(const TTaskItem &left, const TTaskItem &right) const
 {
-    return compareDates(left.StartDate, right.StartDate, left, right, true);
+    return compareDates(SortedField(SortByStartDate), left, right, true);
 }
 
 int TTaskCompareStartDateDesc::Compare(const TTaskItem &left, const TTaskItem &right) const
 {
-    return compareDates(left.StartDate, right.StartDate, left, right, false);
+    return compareDates(SortedField(SortByStartDate), left, right, false);
 }
 
 int TTaskCompareTitleAsc::Compare(const TTaskItem &left, const TTaskItem &right) const
@@ -277,6 +279,18 @@ std::unique_ptr<TTaskComparer> NewTaskComparer(qint32 column, bool ascending)
         if (ascending)
             return std::make_unique<TTaskCompareDueDateAsc>();
         return std::make_unique<TTaskCompareDueDateDesc>();
+    }
+}
+
+QString TTaskItem::*SortedField(qint32 column)
+{
+    switch (column) {
+    case SortByStartDate:
+        return &TTaskItem::StartDate;
+    case SortByTitle:
+        return &TTaskItem::Title;
+    default:
+        return &TTaskItem::DueDate;
     }
 }
 

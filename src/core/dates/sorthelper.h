@@ -9,6 +9,10 @@ namespace kelvra {
 // The sort keys of the task list.
 enum TSortColumn : qint32 { SortByDueDate = 0, SortByStartDate = 1, SortByTitle = 2 };
 
+// The task field a sort column orders by (see TaskFields): a date field by
+// its day, a text field by its text; any other column is the due date.
+QString TTaskItem::*SortedField(qint32 column);
+
 // The orders of the task list, one class each. Compare gives a negative
 // number when `left` goes first, 0 when the two are equal, a positive number
 // when `right` goes first.

@@ -2,26 +2,33 @@
 
 #include "dates/datehelper.h"
 #include "lang/language.h"
+#include "model/taskfields.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <array>
 
 namespace kelvra {
 
 namespace {
 
-enum Column { Title, Due, Start, Status, Recurrence, ColumnCount };
-
-// Header names per column, English first (the one written).
-const QStringList &Names(int column)
+// The fields in the order of their columns.
+const std::array<const TTaskField *, TaskFieldCount> &CsvFields()
 {
-    static const QStringList names[ColumnCount] = {
-        {QStringLiteral("Title"), QStringLiteral("Titolo")},
-        {QStringLiteral("Due date"), QStringLiteral("Scadenza"), QStringLiteral("Due")},
-        {QStringLiteral("Start date"), QStringLiteral("Inizio"), QStringLiteral("Start")},
-        {QStringLiteral("Status"), QStringLiteral("Stato")},
-        {QStringLiteral("Recurrence"), QStringLiteral("Ricorrenza")},
-    };
-    return names[column];
+    static const auto fields = [] {
+        std::array<const TTaskField *, TaskFieldCount> ordered{};
+        for (const TTaskField &field : TaskFields)
+            ordered[size_t(field.csvColumn)] = &field;
+        return ordered;
+    }();
+    return fields;
+}
+
+bool IsCsvName(const TTaskField &field, const QString &name)
+{
+    return std::any_of(field.csvNames.begin(), field.csvNames.end(), [&name](QLatin1StringView n) {
+        return !n.isEmpty() && name.compare(n, Qt::CaseInsensitive) == 0;
+    });
 }
 
 QString Quoted(const QString &field)
@@ -146,13 +153,24 @@ bool ReadDate(const QString &text, QDate &date)
 QByteArray TasksToCsv(const QList<TTaskItem> &tasks)
 {
     QStringList header;
-    for (int column = 0; column < ColumnCount; ++column)
-        header << Names(column).constFirst();
+    for (const TTaskField *field : CsvFields())
+        header << QString(field->csvNames.front());
     QString text = header.join(u',') + QStringLiteral("\r\n");
     for (const TTaskItem &task : tasks) {
-        const QStringList fields = {Quoted(task.Title), Quoted(IsoText(task.DueDate)),
-                                    Quoted(IsoText(task.StartDate)),
-                                    QString::number(task.ImageIndex), Quoted(task.Recurring)};
+        QStringList fields;
+        for (const TTaskField *field : CsvFields()) {
+            switch (field->kind) {
+            case TTaskFieldKind::Status:
+                fields << QString::number(task.ImageIndex);
+                break;
+            case TTaskFieldKind::Date:
+                fields << Quoted(IsoText(task.*field->text));
+                break;
+            case TTaskFieldKind::Text:
+                fields << Quoted(task.*field->text);
+                break;
+            }
+        }
         text += fields.join(u',') + QStringLiteral("\r\n");
     }
     return text.toUtf8();
@@ -171,27 +189,27 @@ TCsvImport TasksFromCsv(const QByteArray &bytes, const TLanguage &language)
         return result;
     }
 
-    int index[ColumnCount];
-    for (int column = 0; column < ColumnCount; ++column) {
-        index[column] = -1;
-        const QStringList &header = records.constFirst().fields;
+    // The column of each field (by the field's place in TaskFields), or -1.
+    std::array<int, TaskFieldCount> index;
+    index.fill(-1);
+    const QStringList &header = records.constFirst().fields;
+    for (size_t k = 0; k < TaskFields.size(); ++k) {
         for (int i = 0; i < header.size(); ++i) {
-            if (Names(column).contains(header.at(i).trimmed(), Qt::CaseInsensitive))
-                index[column] = i;
+            if (IsCsvName(TaskFields[k], header.at(i).trimmed()))
+                index[k] = i;
         }
     }
-    if (index[Title] < 0 || index[Due] < 0) {
-        result.error = tr("La prima riga deve nominare le colonne, almeno \"Title\" e \"Due date\" "
-                          "(o \"Titolo\" e \"Scadenza\").");
-        return result;
+    for (size_t k = 0; k < TaskFields.size(); ++k) {
+        if (TaskFields[k].required && index[k] < 0) {
+            result.error =
+                tr("La prima riga deve nominare le colonne, almeno \"Title\" e \"Due date\" "
+                   "(o \"Titolo\" e \"Scadenza\").");
+            return result;
+        }
     }
 
     for (qsizetype r = 1; r < records.size(); ++r) {
         const Record &record = records.at(r);
-        const auto field = [&record, &index](int column) {
-            const int i = index[column];
-            return i >= 0 && i < record.fields.size() ? record.fields.at(i) : QString();
-        };
         const auto skip = [&result, &record, &tr](const QString &why) {
             result.skipped << tr("Riga %1: %2").arg(record.line).arg(why);
         };
@@ -199,33 +217,54 @@ TCsvImport TasksFromCsv(const QByteArray &bytes, const TLanguage &language)
             skip(tr("virgolette non chiuse"));
             continue;
         }
-        const QString title = field(Title);
-        if (title.trimmed().isEmpty()) {
-            skip(tr("manca il titolo"));
-            continue;
-        }
-        QDate due;
-        if (!ReadDate(field(Due), due)) {
-            skip(tr("la scadenza \"%1\" non è una data").arg(field(Due)));
-            continue;
-        }
-        QDate start;
-        if (!field(Start).trimmed().isEmpty() && !ReadDate(field(Start), start)) {
-            skip(tr("l'inizio \"%1\" non è una data").arg(field(Start)));
-            continue;
-        }
-        qint32 status = TaskStatus::Blue;
-        if (const QString statusText = field(Status).trimmed(); !statusText.isEmpty()) {
-            bool ok = false;
-            status = statusText.toInt(&ok);
-            if (!ok || status < TaskStatus::Completed || status > TaskStatus::Recurring) {
-                skip(tr("lo stato \"%1\" non è un numero da 0 a 5").arg(statusText));
-                continue;
+        // What the row says of a field that cannot be read.
+        const auto unreadable = [&tr](const TTaskField &field, const QString &text) {
+            if (field.text == &TTaskItem::Title)
+                return tr("manca il titolo");
+            if (field.text == &TTaskItem::DueDate)
+                return tr("la scadenza \"%1\" non è una data").arg(text);
+            if (field.text == &TTaskItem::StartDate)
+                return tr("l'inizio \"%1\" non è una data").arg(text);
+            return tr("lo stato \"%1\" non è un numero da 0 a 5").arg(text);
+        };
+        TTaskItem task;
+        QString problem;
+        for (const TTaskField *field : CsvFields()) {
+            const int i = index[size_t(field - TaskFields.data())];
+            const QString text =
+                i >= 0 && i < record.fields.size() ? record.fields.at(i) : QString();
+            const bool blank = text.trimmed().isEmpty();
+            if (field->kind == TTaskFieldKind::Status) {
+                // A blank status is a new task.
+                bool ok = blank;
+                const qint32 status = blank ? TaskStatus::Blue : text.trimmed().toInt(&ok);
+                if (!ok || status < TaskStatus::Completed || status > TaskStatus::Recurring) {
+                    problem = unreadable(*field, text.trimmed());
+                    break;
+                }
+                task.ImageIndex = status;
+            } else if (field->kind == TTaskFieldKind::Date) {
+                QDate date;
+                if ((field->required || !blank) && !ReadDate(text, date)) {
+                    problem = unreadable(*field, text);
+                    break;
+                }
+                if (date.isValid())
+                    task.*field->text = DateText(TDateTime::fromDate(date));
+            } else if (field->required && blank) {
+                problem = unreadable(*field, text);
+                break;
+            } else {
+                // A title keeps its spaces as typed; other texts are trimmed.
+                task.*field->text = field->text == &TTaskItem::Title ? text : text.trimmed();
             }
         }
-        result.tasks << NewTaskItem(status, title, field(Recurrence).trimmed(),
-                                    TDateTime::fromDate(due),
-                                    start.isValid() ? TDateTime::fromDate(start) : NoDate);
+        if (!problem.isEmpty()) {
+            skip(problem);
+            continue;
+        }
+        task.InternalID = NextTaskID();
+        result.tasks << task;
     }
     return result;
 }

@@ -107,24 +107,23 @@ QByteArray TaskFileBytes(const TTaskList &list)
     qsizetype sampleSize = 0;
     for (qsizetype i = 0; i < list.count(); i += step, ++sampled) {
         const TTaskItem &item = list.ref(i);
-        sampleSize += item.Title.size() + item.DueDate.size() + item.StartDate.size() +
-                      item.Recurring.size() + 8;
+        sampleSize += 8;
+        for (const TTaskField &field : TaskFields)
+            sampleSize += field.text ? (item.*field.text).size() : 0;
     }
     TAsciiWriter writer(sampled ? sampleSize * list.count() / sampled * 9 / 8 : 0);
     const TStoredDateConverter dates;
     for (const TTaskItem &item : list) {
-        int index = 0;
-        ForEachLineField(item, [&](QStringView field, bool first) {
-            if (!first)
+        ForEachLineField(item, [&](const TTaskField &field, QStringView text) {
+            if (&field != &TaskFields.front())
                 writer.put('\t');
-            // Fields 2 and 3 are the due and start dates: written in the one
-            // form every device reads alike, whatever its locale.
-            if (index == 2 || index == 3)
-                writer.append(storedDateText(dates, index == 2 ? item.DueDate : item.StartDate),
+            // Dates are written in the one form every device reads alike,
+            // whatever its locale.
+            if (field.kind == TTaskFieldKind::Date)
+                writer.append(storedDateText(dates, item.*field.text),
                               TAsciiWriter::TLineBreaks::AsSpaces);
             else
-                writer.append(field, TAsciiWriter::TLineBreaks::AsSpaces);
-            ++index;
+                writer.append(text, TAsciiWriter::TLineBreaks::AsSpaces);
         });
         writer.put('\r');
         writer.put('\n');

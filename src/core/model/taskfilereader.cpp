@@ -115,18 +115,20 @@ void TTaskFileReader::appendTasks(TTaskList &list) const
             TTaskItem item = TaskItemFromLine(line);
             if (!IsTaskItemValid(item))
                 return;
-            item.DueDate = dates.toLocal(item.DueDate);
-            item.StartDate = dates.toLocal(item.StartDate);
+            for (const TTaskField &field : TaskFields) {
+                if (field.kind == TTaskFieldKind::Date)
+                    item.*field.text = dates.toLocal(item.*field.text);
+            }
             list.append(std::move(item));
         });
         return;
     }
 
     // The same texts again and again: dates (in the window's form, with
-    // their days) and recurrences, each decoded once. Shared only when ASCII,
+    // their days) and the other shared fields, each decoded once. Shared only when ASCII,
     // which reads the same whatever the line's encoding.
     TTextPool datePool;
-    TTextPool recurrencePool;
+    TTextPool textPool;
     const TStoredDateConverter dates;
     const TDateDaysParser parse;
     const auto asciiDate = [&dates](QByteArrayView b) {
@@ -137,48 +139,60 @@ void TTaskFileReader::appendTasks(TTaskList &list) const
     const char *p = m_bytes.begin();
     const char *const end = m_bytes.end();
     while (p != end) {
-        // The first five fields; a sixth or later one is ignored.
-        QByteArrayView fields[5];
+        // The fields of the table; a further one is ignored.
+        QByteArrayView fields[TaskFieldCount];
         qsizetype found = 0;
         bool high = false;
         const char *fieldStart = p;
         const char *special = nextSpecial(p, end, high);
         while (special != end && *special == '\t') {
-            if (found < 5)
+            if (found < TaskFieldCount)
                 fields[found++] = QByteArrayView(fieldStart, special);
             fieldStart = special + 1;
             special = nextSpecial(fieldStart, end, high);
         }
-        if (found < 5)
+        if (found < TaskFieldCount)
             fields[found++] = QByteArrayView(fieldStart, special);
 
         TTaskItem item;
         item.InternalID = NextTaskID();
-        // A task needs a title and a due date; a field of some bytes always
-        // decodes to some text.
-        if (found >= 3 && !fields[1].isEmpty() && !fields[2].isEmpty()) {
+        // A field of some bytes always decodes to some text, so a task has
+        // its required fields when their bytes are there.
+        bool complete = true;
+        for (qsizetype k = 0; k < TaskFieldCount; ++k)
+            complete = complete && (!TaskFields[size_t(k)].required || !fields[k].isEmpty());
+        if (complete) {
             const TLineDecoder decode =
                 high ? TLineDecoder(QByteArrayView(p, special)) : TLineDecoder();
-            // A date text, shared when it is ASCII.
-            const auto dateOf = [&](QByteArrayView field, QString &text) {
-                if (!isAscii(field)) {
-                    text = dates.toLocal(decode(field));
-                    return std::optional<qint64>();
-                }
-                const TTextPool::TText &shared = datePool.intern(field, asciiDate);
-                text = shared.text;
-                return TTextPool::dayOf(shared, parse);
-            };
-            item.ImageIndex = statusOf(fields[0], decode);
-            item.Title = decode(fields[1]);
-            std::optional<qint64> dueDay = dateOf(fields[2], item.DueDate);
+            // The days of the two dates the list keeps; known only when every
+            // date text came through the pool.
+            std::optional<qint64> dueDay;
             std::optional<qint64> startDay;
-            if (found >= 4 && !fields[3].isEmpty())
-                startDay = dateOf(fields[3], item.StartDate);
-            if (found >= 5 && !fields[4].isEmpty())
-                item.Recurring = isAscii(fields[4]) ? recurrencePool.intern(fields[4], ascii).text
-                                                    : decode(fields[4]);
-            if (isAscii(fields[2]) && (found < 4 || isAscii(fields[3])))
+            bool daysKnown = true;
+            for (qsizetype k = 0; k < found; ++k) {
+                const TTaskField &field = TaskFields[size_t(k)];
+                const QByteArrayView bytes = fields[k];
+                if (field.kind == TTaskFieldKind::Status) {
+                    item.ImageIndex = statusOf(bytes, decode);
+                } else if (bytes.isEmpty()) {
+                    continue;
+                } else if (!field.shared || !isAscii(bytes)) {
+                    QString text = decode(bytes);
+                    if (field.kind == TTaskFieldKind::Date) {
+                        text = dates.toLocal(text);
+                        daysKnown = false;
+                    }
+                    item.*field.text = std::move(text);
+                } else if (field.kind == TTaskFieldKind::Date) {
+                    const TTextPool::TText &shared = datePool.intern(bytes, asciiDate);
+                    item.*field.text = shared.text;
+                    (field.text == &TTaskItem::DueDate ? dueDay : startDay) =
+                        TTextPool::dayOf(shared, parse);
+                } else {
+                    item.*field.text = textPool.intern(bytes, ascii).text;
+                }
+            }
+            if (daysKnown)
                 list.appendParsed(std::move(item), parse, dueDay, startDay);
             else
                 list.append(std::move(item));

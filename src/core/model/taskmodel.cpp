@@ -26,9 +26,14 @@ void TTaskList::appendParsed(TTaskItem item, const TDateDaysParser &parse,
                              std::optional<qint64> dueDay, std::optional<qint64> startDay)
 {
     auto *node = new Node(std::move(item));
-    node->daysGeneration = parse.generation();
-    node->dueDay = dueDay ? qint32(*dueDay) : NoDay;
-    node->startDay = startDay ? qint32(*startDay) : NoDay;
+    const auto keepable = [](const std::optional<qint64> &day) {
+        return !day || (*day > NoDay && *day <= LastDay);
+    };
+    if (parse.generation() <= LastKeptGeneration && keepable(dueDay) && keepable(startDay)) {
+        node->startGeneration(parse.generation());
+        node->setDay(true, dueDay ? qint32(*dueDay) : NoDay);
+        node->setDay(false, startDay ? qint32(*startDay) : NoDay);
+    }
     m_tasks.emplace_back(node);
     unordered(count() - 1);
 }
@@ -101,12 +106,6 @@ TRowMap &RowMap()
     return map;
 }
 
-qint32 TTaskList::parseDay(const QString &text, const TDateDaysParser &parse)
-{
-    qint64 day = 0;
-    return parse(text, day) ? qint32(day) : NoDay;
-}
-
 void TTaskList::reorder(const std::vector<qsizetype> &order)
 {
     Q_ASSERT(order.size() == m_tasks.size());
@@ -140,11 +139,11 @@ TTaskItem NewTaskItem(qint32 status, const QString &title, const QString &recurr
 QString TaskItemToLine(const TTaskItem &item)
 {
     QString line;
-    ForEachLineField(item, [&line](QStringView field, bool first) {
-        if (!first)
+    ForEachLineField(item, [&line](const TTaskField &field, QStringView text) {
+        if (&field != &TaskFields.front())
             line += u'\t';
         const qsizetype start = line.size();
-        line += field;
+        line += text;
         for (auto c = line.begin() + start; c != line.end(); ++c) {
             if (*c == u'\t' || *c == u'\r' || *c == u'\n')
                 *c = u' ';
@@ -158,11 +157,11 @@ TTaskItem TaskItemFromLine(QStringView line)
     TTaskItem item;
     item.InternalID = NextTaskID();
 
-    // The first five fields; a sixth or later one is ignored.
-    QStringView fields[5];
+    // The fields of the table; a further one is ignored.
+    QStringView fields[TaskFieldCount];
     qsizetype found = 0;
     qsizetype start = 0;
-    while (found < 5) {
+    while (found < TaskFieldCount) {
         const qsizetype tab = line.indexOf(u'\t', start);
         if (tab < 0) {
             fields[found++] = line.mid(start);
@@ -171,24 +170,19 @@ TTaskItem TaskItemFromLine(QStringView line)
         fields[found++] = line.mid(start, tab - start);
         start = tab + 1;
     }
-    if (found < 3)
-        return item;
-
-    bool ok = false;
-    const int status = fields[0].toInt(&ok);
-    item.ImageIndex = ok ? status : TaskStatus::Blue;
-    item.Title = fields[1].toString();
-    item.DueDate = fields[2].toString();
-    if (found >= 4)
-        item.StartDate = fields[3].toString();
-    if (found >= 5)
-        item.Recurring = fields[4].toString();
+    // A line short of a required field describes no task.
+    for (qsizetype k = found; k < TaskFieldCount; ++k) {
+        if (TaskFields[size_t(k)].required)
+            return item;
+    }
+    for (qsizetype k = 0; k < found; ++k)
+        SetTaskFieldText(item, TaskFields[size_t(k)], fields[k].toString());
     return item;
 }
 
 bool IsTaskItemValid(const TTaskItem &item)
 {
-    return !item.Title.isEmpty() && !item.DueDate.isEmpty();
+    return HasRequiredFields(item);
 }
 
 TDateTime TaskDateOrNow(const QString &text)

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "dates/datehelper.h"
+#include "model/taskfields.h"
 
+#include <QAtomicInt>
 #include <QExplicitlySharedDataPointer>
 #include <QList>
-#include <QSharedData>
 #include <QString>
 #include <QStringView>
 #include <algorithm>
@@ -19,12 +20,14 @@ namespace kelvra {
 // never changes the list.
 struct TTaskItem
 {
+    // The texts first and the two numbers last, so that the list's record
+    // can keep its own small fields in the 4 bytes after the status.
+    QString Title;
+    QString DueDate;       // date text
+    QString StartDate;     // date text, or empty
+    QString Recurring;     // recurrence text, or empty
     qint64 InternalID = 0; // identity within one run; never stored in a file
     qint32 ImageIndex = 1; // status 0..5 (see TaskStatus)
-    QString Title;
-    QString DueDate;   // date text
-    QString StartDate; // date text, or empty
-    QString Recurring; // recurrence text, or empty
 
     friend bool operator==(const TTaskItem &, const TTaskItem &) = default;
 };
@@ -49,21 +52,55 @@ inline constexpr qint32 Recurring = 5; // green
 // through a sort, into an undo snapshot and back, into the rows' copy.
 class TTaskList
 {
-    // Kept days: a day number, or one of these two.
-    static constexpr qint32 UnknownDay = std::numeric_limits<qint32>::min(); // not parsed yet
-    static constexpr qint32 NoDay = UnknownDay + 1;                          // the text is no date
+    // Kept days: a day number, or one of these two. A day takes 28 bits,
+    // far more than the days of years 1 to 9999 need.
+    static constexpr int DayBits = 28;
+    static constexpr qint32 UnknownDay = -(qint32(1) << (DayBits - 1)); // not parsed yet
+    static constexpr qint32 NoDay = UnknownDay + 1;                     // the text is no date
+    static constexpr qint64 LastDay = (qint64(1) << (DayBits - 1)) - 1;
+    // The parser generations a record can keep days for; under a later one
+    // every day is parsed each time it is asked for (slower, never wrong).
+    static constexpr quint32 LastKeptGeneration = 254;
 
-    struct Node : QSharedData
+    // The task and, in the same block, the reference count and the kept
+    // days packed in 12 bytes: a record is a 120-byte block (a 128-byte
+    // malloc chunk) and not a 144-byte one.
+    struct Node : TTaskItem
     {
-        explicit Node(TTaskItem value) : item(std::move(value)) {}
-        // Next to the reference count and the status, which a pass over the
-        // list reads anyway. Day numbers of years 1 to 9999 fit 32 bits.
-        mutable quint32 daysGeneration = 0; // TDateDaysParser::generation() of the days; 0: none
-        mutable qint32 dueDay = UnknownDay;
-        mutable qint32 startDay = UnknownDay;
-        TTaskItem item;
+        explicit Node(TTaskItem value) : TTaskItem(std::move(value)) {}
+
+        qint32 day(bool due) const
+        {
+            const int shift = due ? DueShift : StartShift;
+            return qint32(qint64(days << (64 - shift - DayBits)) >> (64 - DayBits));
+        }
+        void setDay(bool due, qint32 value) const
+        {
+            const int shift = due ? DueShift : StartShift;
+            const quint64 mask = ((quint64(1) << DayBits) - 1) << shift;
+            days = (days & ~mask) | ((quint64(quint32(value)) << shift) & mask);
+        }
+        quint32 generation() const { return quint32(days & 0xFF); }
+        // Forgets the days and keeps new ones for `generation`.
+        void startGeneration(quint32 generation) const
+        {
+            days = generation;
+            setDay(true, UnknownDay);
+            setDay(false, UnknownDay);
+        }
+
+        mutable QAtomicInt ref = 0; // for QExplicitlySharedDataPointer
+        // Bits 0-7: the TDateDaysParser::generation() of the days (0: none);
+        // 8-35: the due day, 36-63: the start day.
+        mutable quint64 days = 0;
+
+    private:
+        static constexpr int DueShift = 8;
+        static constexpr int StartShift = DueShift + DayBits;
     };
     using Ptr = QExplicitlySharedDataPointer<const Node>;
+    // 120 bytes and malloc's own 8 fill a 128-byte chunk.
+    static_assert(sizeof(Node) <= 120, "the count and the days belong in the task's tail padding");
 
 public:
     // Iterates the tasks as const references (no copies).
@@ -77,8 +114,8 @@ public:
         using reference = const TTaskItem &;
 
         const_iterator() = default;
-        reference operator*() const { return (*m_it)->item; }
-        pointer operator->() const { return &(*m_it)->item; }
+        reference operator*() const { return **m_it; }
+        pointer operator->() const { return m_it->data(); }
         const_iterator &operator++()
         {
             ++m_it;
@@ -107,7 +144,7 @@ public:
     const TTaskItem &ref(qsizetype i) const
     {
         Q_ASSERT(i >= 0 && i < count());
-        return m_tasks[size_t(i)]->item;
+        return *m_tasks[size_t(i)];
     }
 
     // The day number (TDateTime::day()) of task i's due or start date text
@@ -146,7 +183,7 @@ public:
     {
         forgetOrder();
         std::stable_sort(m_tasks.begin(), m_tasks.end(),
-                         [&less](const Ptr &a, const Ptr &b) { return less(a->item, b->item); });
+                         [&less](const Ptr &a, const Ptr &b) { return less(*a, *b); });
     }
 
     // Puts the tasks in the given order: the task at index order[i] moves to
@@ -220,19 +257,29 @@ private:
     {
         Q_ASSERT(i >= 0 && i < count());
         const Node &node = *m_tasks[size_t(i)];
-        if (node.daysGeneration != parse.generation()) {
-            node.daysGeneration = parse.generation();
-            node.dueDay = node.startDay = UnknownDay;
+        const QString &text = due ? node.DueDate : node.StartDate;
+        if (parse.generation() > LastKeptGeneration)
+            return parse(text, day);
+        if (node.generation() != parse.generation())
+            node.startGeneration(parse.generation());
+        qint32 value = node.day(due);
+        if (value == UnknownDay) {
+            qint64 parsed = 0;
+            if (!parse(text, parsed)) {
+                value = NoDay;
+            } else if (parsed <= NoDay || parsed > LastDay) {
+                day = parsed; // out of the kept range: parsed every time
+                return true;
+            } else {
+                value = qint32(parsed);
+            }
+            node.setDay(due, value);
         }
-        qint32 &value = due ? node.dueDay : node.startDay;
-        if (value == UnknownDay)
-            value = parseDay(due ? node.item.DueDate : node.item.StartDate, parse);
         if (value == NoDay)
             return false;
         day = value;
         return true;
     }
-    static qint32 parseDay(const QString &text, const TDateDaysParser &parse);
 
     // A task was stored at index i (appended or replaced).
     void unordered(qsizetype i);
@@ -262,22 +309,23 @@ TTaskItem NewTaskItem(qint32 status, const QString &title, const QString &recurr
 // fields (status, title, due date, start date, recurrence).
 QString TaskItemToLine(const TTaskItem &item);
 
-// Calls field(text, first) with the five fields of the task's line in order,
-// for writers that build many lines at once. The texts are given as they are:
-// the writer turns a tab, CR or LF inside a field into a space, or the field
-// would split the line and the task would be lost on the next load.
+// Calls field(taskField, text) with the five fields of the task's line in
+// file order (TaskFields), for writers that build many lines at once. The
+// texts are given as they are: the writer turns a tab, CR or LF inside a
+// field into a space, or the field would split the line and the task would
+// be lost on the next load.
 template <typename F> void ForEachLineField(const TTaskItem &item, F &&field)
 {
-    if (item.ImageIndex >= 0 && item.ImageIndex <= 9) {
-        const char16_t digit = char16_t(u'0' + item.ImageIndex);
-        field(QStringView(&digit, 1), true);
-    } else {
-        field(QStringView(QString::number(item.ImageIndex)), true);
+    for (const TTaskField &taskField : TaskFields) {
+        if (taskField.text) {
+            field(taskField, QStringView(item.*taskField.text));
+        } else if (item.ImageIndex >= 0 && item.ImageIndex <= 9) {
+            const char16_t digit = char16_t(u'0' + item.ImageIndex);
+            field(taskField, QStringView(&digit, 1));
+        } else {
+            field(taskField, QStringView(QString::number(item.ImageIndex)));
+        }
     }
-    field(QStringView(item.Title), false);
-    field(QStringView(item.DueDate), false);
-    field(QStringView(item.StartDate), false);
-    field(QStringView(item.Recurring), false);
 }
 
 // The task a line describes, with a fresh identity. Never fails: a line that

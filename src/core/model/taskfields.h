@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+#include <array>
+
+namespace kelvra {
+
+struct TTaskItem;
+
+// What kind of value a task field holds, which decides how it is written,
+// read, compared and copied.
+enum class TTaskFieldKind : quint8 {
+    Status, // a number 0..5 (TaskStatus), ImageIndex
+    Text,   // free text
+    Date,   // a date text in the window's short form, or empty
+};
+
+// One field of a task: everything the file, the exports, the search and the
+// sort need to know about it. Adding a field to a task is adding its member
+// to TTaskItem and its entry to TaskFields; the code that writes, reads,
+// exports, searches and sorts tasks walks this table.
+struct TTaskField
+{
+    TTaskFieldKind kind;
+    // The member holding the text; nullptr for the status, which is a number.
+    QString TTaskItem::*text;
+    // A task without it is no task: such a line is not read, such a row not
+    // imported.
+    bool required;
+    // The search box looks for its text in this field.
+    bool searched;
+    // A few texts shared by many tasks (dates, recurrences): a reader decodes
+    // each distinct one once and lets the tasks share it.
+    bool shared;
+    // Its column in a CSV export, and the header names that find it on import
+    // (English first, the one written).
+    int csvColumn;
+    std::array<QLatin1StringView, 3> csvNames;
+};
+
+// The fields in the order of the task file's line: status, title, due date,
+// start date, recurrence. The file format depends on this order.
+extern const std::array<TTaskField, 5> TaskFields;
+
+inline constexpr qsizetype TaskFieldCount = 5;
+
+// The field holding the given member.
+const TTaskField &TaskFieldOf(QString TTaskItem::*text);
+
+// The text of a field as a task holds it; the status as its number.
+QString TaskFieldText(const TTaskItem &task, const TTaskField &field);
+
+// Stores `text` in a text or date field, or the status it reads as (Blue when
+// it is no number) in the status field.
+void SetTaskFieldText(TTaskItem &task, const TTaskField &field, QString text);
+
+// Whether the task has every required field.
+bool HasRequiredFields(const TTaskItem &task);
+
+} // namespace kelvra
