@@ -13,11 +13,11 @@
 #include "app/prompt.h"
 #include "benchtasks.h"
 #include "colorfilterrect.h"
+#include "editor/popupeditor.h"
 #include "formtutorial.h"
 #include "integration/urlhelper.h"
 #include "mainwindow.h"
 #include "model/taskmodel.h"
-#include "popupeditor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -163,10 +163,11 @@ void BM_Command(benchmark::State &state, TCommand command)
         case TCommand::Add:
             // The popup opens for the new task's title; it is closed as soon
             // as it runs.
-            QObject::connect(
-                form->Popup1, &TPopup1::aboutToPopup, form->Popup1,
-                [form] { QTimer::singleShot(0, form->Popup1, [form] { form->Popup1->reject(); }); },
-                Qt::SingleShotConnection);
+            if (auto *popup = form->findChild<TPopup1 *>(QStringLiteral("Popup1")))
+                QObject::connect(
+                    popup, &TPopup1::aboutToPopup, popup,
+                    [popup] { QTimer::singleShot(0, popup, [popup] { popup->reject(); }); },
+                    Qt::SingleShotConnection);
             took = timed([&] { form->btnAdd->click(); });
             undo();
             break;

@@ -3,12 +3,12 @@
 #include "app/clock.h"
 #include "appstyle.h"
 #include "colorfilterrect.h"
-#include "drawer.h"
+#include "drawer/drawer.h"
+#include "editor/popupeditor.h"
 #include "formtutorial.h"
 #include "icons.h"
 #include "mainwindow.h"
 #include "model/taskmodel.h"
-#include "popupeditor.h"
 #include "tutorialscenes.h"
 
 #include <QAbstractItemModel>
@@ -120,9 +120,10 @@ int main(int argc, char *argv[])
     // A quiet start: no version check, no wizard download, no tutorial.
     SetTutorialStore({[] { return true; }, [](bool) {}});
     TForm1 form(nullptr, {false, QStringLiteral("http://127.0.0.1:9/wizard.csv")});
-    form.cmbLang->setCurrentIndex(1);
+    form.findChild<QComboBox *>(QStringLiteral("cmbLang"))->setCurrentIndex(1);
     form.setWindowTitle(QStringLiteral("Kelvra... 10 tasks"));
-    form.lblVersionInfo->setText(QStringLiteral("v. " KELVRA_VERSION));
+    form.findChild<QLabel *>(QStringLiteral("lblVersionInfo"))
+        ->setText(QStringLiteral("v. " KELVRA_VERSION));
     form.show();
     Settle();
 
@@ -142,8 +143,8 @@ int main(int argc, char *argv[])
         task.Recurring = QString::fromLatin1(sample.recurring);
         TaskList().append(task);
     }
-    form.chkShowCompleted->setChecked(true);
-    form.chkShowNotStarted->setChecked(true);
+    form.findChild<QCheckBox *>(QStringLiteral("chkShowCompleted"))->setChecked(true);
+    form.findChild<QCheckBox *>(QStringLiteral("chkShowNotStarted"))->setChecked(true);
     form.TabControl1->setCurrentIndex(0);
     form.RebuildListViewFromData();
     form.SelectTaskRow(3);
@@ -171,7 +172,7 @@ int main(int argc, char *argv[])
              folder + QStringLiteral("/1.png"));
 
     // The editor, as it opens over the list for the green task.
-    TPopup1 *popup = form.Popup1;
+    TPopup1 *popup = form.findChild<TPopup1 *>(QStringLiteral("Popup1"));
     popup->edtItem->setText(QStringLiteral("Backup fascicoli"));
     popup->edtDueDate->setText(QStringLiteral("24/03/2025"));
     popup->edtStartDate->setText(QString());
@@ -211,20 +212,23 @@ int main(int argc, char *argv[])
 
     // The FTP settings.
     form.TabControl1->setCurrentIndex(1);
-    form.edtFTPServr->setText(QStringLiteral("ftp.studio-legale.example"));
-    form.edtFTPDir->setText(QStringLiteral("/kelvra"));
-    form.edtFTPUser->setText(QStringLiteral("avv.rossi"));
-    form.edtFTPPass->setText(QStringLiteral("password"));
-    form.chkAutoNetLoadSave->setChecked(true);
-    form.chkShowCompleted->setChecked(true);
-    form.edtTimeout->setValue(3000);
+    form.findChild<QLineEdit *>(QStringLiteral("edtFTPServr"))
+        ->setText(QStringLiteral("ftp.studio-legale.example"));
+    form.findChild<QLineEdit *>(QStringLiteral("edtFTPDir"))->setText(QStringLiteral("/kelvra"));
+    form.findChild<QLineEdit *>(QStringLiteral("edtFTPUser"))->setText(QStringLiteral("avv.rossi"));
+    form.findChild<QLineEdit *>(QStringLiteral("edtFTPPass"))->setText(QStringLiteral("password"));
+    form.findChild<QCheckBox *>(QStringLiteral("chkAutoNetLoadSave"))->setChecked(true);
+    form.findChild<QCheckBox *>(QStringLiteral("chkShowCompleted"))->setChecked(true);
+    form.findChild<QSpinBox *>(QStringLiteral("edtTimeout"))->setValue(3000);
     Settle();
     const QImage options = form.grab().toImage();
     ok &= Save(
         RenderScene(
             {options,
-             {InsideRightEnd(&form, form.edtFTPServr), InsideRightEnd(&form, form.edtFTPPass),
-              AfterText(&form, form.chkAutoNetLoadSave), InsideLeftEnd(&form, form.edtTimeout)},
+             {InsideRightEnd(&form, form.findChild<QLineEdit *>(QStringLiteral("edtFTPServr"))),
+              InsideRightEnd(&form, form.findChild<QLineEdit *>(QStringLiteral("edtFTPPass"))),
+              AfterText(&form, form.findChild<QCheckBox *>(QStringLiteral("chkAutoNetLoadSave"))),
+              InsideLeftEnd(&form, form.findChild<QSpinBox *>(QStringLiteral("edtTimeout")))},
              QStringLiteral("Sync through your FTP server"),
              {QStringLiteral("Enter the server and the folder that holds your "
                              "task list."),
@@ -259,9 +263,9 @@ int main(int argc, char *argv[])
         shot("options");
         form.TabControl1->setCurrentIndex(2);
         shot("info");
-        form.chkShowLog->setChecked(true);
+        form.findChild<QCheckBox *>(QStringLiteral("chkShowLog"))->setChecked(true);
         shot("info-log");
-        form.chkShowLog->setChecked(false);
+        form.findChild<QCheckBox *>(QStringLiteral("chkShowLog"))->setChecked(false);
         form.TabControl1->setCurrentIndex(0);
         form.OpenDrawer();
         shot("drawer");
@@ -273,6 +277,6 @@ int main(int argc, char *argv[])
         ok &= Save(editor, folder + QStringLiteral("/shot-editor.png"));
     }
     // The sample server is not real: no upload when the window closes.
-    form.chkAutoNetLoadSave->setChecked(false);
+    form.findChild<QCheckBox *>(QStringLiteral("chkAutoNetLoadSave"))->setChecked(false);
     return ok ? 0 : 1;
 }

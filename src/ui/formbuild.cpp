@@ -1,7 +1,11 @@
 #include "formbuild.h"
 
+#include "captions.h"
+
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace kelvra {
 
@@ -33,6 +37,20 @@ protected:
 void LeaveFieldOnReturn(QWidget *field)
 {
     field->installEventFilter(new TLeaveOnReturn(field));
+}
+
+QLabel *DesignLabel(QWidget *parent, const char *name, const char *caption)
+{
+    auto *label = Make<QLabel>(parent, name);
+    SetDesignCaption(label, QString::fromUtf8(caption));
+    return label;
+}
+
+QCheckBox *DesignCheckBox(QWidget *parent, const char *name, const char *caption)
+{
+    auto *box = Make<QCheckBox>(parent, name);
+    SetDesignCaption(box, QString::fromUtf8(caption));
+    return box;
 }
 
 } // namespace kelvra

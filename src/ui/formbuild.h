@@ -5,6 +5,9 @@
 #include <QToolButton>
 #include <QWidget>
 
+class QCheckBox;
+class QLabel;
+
 namespace kelvra {
 
 // A new control of type T with its form name as objectName.
@@ -27,6 +30,11 @@ inline QToolButton *MakeIconButton(QWidget *parent, const char *name, const QStr
     button->setAutoRaise(true);
     return button;
 }
+
+// A label and a check box with their design captions, which the language
+// switch translates.
+QLabel *DesignLabel(QWidget *parent, const char *name, const char *caption);
+QCheckBox *DesignCheckBox(QWidget *parent, const char *name, const char *caption);
 
 // Return in `field` moves the focus to the next control instead of staying.
 void LeaveFieldOnReturn(QWidget *field);

@@ -4,11 +4,11 @@
 #include "appstyle.h"
 #include "captions.h"
 #include "colorfilterrect.h"
-#include "drawer.h"
 #include "icons.h"
+#include "info/infopage.h"
 #include "lang/langhelper.h"
 #include "lang/language.h"
-#include "popupeditor.h"
+#include "options/optionspage.h"
 #include "update/updatehelper.h"
 #include "waitindicator.h"
 #include "windowfit.h"
@@ -26,9 +26,6 @@
 
 namespace kelvra {
 
-const QString TForm1::EyeSymbol = QString::fromUcs4(U"\U0001F441");
-const QString TForm1::LockSymbol = QString::fromUcs4(U"\U0001F512");
-
 TForm1::TForm1(QWidget *parent, TStartOptions options)
     : QMainWindow(parent), FCaptionTranslator(new TCaptionTranslator(this)),
       FOptions(std::move(options))
@@ -45,20 +42,16 @@ void TForm1::FormCreate()
 {
     // What follows runs once, as the window is created, in this order.
     TabControl1->setCurrentIndex(0);
-    Popup1->hide();
 
-    btnShowPass->setText(EyeSymbol);
-
-    AttachLogPane(this, [this](const QString &line) { MemoLog->appendPlainText(line); });
+    AttachLogPane(this, [this](const QString &line) { FInfoPage->AppendLogLine(line); });
     StartLogging();
 
-    Memo1->setVisible(true);
-    FHelpText = Memo1->toPlainText();
+    FHelpText = FInfoPage->HelpText();
 
     // The language follows the desktop at every start; it is not a setting.
-    cmbLang->setCurrentText(QString::fromLatin1(LanguageForSystem(CurrentLanguageId()).code));
+    FOptionsPage->SetLanguageCode(QString::fromLatin1(LanguageForSystem(CurrentLanguageId()).code));
     cmbLangChange();
-    connect(cmbLang, &QComboBox::currentIndexChanged, this, &TForm1::cmbLangChange);
+    connect(FOptionsPage, &TOptionsPage::languageChosen, this, &TForm1::cmbLangChange);
 
     // On its own thread: the window never waits for it.
     if (FOptions.checkForUpdate)
@@ -116,11 +109,7 @@ void TForm1::BuildForm()
     // then the tabs at the bottom, and round again.
     QWidget::setTabOrder(TabControl1->tabBar(), btnHamburger);
 
-    MultiView1 = new TDrawer(this, 190);
-    MultiView1->setObjectName(QStringLiteral("MultiView1"));
     BuildDrawer();
-
-    Popup1 = new TPopup1(this);
 
     AniIndicator1 = new TWaitIndicator(this);
     AniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));
@@ -136,8 +125,6 @@ void TForm1::BuildForm()
 
 void TForm1::ConnectHandlers()
 {
-    connect(btnShowPass, &QToolButton::clicked, this, &TForm1::btnShowPassClick);
-    connect(chkShowLog, &QCheckBox::toggled, this, &TForm1::chkShowLogChange);
     connect(btnHamburger, &QToolButton::clicked, this, &TForm1::OpenDrawer);
     SetUpTaskRows();
     ConnectCommands();
@@ -165,7 +152,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TabItem1 && event->type() == QEvent::Resize)
         PlaceOverlays();
-    if (FilterListEvent(watched, event) || FilterPopupEvent(watched, event))
+    if (FilterListEvent(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -188,21 +175,6 @@ void TForm1::HideWaitAnimation()
     AniIndicator1->setEnabled(false);
     AniIndicator1->hide();
     QCoreApplication::processEvents();
-}
-
-void TForm1::btnShowPassClick()
-{
-    const bool masked = edtFTPPass->echoMode() == QLineEdit::Password;
-    for (QLineEdit *field : {edtFTPPass, edtWebDavPass})
-        field->setEchoMode(masked ? QLineEdit::Normal : QLineEdit::Password);
-    btnShowPass->setText(masked ? LockSymbol : EyeSymbol);
-}
-
-void TForm1::chkShowLogChange()
-{
-    const bool showLog = chkShowLog->isChecked();
-    MemoLog->setVisible(showLog);
-    Memo1->setVisible(!showLog);
 }
 
 } // namespace kelvra

@@ -37,8 +37,10 @@ class TFilterNotice;
 class TColorFilterRect;
 class TExportActions;
 class TReminderOptions;
-class TDrawer;
-class TPopup1;
+class TDrawerMenu;
+class TInfoPage;
+class TOptionsPage;
+class TTaskEditor;
 class TQtTranslations;
 struct TLanguage;
 class TWaitIndicator;
@@ -72,10 +74,6 @@ public:
     explicit TForm1(QWidget *parent = nullptr, TStartOptions options = {});
     ~TForm1() override;
 
-    // The eye shows while the password is masked, the lock while it is clear.
-    static const QString EyeSymbol;  // U+1F441
-    static const QString LockSymbol; // U+1F512
-
     // --- the form ------------------------------------------------------
     QWidget *layMain = nullptr;
     QTabWidget *TabControl1 = nullptr;
@@ -83,8 +81,6 @@ public:
     QWidget *TabItem2 = nullptr;
     QWidget *TabItem3 = nullptr;
     QToolButton *btnHamburger = nullptr;
-    TDrawer *MultiView1 = nullptr;
-    TPopup1 *Popup1 = nullptr;
     TWaitIndicator *AniIndicator1 = nullptr;
 
     // Task page
@@ -101,60 +97,6 @@ public:
     QToolButton *btnUndo = nullptr;
     QLineEdit *edtSearch = nullptr;
     QListView *ListView1 = nullptr;
-
-    // Options page
-    QLabel *Label7 = nullptr;
-    QComboBox *cmbLang = nullptr;
-    QCheckBox *chkShowNotStarted = nullptr;
-    QCheckBox *chkShowCompleted = nullptr;
-    // Which server the task file travels to; the fields of the other one
-    // are hidden.
-    QLabel *lblNetTransport = nullptr;
-    QComboBox *cmbNetTransport = nullptr; // items in TNetTransport order
-    QLabel *lblWebDavURL = nullptr;
-    QLineEdit *edtWebDavURL = nullptr;
-    QLineEdit *edtWebDavUser = nullptr;
-    QLineEdit *edtWebDavPass = nullptr;
-    QLabel *Label3 = nullptr;
-    QLineEdit *edtFTPServr = nullptr;
-    QLabel *Label5 = nullptr;
-    QLineEdit *edtFTPDir = nullptr;
-    QLabel *Label1 = nullptr;
-    QLineEdit *edtFTPUser = nullptr;
-    QLabel *Label2 = nullptr;
-    QLineEdit *edtFTPPass = nullptr;
-    QToolButton *btnShowPass = nullptr;
-    QCheckBox *chkAutoNetLoadSave = nullptr;
-    QLabel *Label13 = nullptr;
-    QSpinBox *edtTimeout = nullptr;
-    QCheckBox *chkCalendarSync = nullptr;
-    QToolButton *btnCalendarAccount = nullptr;
-    QLabel *lblTermRuleChoice = nullptr;
-    QComboBox *cmbTermRule = nullptr; // items in TTermRuleKind order
-
-    // Info page
-    QLabel *ImageControl1 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *lblVersionInfo = nullptr;
-    QWidget *FlowLayout1 = nullptr;
-    QCheckBox *chkShowLog = nullptr;
-    QToolButton *btnCheckUpdate = nullptr;
-    QToolButton *btnSiteLink = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QPlainTextEdit *MemoLog = nullptr;
-
-    // Drawer
-    QLabel *lblTitleDrawer = nullptr;
-    QToolButton *btnCloseDrawer = nullptr;
-    QPushButton *btnHelp = nullptr;
-    QPushButton *btnRefresh = nullptr;
-    QPushButton *btnSave = nullptr;
-    QPushButton *btnNetLoadDrawer = nullptr;
-    QPushButton *btnNetSaveDrawer = nullptr;
-    QPushButton *btnHideCompletedDrawer = nullptr;
-    QPushButton *btnDeleteCompletedDrawer = nullptr;
-    QPushButton *btnShowTutorial = nullptr;
-    QPushButton *btnQuit = nullptr;
 
     // The colour-filter square on the task page.
     TColorFilterRect *FColorFilterRect = nullptr;
@@ -276,7 +218,13 @@ private:
     void BuildTaskPage();
     void BuildOptionsPage();
     void BuildInfoPage();
+    // The options page holds the live settings; the Info page the help
+    // and the log.
+    TOptionsPage *FOptionsPage = nullptr;
+    TInfoPage *FInfoPage = nullptr;
+    // The drawer of less frequent commands, sliding over the window.
     void BuildDrawer();
+    TDrawerMenu *FDrawer = nullptr;
     void ConnectHandlers();
     void PlaceOverlays();
     void ApplyCodeCaptions();
@@ -489,34 +437,9 @@ public slots:
     void btnCancelPopupClick();
 
 private:
+    // The task editor: the popup and what it is editing.
     void ConnectPopup();
-    // Opens the popup on task `index` when it lies inside the list.
-    void OpenTaskEditor(qint32 index);
-    void ClosePopup();
-    void FillRecurrenceFields(const QString &recurring);
-    void FocusTaskTitleEdit();
-    // Return in the title field saves; true when the key was taken.
-    bool edtItemKeyDown(QKeyEvent *event);
-    bool FilterPopupEvent(QObject *watched, QEvent *event);
-
-    // Writes the popup's fields into the task being edited, with its
-    // calendar appointment, without an undo snapshot; the index of the task,
-    // or -1 when it is gone (then nothing is written).
-    qint32 ApplyPopupEdits();
-    // Runs `command` on the task being edited once the popup's pending edits
-    // are in it, the whole as one undo step; `command` says whether it took
-    // a snapshot of its own.
-    void ActOnEditedTask(const std::function<bool(qint32 index)> &command);
-    // Where the task being edited is now, found by its identity; -1 if gone.
-    qint32 EditingTaskIndex() const;
-
-    qint32 FEditingTaskIndex = -1;
-    qint64 FEditingTaskID = 0;
-    bool FIsNewTask = false;
-    // Where the focus goes when the popup has opened.
-    bool FFocusRecurrence = false;
-    QString FOldTaskTitle;
-    QString FOldTaskDueDate;
+    TTaskEditor *FEditor = nullptr;
 
     // ===== Keyboard, mouse and gestures (mainwindow_input.cpp) ============
 public:

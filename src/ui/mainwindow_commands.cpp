@@ -7,13 +7,14 @@
 #include "choosercombobox.h"
 #include "commands/commandlayer.h"
 #include "dates/recurrencehelper.h"
+#include "editor/popuphelper.h"
+#include "editor/taskeditor.h"
 #include "integration/calendarhelper.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
 #include "model/taskmodel.h"
 #include "model/undoredohelper.h"
-#include "popupeditor.h"
-#include "popuphelper.h"
+#include "options/optionspage.h"
 #include "taskdatepicker.h"
 #include "termcalendarmarks.h"
 #include "wizard/wizardexpansion.h"
@@ -46,22 +47,11 @@ void TForm1::ConnectCommands()
     connect(btnHideShowCompleted, &QToolButton::clicked, this,
             [this] { RunCommand(TCommandId::ToggleCompleted); });
     connect(btnToday, &QToolButton::clicked, this, &TForm1::btnTodayClick);
-    const auto popupButton = [this](QToolButton *button, const QString &name,
-                                    void (TForm1::*command)()) {
-        connect(button, &QToolButton::clicked, this, [this, name, command] {
-            RunCommand(name, [this, command] { (this->*command)(); });
-        });
-    };
-    popupButton(Popup1->btnDelete, QStringLiteral("Delete"), &TForm1::btnDeleteClick);
-    popupButton(Popup1->btnDuplicate, QStringLiteral("Duplicate"), &TForm1::btnDuplicateClick);
-    popupButton(Popup1->btnPostpone, QStringLiteral("Postpone"), &TForm1::btnPostponeClick);
-    popupButton(Popup1->btnSimulateClick, QStringLiteral("Simulate click"),
-                &TForm1::btnSimulateClickClick);
     // The drawer's "hide completed" hides them; showing them again is the
     // toolbar's toggle, F7 or the options page.
     connect(this, &TForm1::hideCompletedRequested, this, [this] {
         RunCommand(QStringLiteral("Hide completed"),
-                   [this] { chkShowCompleted->setChecked(false); });
+                   [this] { FOptionsPage->SetShowCompleted(false); });
     });
     connect(this, &TForm1::deleteCompletedRequested, this, [this] {
         RunCommand(QStringLiteral("Delete completed"), [this] { DeleteCompletedTasks(); });
@@ -98,13 +88,7 @@ void TForm1::btnAddClick()
     SortTasks();
     FPreferredTaskID = task.InternalID;
     RebuildListViewFromData();
-    FEditingTaskIndex = FindTaskIndexByID(task.InternalID);
-    FEditingTaskID = task.InternalID;
-    QCoreApplication::processEvents();
-    // The task stays in the list whatever the popup ends with; only its
-    // save puts it into the calendar.
-    FIsNewTask = true;
-    Popup1->Popup(this);
+    FEditor->EditNewTask(task.InternalID);
     UpdateFormTitle();
 }
 
@@ -130,33 +114,31 @@ void TForm1::DeleteTask(qint32 index)
 void TForm1::btnDeleteClick()
 {
     // The task goes, so its pending edits need not be kept.
-    const qint32 index = EditingTaskIndex();
+    const qint32 index = FEditor->EditingTaskIndex();
     if (index < 0)
         return;
     DeleteTask(index);
-    FIsNewTask = false;
     FIgnoreNextListClick = false;
-    ClosePopup();
+    FEditor->CloseAfterCommand();
 }
 
 void TForm1::btnDuplicateClick()
 {
-    const QString title = Popup1->edtItem->text();
+    const QString title = FEditor->TitleText();
     if (title.isEmpty())
         return;
-    ActOnEditedTask([&](qint32 index) {
+    FEditor->ActOnEditedTask([&](qint32 index) {
         TakeUndoSnapshot(TaskList());
         // The copy is the task as the popup shows it, with an identity of
         // its own; an empty date field gives today.
-        const TDateTime due = ParseDateOrNow(Popup1->edtDueDate->text());
-        const TDateTime start = ParseDateOrNow(Popup1->edtStartDate->text());
+        const TDateTime due = ParseDateOrNow(FEditor->DueDateText());
+        const TDateTime start = ParseDateOrNow(FEditor->StartDateText());
         TaskList().append(NewTaskItem(GetPopupColourSelected(), title,
                                       TaskList().ref(index).Recurring, due, start));
         return true;
     });
-    FIsNewTask = false;
     FIgnoreNextListClick = false;
-    ClosePopup();
+    FEditor->CloseAfterCommand();
     UpdateSortNotify();
 }
 
@@ -199,7 +181,7 @@ void TForm1::PostPoneSelectedRow(qint32 row)
 void TForm1::btnPostponeClick()
 {
     qint64 postponed = 0;
-    ActOnEditedTask([&](qint32 index) {
+    FEditor->ActOnEditedTask([&](qint32 index) {
         const qint64 id = TaskList().ref(index).InternalID;
         qint32 amount = 0;
         QString unit;
@@ -212,9 +194,8 @@ void TForm1::btnPostponeClick()
         postponed = id;
         return true;
     });
-    FIsNewTask = false;
     FIgnoreNextListClick = false;
-    ClosePopup();
+    FEditor->CloseAfterCommand();
     FPreferredTaskID = postponed;
     UpdateSortNotify();
     if (postponed != 0)
@@ -230,9 +211,8 @@ void TForm1::ClickOnSquareColour()
 
 void TForm1::btnSimulateClickClick()
 {
-    ActOnEditedTask([](qint32 index) { return ClickOnTask(TaskList(), index); });
-    FIsNewTask = false;
-    ClosePopup();
+    FEditor->ActOnEditedTask([](qint32 index) { return ClickOnTask(TaskList(), index); });
+    FEditor->CloseAfterCommand();
     UpdateSortNotify();
 }
 
@@ -309,12 +289,6 @@ void TForm1::ChangeTaskDateOf(qint64 id, QDate picked, bool dueDate)
     NoticeIfHidden({id});
 }
 
-void TForm1::btnDeleteCompletedDrawerClick()
-{
-    emit deleteCompletedRequested();
-    CloseDrawer();
-}
-
 void TForm1::DeleteCompletedTasks()
 {
     QStringList titles;
@@ -340,12 +314,6 @@ void TForm1::DeleteCompletedTasks()
 void TForm1::btnHideShowCompletedClick()
 {
     RunCommand(TCommandId::ToggleCompleted);
-}
-
-void TForm1::btnHideCompletedDrawerClick()
-{
-    emit hideCompletedRequested();
-    CloseDrawer();
 }
 
 void TForm1::btnTodayClick()

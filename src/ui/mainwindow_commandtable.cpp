@@ -5,10 +5,11 @@
 #include "commands/commandlayer.h"
 #include "commands/restoredtask.h"
 #include "dates/datehelper.h"
+#include "editor/taskeditor.h"
 #include "filternotice.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
-#include "popupeditor.h"
+#include "options/optionspage.h"
 #include "tasklistmodel.h"
 
 #include <QCheckBox>
@@ -43,9 +44,9 @@ void TForm1::DeclareCommands()
     c.Declare(Id::Refresh, QStringLiteral("Refresh"), {{Qt::Key_F5}},
               [this] { UpdateSortNotify(); });
     c.Declare(Id::ToggleNotStarted, QStringLiteral("Show not started"), {{Qt::Key_F6}},
-              [this] { chkShowNotStarted->toggle(); });
+              [this] { FOptionsPage->SetShowNotStarted(!FOptionsPage->ShowNotStarted()); });
     c.Declare(Id::ToggleCompleted, QStringLiteral("Show completed"), {{Qt::Key_F7}},
-              [this] { chkShowCompleted->toggle(); });
+              [this] { FOptionsPage->SetShowCompleted(!FOptionsPage->ShowCompleted()); });
     c.Declare(Id::Postpone, QStringLiteral("Postpone"), {{Qt::Key_F8}},
               [this] { PostPoneSelectedRow(ListView1->currentIndex().row()); });
     c.Declare(Id::PickDueDate, QStringLiteral("Due date"), {{Qt::Key_F9}},
@@ -85,9 +86,7 @@ void TForm1::UndoCommand()
 
 void TForm1::EditCurrentTask(bool atRecurrence)
 {
-    FIsNewTask = false;
-    FFocusRecurrence = atRecurrence;
-    Popup1->Popup(this);
+    FEditor->EditCurrentTask(atRecurrence);
 }
 
 void TForm1::NoticeIfHidden(const QList<qint64> &ids)
@@ -144,14 +143,13 @@ void TForm1::ShowHiddenTasks(const QList<qint64> &ids)
         ResetColorFilter();
     if (!edtSearch->text().isEmpty())
         edtSearch->clear();
-    const QSignalBlocker quietCompleted(chkShowCompleted);
-    const QSignalBlocker quietNotStarted(chkShowNotStarted);
+    // Quietly: the one rebuild below follows both boxes.
     if (completed) {
-        chkShowCompleted->setChecked(true);
+        FOptionsPage->SetShowCompleted(true, true);
         FShowCompleted = true;
     }
     if (notStarted) {
-        chkShowNotStarted->setChecked(true);
+        FOptionsPage->SetShowNotStarted(true, true);
         FShowNotStarted = true;
     }
     for (qint64 id : ids)

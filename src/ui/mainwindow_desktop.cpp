@@ -2,7 +2,7 @@
 // import: where they sit, what they read of the list and how imported tasks
 // join it.
 #include "desktop/reminderoptions.h"
-#include "drawer.h"
+#include "drawer/drawermenu.h"
 #include "export/exportactions.h"
 #include "icons.h"
 #include "lang/language.h"
@@ -37,20 +37,14 @@ void TForm1::SetUpDesktop()
                [this]() -> const TLanguage & { return WindowLanguage(); },
                [this](const QList<TTaskItem> &tasks) { AddImportedTasks(tasks); }});
 
-    btnExportDrawer = new QPushButton(MultiView1);
+    btnExportDrawer = new QPushButton(this);
     btnExportDrawer->setObjectName(QStringLiteral("btnExportDrawer"));
     btnExportDrawer->setIcon(ThemedIcon(QStringLiteral("document-print"), QStringLiteral("save")));
     btnExportDrawer->setIconSize(QSize(18, 18));
     btnExportDrawer->setFixedHeight(28);
     btnExportDrawer->setProperty("drawerButton", true);
     btnExportDrawer->setMenu(ExportActions->menu());
-    if (auto *column = qobject_cast<QVBoxLayout *>(MultiView1->layout())) {
-        const int at = column->indexOf(btnQuit);
-        column->insertWidget(at, btnExportDrawer);
-        // Tab meets it where it stands, not last for being made last.
-        if (QWidget *before = at > 0 ? column->itemAt(at - 1)->widget() : nullptr)
-            QWidget::setTabOrder(before, btnExportDrawer);
-    }
+    FDrawer->InsertButton(btnExportDrawer);
 
     connect(this, &TForm1::languageChanged, this, [this](const QString &code) {
         const TLanguage &language = LanguageByCode(code);

@@ -3,8 +3,8 @@
 // from counting twice.
 #include "app/clock.h"
 #include "commands/commandlayer.h"
+#include "editor/taskeditor.h"
 #include "mainwindow.h"
-#include "popupeditor.h"
 #include "tasklistmodel.h"
 #include "taskrowdelegate.h"
 
@@ -193,7 +193,7 @@ bool TForm1::FilterListEvent(QObject *watched, QEvent *event)
             // none is lost when keys overlap; the list's own type-ahead
             // would only move the current row.
             auto *key = static_cast<QKeyEvent *>(event);
-            if (Popup1->isVisible() || !IsTyping(key))
+            if (FEditor->IsOpen() || !IsTyping(key))
                 return false;
             TypeIntoListSearch(key->text());
             return true;
@@ -242,7 +242,7 @@ bool TForm1::FilterListEvent(QObject *watched, QEvent *event)
 
 bool TForm1::ListView1KeyUp(QKeyEvent *event)
 {
-    if (Popup1->isVisible())
+    if (FEditor->IsOpen())
         return true;
     if (IsReturn(event) && FIgnoreListReturnUntil.isValid() && Now() <= FIgnoreListReturnUntil)
         return true;
@@ -425,7 +425,7 @@ void TForm1::ListView1ItemClickEx(int row, TRowPart part)
     switch (part) {
     case TRowPart::Button:
         FIgnoreNextListClick = true;
-        RunCommand(QStringLiteral("Edit"), [&] { OpenTaskEditor(task); });
+        RunCommand(QStringLiteral("Edit"), [&] { FEditor->OpenTaskEditor(task); });
         break;
     case TRowPart::Square:
         RunCommand(QStringLiteral("Advance"), [&] { ClickOnListSquare(task); });
@@ -451,7 +451,8 @@ void TForm1::ListView1DoubleClick(QPoint point)
     QMetaObject::invokeMethod(
         this,
         [this, id = TaskList().ref(hit.task).InternalID] {
-            RunCommand(QStringLiteral("Edit"), [&] { OpenTaskEditor(FindTaskIndexByID(id)); });
+            RunCommand(QStringLiteral("Edit"),
+                       [&] { FEditor->OpenTaskEditor(FindTaskIndexByID(id)); });
         },
         Qt::QueuedConnection);
 }
@@ -462,7 +463,7 @@ void TForm1::ListView1MouseDown(QPoint point)
     if (task < 0)
         return;
     FIgnoreNextListClick = true;
-    RunCommand(QStringLiteral("Edit"), [&] { OpenTaskEditor(task); });
+    RunCommand(QStringLiteral("Edit"), [&] { FEditor->OpenTaskEditor(task); });
 }
 
 void TForm1::ListView1Change()

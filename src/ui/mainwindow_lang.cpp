@@ -1,18 +1,17 @@
 // The window's language switch.
 #include "accessibletexts.h"
 #include "captions.h"
+#include "editor/taskeditor.h"
+#include "info/infopage.h"
 #include "lang/langhelper.h"
 #include "lang/language.h"
 #include "mainwindow.h"
-#include "popupeditor.h"
+#include "options/optionspage.h"
 #include "qttranslations.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QToolButton>
 
 namespace kelvra {
@@ -23,9 +22,7 @@ void TForm1::cmbLangChange()
     const bool design = &language == Languages().front();
 
     // The design language's help is the one the memo held at creation.
-    Memo1->clear();
-    Memo1->appendPlainText(design ? FHelpText : language.helpText());
-    Memo1->moveCursor(QTextCursor::Start);
+    FInfoPage->ShowHelpText(design ? FHelpText : language.helpText());
 
     // Back to the design captions first, then the chosen language's pairs on
     // top; the design language has none.
@@ -46,7 +43,7 @@ void TForm1::cmbLangChange()
     FQtTranslations->Apply(QString::fromLatin1(language.qtTranslation));
 
     LoadMessages(language);
-    Popup1->SetRecurrenceUnitItems(language.recurrenceUnitNames());
+    FEditor->SetRecurrenceUnitItems(language.recurrenceUnitNames());
 
     ApplyCodeCaptions();
     ApplyAccessibleTexts(this, language);
@@ -57,13 +54,13 @@ void TForm1::cmbLangChange()
 
 const TLanguage &TForm1::WindowLanguage() const
 {
-    return LanguageByCode(cmbLang->currentText());
+    return LanguageByCode(FOptionsPage->LanguageCode());
 }
 
 void TForm1::ApplyCodeCaptions()
 {
-    chkCalendarSync->setText(msgSyncCalendar);
-    btnCheckUpdate->setText(msgUpdates);
+    FOptionsPage->ApplyCodeCaptions();
+    FInfoPage->ApplyCodeCaptions();
 }
 
 void TForm1::changeEvent(QEvent *event)

@@ -7,12 +7,15 @@
 #include "captions.h"
 #include "dates/sorthelper.h"
 #include "desktop/reminderoptions.h"
+#include "drawer/drawermenu.h"
 #include "formtutorial.h"
+#include "info/infopage.h"
 #include "integration/launchfilehelper.h"
 #include "integration/notificationhelper.h"
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
 #include "mainwindow.h"
+#include "options/optionspage.h"
 #include "windowfit.h"
 
 #include "model/backuphelper.h"
@@ -57,10 +60,8 @@ void TForm1::ConnectLifecycle()
     connect(btnStart, &QPushButton::clicked, this, &TForm1::btnStartClick);
     connect(btnTasks, &QPushButton::clicked, this, &TForm1::btnTasksClick);
     connect(btnUndo, &QToolButton::clicked, this, &TForm1::btnUndoClick);
-    connect(btnCheckUpdate, &QToolButton::clicked, this, &TForm1::btnCheckUpdateClick);
-    connect(btnSiteLink, &QToolButton::clicked, this, &TForm1::btnSiteLinkClick);
-    connect(chkCalendarSync, &QCheckBox::toggled, this, &TForm1::chkCalendarSyncChange);
-    connect(btnCalendarAccount, &QToolButton::clicked, this, &TForm1::btnCalendarAccountClick);
+    connect(FInfoPage, &TInfoPage::checkUpdateClicked, this, &TForm1::btnCheckUpdateClick);
+    connect(FInfoPage, &TInfoPage::siteLinkClicked, this, &TForm1::btnSiteLinkClick);
 
     connect(this, &TForm1::helpRequested, this, [] { LaunchFile(ManualFilePath()); });
     connect(this, &TForm1::refreshRequested, this,
@@ -152,7 +153,7 @@ void TForm1::StartUpListView()
     RemoveStaleTemporaries(StorageFolder());
     ResetColorFilter();
     PrepareStorageFiles();
-    lblVersionInfo->setText(GetAppVersion());
+    FInfoPage->SetVersionText(GetAppVersion());
 
     WriteLog(msgStartupSettings, TLogLevel::INFO);
     LoadSettingsAndShowInForm();
@@ -163,7 +164,7 @@ void TForm1::StartUpListView()
         return;
 
     WriteLog(msgStartupTasks, TLogLevel::INFO);
-    if (chkAutoNetLoadSave->isChecked())
+    if (FOptionsPage->AutoNetLoadSave())
         NetLoadFromFTP(false);
     else
         LoadLocalTasks();
@@ -275,7 +276,7 @@ void TForm1::UpdateFormTitle()
                           QStringLiteral(" tasks");
     setWindowTitle(title);
     // As its design caption, so a language switch leaves the count in place.
-    SetDesignCaption(lblTitleDrawer, title);
+    FDrawer->SetTitle(title);
     WriteLog(title, TLogLevel::INFO);
 }
 
@@ -334,24 +335,13 @@ void TForm1::btnUndoClick()
 
 void TForm1::btnCheckUpdateClick()
 {
-    chkShowLog->setChecked(true);
-    chkShowLogChange();
+    FInfoPage->ShowLog();
     RunUpdateCheck(true);
 }
 
 void TForm1::btnSiteLinkClick()
 {
     OpenURL(Deployment().programSite);
-}
-
-TFtpFields TForm1::FtpFields() const
-{
-    return {edtFTPServr->text(), edtFTPDir->text(), edtFTPUser->text(), edtFTPPass->text()};
-}
-
-TWebDavFields TForm1::WebDavFields() const
-{
-    return {edtWebDavURL->text(), edtWebDavUser->text(), edtWebDavPass->text(), {}};
 }
 
 TNetSyncHooks TForm1::NetSyncHooks(bool refresh)
@@ -429,7 +419,7 @@ void TForm1::FormSaveState()
                      TLogLevel::ERROR);
         else
             SaveTaskFile();
-        if (chkAutoNetLoadSave->isChecked())
+        if (FOptionsPage->AutoNetLoadSave())
             NetSaveToFTP();
     }
     CancelAllNotifications();

@@ -6,6 +6,7 @@
 #include "icons.h"
 #include "listviewhelper.h"
 #include "mainwindow.h"
+#include "options/optionspage.h"
 #include "taskrowdelegate.h"
 
 #include <QBoxLayout>
@@ -31,8 +32,10 @@ void TForm1::SetUpTaskRows()
     ListPainter->watchList(ListView1);
     connect(ListPainter, &TTaskRowDelegate::listResized, this, &TForm1::ResizeText2Width);
 
-    connect(chkShowCompleted, &QCheckBox::toggled, this, &TForm1::chkShowCompletedChange);
-    connect(chkShowNotStarted, &QCheckBox::toggled, this, &TForm1::chkShowNotStartedChange);
+    connect(FOptionsPage, &TOptionsPage::showCompletedToggled, this,
+            &TForm1::chkShowCompletedChange);
+    connect(FOptionsPage, &TOptionsPage::showNotStartedToggled, this,
+            &TForm1::chkShowNotStartedChange);
     connect(edtSearch, &QLineEdit::textChanged, this, &TForm1::SearchTextChanged);
 
     // The notice about a saved task that the filters hide sits right over
@@ -133,13 +136,13 @@ void TForm1::ResizeText2Width()
 
 void TForm1::chkShowCompletedChange()
 {
-    FShowCompleted = chkShowCompleted->isChecked();
+    FShowCompleted = FOptionsPage->ShowCompleted();
     RebuildListViewFromData();
 }
 
 void TForm1::chkShowNotStartedChange()
 {
-    FShowNotStarted = chkShowNotStarted->isChecked();
+    FShowNotStarted = FOptionsPage->ShowNotStarted();
     RebuildListViewFromData();
 }
 

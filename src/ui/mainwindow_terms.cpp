@@ -3,18 +3,17 @@
 #include "dates/termrule.h"
 #include "lang/language.h"
 #include "mainwindow.h"
+#include "options/optionspage.h"
 #include "termcalendarmarks.h"
 #include "wizardpreviewdialog.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 
 namespace kelvra {
 
 const TTermRule &TForm1::TermRuleInForce() const
 {
-    return cmbTermRule->currentIndex() == int(TTermRuleKind::Simple) ? SimpleTermRule()
-                                                                     : LegalTermRule();
+    return FOptionsPage->TermRuleInForce();
 }
 
 void TForm1::cmbTermRuleChange()

@@ -5,9 +5,9 @@
 #include "appstyle.h"
 #include "calendaraccountdialog.h"
 #include "colorfilterrect.h"
+#include "editor/popupeditor.h"
 #include "formsupport.h"
 #include "mainwindow.h"
-#include "popupeditor.h"
 #include "qttranslations.h"
 #include "tasksupport.h"
 #include "testsupport.h"
@@ -28,6 +28,7 @@
 #include <memory>
 
 using namespace kelvra;
+using kelvra::test::Control;
 
 namespace {
 
@@ -107,8 +108,8 @@ void TestAccessibility::cleanup()
 
 void TestAccessibility::SetLanguage(const QString &code)
 {
-    m_window.form().cmbLang->setCurrentText(code);
-    QCOMPARE(m_window.form().cmbLang->currentText(), code);
+    Control<QComboBox>(m_window.form(), "cmbLang")->setCurrentText(code);
+    QCOMPARE(Control<QComboBox>(m_window.form(), "cmbLang")->currentText(), code);
     // The language change events Qt posts to every window.
     QApplication::processEvents();
 }

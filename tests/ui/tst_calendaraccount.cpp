@@ -65,7 +65,7 @@ void TestCalendarAccount::accountIsAppliedAndStoredProtected()
         dialog->edtCalendarPass->setText(QStringLiteral("S3greto!"));
         dialog->accept();
     });
-    form->btnCalendarAccount->click();
+    Control<QToolButton>(*form, "btnCalendarAccount")->click();
     QVERIFY(refusedFirst);
     QCOMPARE(CalendarAccount().url, QStringLiteral("https://dav.example.org/cal/avv/"));
     QCOMPARE(CalendarAccount().user, QStringLiteral("avv"));

@@ -183,9 +183,11 @@ void TestCommandRules::currentTaskAfterEachCommand()
             key(Qt::Key_F2);
             QCOMPARE(TaskTitled(current).ImageIndex, 2);
         } else if (step == QStringLiteral("language")) {
-            f.cmbLang->setCurrentText(f.cmbLang->currentText() == QStringLiteral("en")
-                                          ? QStringLiteral("it")
-                                          : QStringLiteral("en"));
+            Control<QComboBox>(f, "cmbLang")
+                ->setCurrentText(Control<QComboBox>(f, "cmbLang")->currentText() ==
+                                         QStringLiteral("en")
+                                     ? QStringLiteral("it")
+                                     : QStringLiteral("en"));
         } else if (step == QStringLiteral("Delete")) {
             key(Qt::Key_Delete);
         } else if (step == QStringLiteral("undo")) {
@@ -450,8 +452,10 @@ void TestCommandRules::savedTaskHiddenByTheFiltersIsAnnounced()
     QVERIFY(!notice->isVisible());
     QCOMPARE(CurrentTitle(), QStringLiteral("Udienza"));
     QVERIFY(CurrentRowInSight());
-    QCOMPARE(f.chkShowNotStarted->isChecked(), shown == QStringLiteral("notStarted"));
-    QCOMPARE(f.chkShowCompleted->isChecked(), shown == QStringLiteral("completed"));
+    QCOMPARE(Control<QCheckBox>(f, "chkShowNotStarted")->isChecked(),
+             shown == QStringLiteral("notStarted"));
+    QCOMPARE(Control<QCheckBox>(f, "chkShowCompleted")->isChecked(),
+             shown == QStringLiteral("completed"));
     QCOMPARE(f.ColorFilterIndex, -1);
 }
 

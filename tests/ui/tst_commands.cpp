@@ -81,7 +81,7 @@ void TestCommands::cleanup()
 void TestCommands::addMakesABlueTaskAndCancelKeepsIt()
 {
     TForm1 &f = form();
-    f.chkCalendarSync->setChecked(true);
+    Control<QCheckBox>(f, "chkCalendarSync")->setChecked(true);
     ShowTasks(
         f, {DatedTask("Deposito", 1, "12/03/2026", ""), DatedTask("Udienza", 1, "20/03/2026", "")});
     f.DateEdit1->setDate(QDate(2026, 3, 15));
@@ -108,7 +108,7 @@ void TestCommands::addMakesABlueTaskAndCancelKeepsIt()
 void TestCommands::deleteRemovesTheTaskAndItsAppointment()
 {
     TForm1 &f = form();
-    f.chkCalendarSync->setChecked(true);
+    Control<QCheckBox>(f, "chkCalendarSync")->setChecked(true);
     AddCalendarEvent(QStringLiteral("Udienza"), QDate(2026, 3, 20));
     ShowTasks(f, {DatedTask("Deposito", 1, "", ""), DatedTask("Udienza", 1, "20/03/2026", ""),
                   DatedTask("Memoria", 1, "25/03/2026", "")});
@@ -337,7 +337,7 @@ void TestCommands::unreadableRecurrenceIsReportedOverTheOpenPopup()
 {
     TForm1 &f = form();
     ShowTasks(f, {DatedTask("F24", 5, "16/03/2026", "", "m3")});
-    f.Popup1->cmbRecurNumber->setValue(4);
+    Control<TPopup1>(f, "Popup1")->cmbRecurNumber->setValue(4);
     PopupWatcher popup(f);
     QString seen;
     popup.inside = [&](TPopup1 &p) {
@@ -353,7 +353,7 @@ void TestCommands::unreadableRecurrenceIsReportedOverTheOpenPopup()
 void TestCommands::saveKeepsTheCalendarInStepAndSelectsTheTask()
 {
     TForm1 &f = form();
-    f.chkCalendarSync->setChecked(true);
+    Control<QCheckBox>(f, "chkCalendarSync")->setChecked(true);
     QList<TTaskItem> tasks;
     for (int day = 11; day <= 30; ++day)
         tasks << DatedTask(QStringLiteral("Termine %1").arg(day), 1,
@@ -413,7 +413,7 @@ void TestCommands::simulateClickStepsThePopupTask()
 void TestCommands::datePickersRedateOnlyTheSelectedTask()
 {
     TForm1 &f = form();
-    f.chkCalendarSync->setChecked(true);
+    Control<QCheckBox>(f, "chkCalendarSync")->setChecked(true);
     ShowTasks(f, {DatedTask("Udienza", 1, "20/03/2026", "")});
     AddCalendarEvent(QStringLiteral("Udienza"), QDate(2026, 3, 20));
     const auto picker = [&f] { return f.findChild<TTaskDatePicker *>(); };
@@ -483,7 +483,7 @@ void TestCommands::manyDatePicksInARowByMouse()
                   DatedTask("Memoria", 1, "14/03/2026", "01/03/2026"),
                   DatedTask("Udienza", 1, "21/03/2026", "01/03/2026")});
     // Starting later than today must not hide it.
-    f.chkShowNotStarted->setChecked(true);
+    Control<QCheckBox>(f, "chkShowNotStarted")->setChecked(true);
     const qint64 picked = TaskTitled(QStringLiteral("Memoria")).InternalID;
     f.SelectTaskByID(picked);
     for (int i = 0; i < 24; ++i) {
@@ -525,13 +525,13 @@ void TestCommands::purgeDeletesAppointmentsInListOrder()
     const QDate day(2026, 3, 12);
     for (const char *title : {"Comparsa", "Memoria", "Replica", "Note"})
         AddCalendarEvent(QString::fromUtf8(title), day);
-    f.chkCalendarSync->setChecked(sync);
+    Control<QCheckBox>(f, "chkCalendarSync")->setChecked(sync);
     ShowTasks(f, {DatedTask("Replica", 0, "12/03/2026", ""), DatedTask("Note", 1, "12/03/2026", ""),
                   DatedTask("Comparsa", 0, "12/03/2026", ""),
                   DatedTask("Memoria", 0, "12/03/2026", ""), DatedTask("Senza data", 0, "", "")});
-    f.chkShowCompleted->setChecked(true);
+    Control<QCheckBox>(f, "chkShowCompleted")->setChecked(true);
     f.OpenDrawer();
-    QTest::mouseClick(f.btnDeleteCompletedDrawer, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f, "btnDeleteCompletedDrawer"), Qt::LeftButton);
 
     QCOMPARE(Titles(TaskList()), QStringList{"Note"});
     QCOMPARE(f.ListSearch->rowCount(), 1);
@@ -566,16 +566,16 @@ void TestCommands::hideCompletedButtonsDoWhatTheySay()
     QFETCH(bool, shownAtFirst);
     QFETCH(QList<bool>, shownAfterEachClick);
     TForm1 &f = form();
-    f.chkShowCompleted->setChecked(shownAtFirst);
+    Control<QCheckBox>(f, "chkShowCompleted")->setChecked(shownAtFirst);
     ShowTasks(f, {DatedTask("Fatto", 0, "01/03/2026", ""), DatedTask("Oggi", 1, "12/03/2026", ""),
                   DatedTask("Futuro", 1, "30/03/2026", "20/03/2026")});
     for (const bool shown : shownAfterEachClick) {
         if (button == QStringLiteral("btnHideCompletedDrawer"))
             f.OpenDrawer();
         QTest::mouseClick(f.findChild<QAbstractButton *>(button), Qt::LeftButton);
-        QCOMPARE(f.chkShowCompleted->isChecked(), shown);
+        QCOMPARE(Control<QCheckBox>(f, "chkShowCompleted")->isChecked(), shown);
         QCOMPARE(f.ListSearch->rowCount(), shown ? 2 : 1);
-        QVERIFY(!f.chkShowNotStarted->isChecked());
+        QVERIFY(!Control<QCheckBox>(f, "chkShowNotStarted")->isChecked());
         QVERIFY(!f.IsDrawerOpen());
     }
 }

@@ -74,7 +74,7 @@ void TestExport::initTestCase()
 void TestExport::init()
 {
     QVERIFY(m_window.start());
-    form().cmbLang->setCurrentText(QStringLiteral("it"));
+    Control<QComboBox>(form(), "cmbLang")->setCurrentText(QStringLiteral("it"));
 }
 
 void TestExport::cleanup()
@@ -106,7 +106,7 @@ void TestExport::menuOffersEveryCommandInTheWindowLanguage()
     };
     QCOMPARE(texts(), QStringList({"Stampa scadenziario…", "Esporta scadenziario PDF…",
                                    "Esporta CSV…", "Importa CSV…", "Esporta calendario .ics…"}));
-    form().cmbLang->setCurrentText(QStringLiteral("en"));
+    Control<QComboBox>(form(), "cmbLang")->setCurrentText(QStringLiteral("en"));
     QCOMPARE(texts(), QStringList({"Print schedule…", "Export schedule as PDF…", "Export CSV…",
                                    "Import CSV…", "Export calendar .ics…"}));
     QCOMPARE(form().btnExportDrawer->text(), QStringLiteral("print/export"));

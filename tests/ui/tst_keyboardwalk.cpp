@@ -2,10 +2,10 @@
 // page in reading order and come back round, the open drawer keeps the keys
 // to itself, and the control that has the keyboard looks it.
 #include "appstyle.h"
-#include "drawer.h"
+#include "drawer/drawer.h"
+#include "editor/popupeditor.h"
 #include "formsupport.h"
 #include "mainwindow.h"
-#include "popupeditor.h"
 #include "tasksupport.h"
 #include "windowfixture.h"
 #include "windowsupport.h"
@@ -22,6 +22,7 @@
 #include <memory>
 
 using namespace kelvra;
+using kelvra::test::Control;
 
 namespace {
 
@@ -257,7 +258,7 @@ void TestKeyboardWalk::openDrawerKeepsTheKeys()
     QVERIFY(f.IsDrawerOpen());
     QTest::qWait(TDrawer::SlideMs + 50);
     // The keyboard is in the drawer at once.
-    QVERIFY2(FocusedControl() && f.MultiView1->isAncestorOf(FocusedControl()),
+    QVERIFY2(FocusedControl() && Control<TDrawer>(f, "MultiView1")->isAncestorOf(FocusedControl()),
              qPrintable(Name(FocusedControl())));
 
     QStringList unmarked;
@@ -267,12 +268,12 @@ void TestKeyboardWalk::openDrawerKeepsTheKeys()
     // Round the drawer's own controls, none of the dimmed window behind.
     QStringList outside;
     for (QWidget *w : forward) {
-        if (!f.MultiView1->isAncestorOf(w))
+        if (!Control<TDrawer>(f, "MultiView1")->isAncestorOf(w))
             outside << Name(w);
     }
     QVERIFY2(outside.isEmpty(),
              qPrintable(QStringLiteral("behind the drawer: ") + outside.join(u',')));
-    const QList<QWidget *> stops = TabStops(f.MultiView1);
+    const QList<QWidget *> stops = TabStops(Control<TDrawer>(f, "MultiView1"));
     QCOMPARE(QSet<QWidget *>(forward.begin(), forward.end()),
              QSet<QWidget *>(stops.begin(), stops.end()));
     for (qsizetype i = 1; i < forward.count(); ++i)
@@ -285,7 +286,8 @@ void TestKeyboardWalk::openDrawerKeepsTheKeys()
     // Escape closes it and gives the keyboard back to the window.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!f.IsDrawerOpen());
-    QTRY_VERIFY(FocusedControl() && !f.MultiView1->isAncestorOf(FocusedControl()));
+    QTRY_VERIFY(FocusedControl() &&
+                !Control<TDrawer>(f, "MultiView1")->isAncestorOf(FocusedControl()));
 }
 
 void TestKeyboardWalk::popupWalksInReadingOrder()
@@ -312,7 +314,7 @@ void TestKeyboardWalk::popupWalksInReadingOrder()
     QTRY_COMPARE(watcher.opened, 1);
 
     QVERIFY(!forward.isEmpty());
-    QCOMPARE(forward.first(), f.Popup1->edtItem);
+    QCOMPARE(forward.first(), Control<TPopup1>(f, "Popup1")->edtItem);
     QVERIFY(Names(forward).contains(QStringLiteral("btnOKpopup")));
     QVERIFY(Names(forward).contains(QStringLiteral("btnGreen")));
     QCOMPARE(QSet<QWidget *>(forward.begin(), forward.end()),
@@ -322,12 +324,15 @@ void TestKeyboardWalk::popupWalksInReadingOrder()
     // From the title on, in reading order, round to the controls above it.
     const qsizetype wrap =
         std::find_if(forward.begin() + 1, forward.end(),
-                     [&](QWidget *w) { return !ComesAfter(w, f.Popup1->edtItem, f.Popup1); }) -
+                     [&](QWidget *w) {
+                         return !ComesAfter(w, Control<TPopup1>(f, "Popup1")->edtItem,
+                                            Control<TPopup1>(f, "Popup1"));
+                     }) -
         forward.begin();
     for (qsizetype i = 1; i < forward.count(); ++i) {
         if (i == wrap)
             continue;
-        QVERIFY2(ComesAfter(forward[i], forward[i - 1], f.Popup1),
+        QVERIFY2(ComesAfter(forward[i], forward[i - 1], Control<TPopup1>(f, "Popup1")),
                  qPrintable(Name(forward[i]) + QStringLiteral(" comes before ") +
                             Name(forward[i - 1]) + QStringLiteral(" on the screen")));
     }

@@ -99,12 +99,12 @@ QStringList IniLines(const QString &path)
 QString OptionsState(const TForm1 &f)
 {
     return QStringLiteral("notStarted=%1 completed=%2 auto=%3 calendar=%4 timeout=%5 server=%6")
-        .arg(int(f.chkShowNotStarted->isChecked()))
-        .arg(int(f.chkShowCompleted->isChecked()))
-        .arg(int(f.chkAutoNetLoadSave->isChecked()))
-        .arg(int(f.chkCalendarSync->isChecked()))
-        .arg(f.edtTimeout->value())
-        .arg(f.edtFTPServr->text());
+        .arg(int(Control<QCheckBox>(f, "chkShowNotStarted")->isChecked()))
+        .arg(int(Control<QCheckBox>(f, "chkShowCompleted")->isChecked()))
+        .arg(int(Control<QCheckBox>(f, "chkAutoNetLoadSave")->isChecked()))
+        .arg(int(Control<QCheckBox>(f, "chkCalendarSync")->isChecked()))
+        .arg(Control<QSpinBox>(f, "edtTimeout")->value())
+        .arg(Control<QLineEdit>(f, "edtFTPServr")->text());
 }
 
 int CountOf(const QStringList &lines, const QString &text)
@@ -214,8 +214,8 @@ void TestLifecycle::firstStartWithNoFiles()
     QCOMPARE(OptionsState(f),
              QStringLiteral("notStarted=0 completed=0 auto=0 calendar=0 timeout=1000 server="));
     QCOMPARE(f.windowTitle(), QStringLiteral("Kelvra... 0 tasks"));
-    QCOMPARE(f.lblTitleDrawer->text(), QStringLiteral("Kelvra... 0 tasks"));
-    QCOMPARE(f.lblVersionInfo->text(), GetAppVersion());
+    QCOMPARE(Control<QLabel>(f, "lblTitleDrawer")->text(), QStringLiteral("Kelvra... 0 tasks"));
+    QCOMPARE(Control<QLabel>(f, "lblVersionInfo")->text(), GetAppVersion());
     QCOMPARE(f.TabControl1->currentWidget(), f.TabItem1);
 
     // The tutorial opened once, on its first page.
@@ -228,9 +228,10 @@ void TestLifecycle::firstStartWithNoFiles()
     const QStringList builtIn =
         QString::fromUtf8(ReadAll(FixturePath("wizard/builtin.csv"))).split(QStringLiteral("\r\n"));
     QCOMPARE(f.cmbWizard->count(), 1 + builtIn.size());
-    QCOMPARE(f.cmbWizard->itemText(0), f.cmbLang->currentText() == QStringLiteral("en")
-                                           ? QStringLiteral("Select and click")
-                                           : QStringLiteral("Seleziona e clicca"));
+    QCOMPARE(f.cmbWizard->itemText(0),
+             Control<QComboBox>(f, "cmbLang")->currentText() == QStringLiteral("en")
+                 ? QStringLiteral("Select and click")
+                 : QStringLiteral("Seleziona e clicca"));
     QCOMPARE(f.cmbWizard->itemText(1), builtIn.first());
     QVERIFY(QFileInfo(Storage("kelvra.pdf")).size() > 0);
 
@@ -265,10 +266,11 @@ void TestLifecycle::startListsEveryTaskInTheCaption()
     QVERIFY(m_prompt->messages.isEmpty());
     QCOMPARE(m_tutorial->shown, 0);
     // The completed task is hidden from the list but counted.
-    QVERIFY(!m_form->chkShowCompleted->isChecked());
+    QVERIFY(!Control<QCheckBox>(*m_form, "chkShowCompleted")->isChecked());
     QCOMPARE(m_form->ListView1->model()->rowCount(), 2);
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
-    QCOMPARE(m_form->lblTitleDrawer->text(), QStringLiteral("Kelvra... 3 tasks"));
+    QCOMPARE(Control<QLabel>(*m_form, "lblTitleDrawer")->text(),
+             QStringLiteral("Kelvra... 3 tasks"));
     QVERIFY(LogMessages(QStringLiteral("INFO")).contains(QStringLiteral("Kelvra... 3 tasks")));
 }
 
@@ -306,8 +308,8 @@ void TestLifecycle::closingPathsSaveTheSame()
     QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
     Start();
     TForm1 &f = *m_form;
-    f.chkShowCompleted->setChecked(true);
-    f.edtFTPServr->setText(QStringLiteral("ftp.studio.example"));
+    Control<QCheckBox>(f, "chkShowCompleted")->setChecked(true);
+    Control<QLineEdit>(f, "edtFTPServr")->setText(QStringLiteral("ftp.studio.example"));
 
     switch (path) {
     case 0: {
@@ -316,7 +318,7 @@ void TestLifecycle::closingPathsSaveTheSame()
         break;
     }
     case 1:
-        QTest::mouseClick(f.btnQuit, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f, "btnQuit"), Qt::LeftButton);
         break;
     case 2:
         f.activateWindow();
@@ -399,7 +401,7 @@ void TestLifecycle::optionsFromTheFileAndBack()
     WriteSettings(stored);
     Start();
     QCOMPARE(OptionsState(*m_form), shown);
-    QCOMPARE(CalendarSyncEnabled(), m_form->chkCalendarSync->isChecked());
+    QCOMPARE(CalendarSyncEnabled(), Control<QCheckBox>(*m_form, "chkCalendarSync")->isChecked());
     QCOMPARE(CalendarAccount().user,
              stored.contains("avv.rossi") ? QStringLiteral("avv.rossi") : QString());
 
@@ -432,7 +434,7 @@ void TestLifecycle::autoLoadWithoutServerListsTheLocalTasks()
     WriteSettings("FTPAutoLoad=1\r\nDontShowTutorial=1\r\n");
     QVERIFY(WriteAll(Storage("tasks.tsv"), SampleTasks));
     Start();
-    QVERIFY(m_form->chkAutoNetLoadSave->isChecked());
+    QVERIFY(Control<QCheckBox>(*m_form, "chkAutoNetLoadSave")->isChecked());
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
     m_form->close();
     QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks);
@@ -449,12 +451,12 @@ void TestLifecycle::commandsReachTheirTargets()
     TForm1 &f = *m_form;
 
     f.TabControl1->setCurrentWidget(f.TabItem3);
-    QTest::mouseClick(f.btnSiteLink, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(f, "btnSiteLink"), Qt::LeftButton);
     QCOMPARE(m_opened, QList<QUrl>{QUrl(Deployment().programSite)});
 
-    QTest::mouseClick(f.btnCheckUpdate, Qt::LeftButton);
-    QVERIFY(f.chkShowLog->isChecked());
-    QVERIFY(f.MemoLog->isVisible());
+    QTest::mouseClick(Control<QToolButton>(f, "btnCheckUpdate"), Qt::LeftButton);
+    QVERIFY(Control<QCheckBox>(f, "chkShowLog")->isChecked());
+    QVERIFY(Control<QPlainTextEdit>(f, "MemoLog")->isVisible());
     QVERIFY(WaitForUpdateChecks(20000));
     QVERIFY(LogMessages("INFO").contains(msgAppVersion + GetAppVersion()));
 
@@ -476,7 +478,7 @@ void TestLifecycle::commandsReachTheirTargets()
 
     // The drawer's save writes the task file at once.
     TaskList().removeAt(2);
-    QTest::mouseClick(f.btnSave, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f, "btnSave"), Qt::LeftButton);
     QCOMPARE(ReadAll(Storage("tasks.tsv")), SampleTasks.left(SampleTasks.indexOf("5\tF24")));
 }
 
@@ -582,7 +584,7 @@ void TestLifecycle::aChangeReachesTheFileSoonAfter()
     // and the file ends as the list.
     TaskList().removeAt(0);
     f.UpdateSortNotify();
-    QTest::mouseClick(f.btnSave, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f, "btnSave"), Qt::LeftButton);
     QCOMPARE(ReadAll(Storage("tasks.tsv")), TaskFileBytes(TaskList()));
     TaskList().removeAt(0);
     f.UpdateSortNotify();

@@ -66,8 +66,10 @@ QStringList TestListInput::State(TForm1 &f, const PopupWatcher &popup, int help)
     const auto *picker = f.findChild<TTaskDatePicker *>();
     return {QStringLiteral("tasks=") + TaskStates(),
             QStringLiteral("tab=%1").arg(f.TabControl1->currentIndex()),
-            QStringLiteral("notStarted=%1").arg(int(f.chkShowNotStarted->isChecked())),
-            QStringLiteral("completed=%1").arg(int(f.chkShowCompleted->isChecked())),
+            QStringLiteral("notStarted=%1")
+                .arg(int(Control<QCheckBox>(f, "chkShowNotStarted")->isChecked())),
+            QStringLiteral("completed=%1")
+                .arg(int(Control<QCheckBox>(f, "chkShowCompleted")->isChecked())),
             QStringLiteral("popups=%1").arg(popup.opened),
             QStringLiteral("queries=%1").arg(m_window.prompt().queries.size()),
             QStringLiteral("picker=%1").arg(int(picker && picker->isVisible())),
@@ -296,10 +298,10 @@ void TestListInput::keyReleasesAnywhereInTheWindow()
     ShowTasks(f, {DatedTask("A", 1, "12/03/2026", ""), DatedTask("B", 1, "20/03/2026", "")});
     f.TabControl1->setCurrentIndex(1);
     f.ListView1->setCurrentIndex(QModelIndex());
-    f.edtFTPServr->setFocus();
-    QTest::keyClick(f.edtFTPServr, Qt::Key_1);
+    Control<QLineEdit>(f, "edtFTPServr")->setFocus();
+    QTest::keyClick(Control<QLineEdit>(f, "edtFTPServr"), Qt::Key_1);
     QCOMPARE(SelectedTitle(f), QStringLiteral("A"));
-    QTest::keyClick(f.edtFTPServr, Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(Control<QLineEdit>(f, "edtFTPServr"), Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(f.TabControl1->currentIndex(), 0);
     QTRY_VERIFY(f.ListView1->hasFocus());
 

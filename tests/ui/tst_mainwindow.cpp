@@ -4,14 +4,14 @@
 #include "appstyle.h"
 #include "captions.h"
 #include "colorfilterrect.h"
-#include "drawer.h"
+#include "drawer/drawer.h"
+#include "editor/popupeditor.h"
 #include "formsupport.h"
 #include "formtutorial.h"
 #include "integration/urlhelper.h"
 #include "lang/langhelper.h"
 #include "lang/language.h"
 #include "mainwindow.h"
-#include "popupeditor.h"
 #include "testsupport.h"
 #include "waitindicator.h"
 #include "windowfixture.h"
@@ -33,6 +33,7 @@
 #include <memory>
 
 using namespace kelvra;
+using kelvra::test::Control;
 
 namespace {
 
@@ -219,16 +220,16 @@ void TestMainWindow::startsOnTheTaskPageWithEverythingElseClosed()
     QCOMPARE(f.TabControl1->currentWidget(), f.TabItem1);
     QCOMPARE(f.TabControl1->tabPosition(), QTabWidget::South);
     QVERIFY(!f.IsDrawerOpen());
-    QVERIFY(!f.MultiView1->isVisible());
-    QVERIFY(!f.Popup1->isVisible());
+    QVERIFY(!Control<TDrawer>(f, "MultiView1")->isVisible());
+    QVERIFY(!Control<TPopup1>(f, "Popup1")->isVisible());
     QVERIFY(!f.AniIndicator1->isVisible());
     f.TabControl1->setCurrentIndex(2);
-    QVERIFY(f.Memo1->isVisible());
-    QVERIFY(!f.MemoLog->isVisible());
+    QVERIFY(Control<QPlainTextEdit>(f, "Memo1")->isVisible());
+    QVERIFY(!Control<QPlainTextEdit>(f, "MemoLog")->isVisible());
     QCOMPARE(f.DateEdit1->date(), QDate(2025, 3, 10));
     QVERIFY(f.DateEdit1->displayFormat().contains(QStringLiteral("yyyy")));
-    QCOMPARE(f.btnSiteLink->text(), Deployment().programSite);
-    QCOMPARE(f.cmbLang->currentText(),
+    QCOMPARE(Control<QToolButton>(f, "btnSiteLink")->text(), Deployment().programSite);
+    QCOMPARE(Control<QComboBox>(f, "cmbLang")->currentText(),
              QString::fromLatin1(LanguageForSystem(CurrentLanguageId()).code));
     // The colour-filter square sits 8 from the right and 16 from the bottom.
     QCOMPARE(f.FColorFilterRect->size(), QSize(22, 22));
@@ -239,35 +240,37 @@ void TestMainWindow::startsOnTheTaskPageWithEverythingElseClosed()
 void TestMainWindow::optionsStartWithTheirDesignValues()
 {
     TForm1 &f = m_window.form();
-    QCOMPARE(f.edtTimeout->value(), 1000);
-    QCOMPARE(f.edtTimeout->minimum(), 500);
-    QCOMPARE(f.edtTimeout->maximum(), 15000);
-    QCOMPARE(f.edtTimeout->singleStep(), 100);
-    QCOMPARE(f.edtFTPPass->echoMode(), QLineEdit::Password);
-    QCOMPARE(f.edtFTPServr->placeholderText(), QStringLiteral("ftp server name/IP"));
-    QCOMPARE(f.edtFTPPass->placeholderText(), QStringLiteral("ftp password"));
-    QCOMPARE(f.cmbLang->count(), 2);
-    QCOMPARE(f.cmbLang->itemText(0), QStringLiteral("it"));
-    QCOMPARE(f.cmbLang->itemText(1), QStringLiteral("en"));
-    QCOMPARE(f.Popup1->cmbRecurNumber->minimum(), 1);
-    QCOMPARE(f.Popup1->cmbRecurNumber->maximum(), 365);
-    QVERIFY(!f.Popup1->cmbRecurNumber->isEnabled());
-    QVERIFY(!f.Popup1->cmbRecurType->isEnabled());
-    QVERIFY(f.Popup1->cmbRecurType->isEditable());
+    QCOMPARE(Control<QSpinBox>(f, "edtTimeout")->value(), 1000);
+    QCOMPARE(Control<QSpinBox>(f, "edtTimeout")->minimum(), 500);
+    QCOMPARE(Control<QSpinBox>(f, "edtTimeout")->maximum(), 15000);
+    QCOMPARE(Control<QSpinBox>(f, "edtTimeout")->singleStep(), 100);
+    QCOMPARE(Control<QLineEdit>(f, "edtFTPPass")->echoMode(), QLineEdit::Password);
+    QCOMPARE(Control<QLineEdit>(f, "edtFTPServr")->placeholderText(),
+             QStringLiteral("ftp server name/IP"));
+    QCOMPARE(Control<QLineEdit>(f, "edtFTPPass")->placeholderText(),
+             QStringLiteral("ftp password"));
+    QCOMPARE(Control<QComboBox>(f, "cmbLang")->count(), 2);
+    QCOMPARE(Control<QComboBox>(f, "cmbLang")->itemText(0), QStringLiteral("it"));
+    QCOMPARE(Control<QComboBox>(f, "cmbLang")->itemText(1), QStringLiteral("en"));
+    QCOMPARE(Control<TPopup1>(f, "Popup1")->cmbRecurNumber->minimum(), 1);
+    QCOMPARE(Control<TPopup1>(f, "Popup1")->cmbRecurNumber->maximum(), 365);
+    QVERIFY(!Control<TPopup1>(f, "Popup1")->cmbRecurNumber->isEnabled());
+    QVERIFY(!Control<TPopup1>(f, "Popup1")->cmbRecurType->isEnabled());
+    QVERIFY(Control<TPopup1>(f, "Popup1")->cmbRecurType->isEditable());
 }
 
 void TestMainWindow::showPassTogglesMaskAndCaption()
 {
     TForm1 &f = m_window.form();
-    f.edtFTPPass->setText(QStringLiteral("secret"));
-    QCOMPARE(f.btnShowPass->text(), QString::fromUcs4(U"\U0001F441"));
-    QTest::mouseClick(f.btnShowPass, Qt::LeftButton);
-    QCOMPARE(f.btnShowPass->text(), QString::fromUcs4(U"\U0001F512"));
-    QCOMPARE(f.edtFTPPass->echoMode(), QLineEdit::Normal);
-    QTest::mouseClick(f.btnShowPass, Qt::LeftButton);
-    QCOMPARE(f.btnShowPass->text(), QString::fromUcs4(U"\U0001F441"));
-    QCOMPARE(f.edtFTPPass->echoMode(), QLineEdit::Password);
-    QCOMPARE(f.edtFTPPass->text(), QStringLiteral("secret"));
+    Control<QLineEdit>(f, "edtFTPPass")->setText(QStringLiteral("secret"));
+    QCOMPARE(Control<QToolButton>(f, "btnShowPass")->text(), QString::fromUcs4(U"\U0001F441"));
+    QTest::mouseClick(Control<QToolButton>(f, "btnShowPass"), Qt::LeftButton);
+    QCOMPARE(Control<QToolButton>(f, "btnShowPass")->text(), QString::fromUcs4(U"\U0001F512"));
+    QCOMPARE(Control<QLineEdit>(f, "edtFTPPass")->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(Control<QToolButton>(f, "btnShowPass"), Qt::LeftButton);
+    QCOMPARE(Control<QToolButton>(f, "btnShowPass")->text(), QString::fromUcs4(U"\U0001F441"));
+    QCOMPARE(Control<QLineEdit>(f, "edtFTPPass")->echoMode(), QLineEdit::Password);
+    QCOMPARE(Control<QLineEdit>(f, "edtFTPPass")->text(), QStringLiteral("secret"));
 }
 
 void TestMainWindow::returnLeavesTheTimeoutField()
@@ -276,11 +279,11 @@ void TestMainWindow::returnLeavesTheTimeoutField()
     f.TabControl1->setCurrentIndex(1);
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    f.edtTimeout->setFocus();
-    QTRY_VERIFY(f.edtTimeout->hasFocus());
+    Control<QSpinBox>(f, "edtTimeout")->setFocus();
+    QTRY_VERIFY(Control<QSpinBox>(f, "edtTimeout")->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QVERIFY(!f.edtTimeout->hasFocus());
-    QCOMPARE(f.edtTimeout->value(), 1000);
+    QVERIFY(!Control<QSpinBox>(f, "edtTimeout")->hasFocus());
+    QCOMPARE(Control<QSpinBox>(f, "edtTimeout")->value(), 1000);
 }
 
 void TestMainWindow::languageCodeFollowsThePlatform_data()
@@ -406,8 +409,8 @@ void TestMainWindow::englishShowsTheTranslatedCaptions()
 {
     QFETCH(QString, control);
     QFETCH(QString, english);
-    m_window.form().cmbLang->setCurrentText(QStringLiteral("it"));
-    m_window.form().cmbLang->setCurrentText(QStringLiteral("en"));
+    Control<QComboBox>(m_window.form(), "cmbLang")->setCurrentText(QStringLiteral("it"));
+    Control<QComboBox>(m_window.form(), "cmbLang")->setCurrentText(QStringLiteral("en"));
     QCOMPARE(Caption(m_window.form(), control), english);
     QCOMPARE(msgStartup, QStringLiteral("Startup..."));
 }
@@ -415,24 +418,25 @@ void TestMainWindow::englishShowsTheTranslatedCaptions()
 void TestMainWindow::languageRoundTripRestoresEveryCaption()
 {
     TForm1 &f = m_window.form();
-    f.cmbLang->setCurrentText(QStringLiteral("en"));
-    f.cmbLang->setCurrentText(QStringLiteral("it"));
-    f.Popup1->cmbRecurType->setCurrentIndex(2);
+    Control<QComboBox>(f, "cmbLang")->setCurrentText(QStringLiteral("en"));
+    Control<QComboBox>(f, "cmbLang")->setCurrentText(QStringLiteral("it"));
+    Control<TPopup1>(f, "Popup1")->cmbRecurType->setCurrentIndex(2);
     const QMap<QString, QString> italian = Captions(f);
     QCOMPARE(italian.value(QStringLiteral("btnTasks")), QStringLiteral("Attività"));
     QCOMPARE(italian.value(QStringLiteral("chkShowNotStarted")),
              QStringLiteral("mostra  non iniziati"));
     QCOMPARE(italian.value(QStringLiteral("cmbRecurType#2")), QStringLiteral("mesi"));
 
-    f.cmbLang->setCurrentText(QStringLiteral("en"));
-    QCOMPARE(f.Popup1->cmbRecurType->currentIndex(), 2);
-    QCOMPARE(f.Popup1->cmbRecurType->currentText(), QStringLiteral("months"));
-    f.cmbLang->setCurrentText(QStringLiteral("it"));
+    Control<QComboBox>(f, "cmbLang")->setCurrentText(QStringLiteral("en"));
+    QCOMPARE(Control<TPopup1>(f, "Popup1")->cmbRecurType->currentIndex(), 2);
+    QCOMPARE(Control<TPopup1>(f, "Popup1")->cmbRecurType->currentText(), QStringLiteral("months"));
+    Control<QComboBox>(f, "cmbLang")->setCurrentText(QStringLiteral("it"));
 
     QCOMPARE(Captions(f), italian);
-    QCOMPARE(f.Popup1->cmbRecurType->currentIndex(), 2);
-    QCOMPARE(f.chkCalendarSync->text(), QStringLiteral("Sincronizza calendario di sistema"));
-    QCOMPARE(f.btnCheckUpdate->text(), QStringLiteral("Aggiornamenti"));
+    QCOMPARE(Control<TPopup1>(f, "Popup1")->cmbRecurType->currentIndex(), 2);
+    QCOMPARE(Control<QCheckBox>(f, "chkCalendarSync")->text(),
+             QStringLiteral("Sincronizza calendario di sistema"));
+    QCOMPARE(Control<QToolButton>(f, "btnCheckUpdate")->text(), QStringLiteral("Aggiornamenti"));
     QCOMPARE(msgStartup, QStringLiteral("Avvio..."));
 }
 
@@ -446,8 +450,9 @@ void TestMainWindow::helpMemoFollowsTheLanguage()
              QStringLiteral(" - Click sulla data di inizio o F10 cambia la data di inizio"));
     QCOMPARE(italian.at(27), QStringLiteral(" - Tocca una riga e premi CANC per cancellarla"));
 
-    f.cmbLang->setCurrentText(QStringLiteral("en"));
-    const QStringList english = f.Memo1->toPlainText().split(QLatin1Char('\n'));
+    Control<QComboBox>(f, "cmbLang")->setCurrentText(QStringLiteral("en"));
+    const QStringList english =
+        Control<QPlainTextEdit>(f, "Memo1")->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(english, LanguageByCode(QStringLiteral("en")).helpText().split(u'\n'));
     QCOMPARE(english.size(), 28);
     QCOMPARE(english.at(1), QStringLiteral("## Net load/save:"));
@@ -455,8 +460,8 @@ void TestMainWindow::helpMemoFollowsTheLanguage()
     QCOMPARE(english.at(8), QStringLiteral(" - CTRL+1/2/3: change the current tab"));
     QCOMPARE(english.at(27), QStringLiteral(" - Tap a row and press DEL to delete it."));
 
-    f.cmbLang->setCurrentText(QStringLiteral("it"));
-    QCOMPARE(f.Memo1->toPlainText(), f.HelpText());
+    Control<QComboBox>(f, "cmbLang")->setCurrentText(QStringLiteral("it"));
+    QCOMPARE(Control<QPlainTextEdit>(f, "Memo1")->toPlainText(), f.HelpText());
 }
 
 using TFormSignal = void (TForm1::*)();
@@ -488,7 +493,7 @@ void TestMainWindow::drawerCommandsActThenClose()
     TForm1 &f = m_window.form();
     QTest::mouseClick(f.btnHamburger, Qt::LeftButton);
     QVERIFY(f.IsDrawerOpen());
-    QTRY_COMPARE(f.MultiView1->pos(), QPoint(0, 0));
+    QTRY_COMPARE(Control<TDrawer>(f, "MultiView1")->pos(), QPoint(0, 0));
 
     // The action runs while the drawer is still open; it closes afterwards.
     int actions = 0;
@@ -502,24 +507,24 @@ void TestMainWindow::drawerCommandsActThenClose()
     QVERIFY(openDuringAction);
     QCOMPARE(f.IsDrawerOpen(), !closes);
     if (closes)
-        QTRY_VERIFY(!f.MultiView1->isVisible());
+        QTRY_VERIFY(!Control<TDrawer>(f, "MultiView1")->isVisible());
     else
-        QVERIFY(f.MultiView1->isVisible());
+        QVERIFY(Control<TDrawer>(f, "MultiView1")->isVisible());
 }
 
 void TestMainWindow::drawerClosesByItsXAndByTheBackdrop()
 {
     TForm1 &f = m_window.form();
     f.OpenDrawer();
-    QVERIFY(f.MultiView1->isVisible());
-    QTest::mouseClick(f.btnCloseDrawer, Qt::LeftButton);
+    QVERIFY(Control<TDrawer>(f, "MultiView1")->isVisible());
+    QTest::mouseClick(Control<QToolButton>(f, "btnCloseDrawer"), Qt::LeftButton);
     QVERIFY(!f.IsDrawerOpen());
-    QTRY_VERIFY(!f.MultiView1->isVisible());
-    QCOMPARE(f.MultiView1->x(), -f.MultiView1->width());
+    QTRY_VERIFY(!Control<TDrawer>(f, "MultiView1")->isVisible());
+    QCOMPARE(Control<TDrawer>(f, "MultiView1")->x(), -Control<TDrawer>(f, "MultiView1")->width());
 
     f.OpenDrawer();
-    QTRY_COMPARE(f.MultiView1->pos(), QPoint(0, 0));
-    QCOMPARE(f.MultiView1->size(), QSize(190, f.height()));
+    QTRY_COMPARE(Control<TDrawer>(f, "MultiView1")->pos(), QPoint(0, 0));
+    QCOMPARE(Control<TDrawer>(f, "MultiView1")->size(), QSize(190, f.height()));
     auto *backdrop = f.findChild<QWidget *>(QStringLiteral("MultiView1Backdrop"));
     QVERIFY(backdrop && backdrop->isVisible());
     QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(300, 200));
@@ -547,7 +552,7 @@ void TestMainWindow::tutorialButtonForcesTheTutorial()
             tutorial->reject();
         }
     });
-    QTest::mouseClick(f.btnShowTutorial, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f, "btnShowTutorial"), Qt::LeftButton);
     QVERIFY(shown);
     QVERIFY(reads >= 1);
     SetTutorialStore({[] { return false; }, [](bool) {}});
@@ -555,7 +560,7 @@ void TestMainWindow::tutorialButtonForcesTheTutorial()
 
 void TestMainWindow::quitClosesTheWindow()
 {
-    QTest::mouseClick(m_window.form().btnQuit, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(m_window.form(), "btnQuit"), Qt::LeftButton);
     QVERIFY(!m_window.form().isVisible());
 }
 
@@ -570,7 +575,7 @@ void TestMainWindow::resizingKeepsRightAnchoredControlsAtTheRightEdge()
     const int title = f.btnTasks->width();
     const QSize list = f.ListView1->size();
     f.TabControl1->setCurrentIndex(2);
-    const QSize memo = f.Memo1->size();
+    const QSize memo = Control<QPlainTextEdit>(f, "Memo1")->size();
     f.TabControl1->setCurrentIndex(0);
 
     f.resize(600, 700);
@@ -584,30 +589,35 @@ void TestMainWindow::resizingKeepsRightAnchoredControlsAtTheRightEdge()
     QCOMPARE(f.FColorFilterRect->geometry().bottom() + 1, f.TabItem1->height() - 16);
     f.TabControl1->setCurrentIndex(2);
     // The Info page's buttons may now fit on one line: the memo gains that too.
-    QTRY_COMPARE(f.Memo1->width(), memo.width() + 208);
-    QVERIFY(f.Memo1->height() >= memo.height() + 188);
-    QCOMPARE(f.MultiView1->height(), 700);
+    QTRY_COMPARE(Control<QPlainTextEdit>(f, "Memo1")->width(), memo.width() + 208);
+    QVERIFY(Control<QPlainTextEdit>(f, "Memo1")->height() >= memo.height() + 188);
+    QCOMPARE(Control<TDrawer>(f, "MultiView1")->height(), 700);
 }
 
 void TestMainWindow::showLogSwitchesTheMemos()
 {
     TForm1 &f = m_window.form();
     f.TabControl1->setCurrentIndex(2);
-    QTest::mouseClick(f.chkShowLog, Qt::LeftButton);
-    QVERIFY(f.MemoLog->isVisible());
-    QVERIFY(!f.Memo1->isVisible());
-    QCOMPARE(f.MemoLog->geometry(), f.Memo1->geometry());
-    QTest::mouseClick(f.chkShowLog, Qt::LeftButton);
-    QVERIFY(!f.MemoLog->isVisible());
-    QVERIFY(f.Memo1->isVisible());
+    QTest::mouseClick(Control<QCheckBox>(f, "chkShowLog"), Qt::LeftButton);
+    QVERIFY(Control<QPlainTextEdit>(f, "MemoLog")->isVisible());
+    QVERIFY(!Control<QPlainTextEdit>(f, "Memo1")->isVisible());
+    QCOMPARE(Control<QPlainTextEdit>(f, "MemoLog")->geometry(),
+             Control<QPlainTextEdit>(f, "Memo1")->geometry());
+    QTest::mouseClick(Control<QCheckBox>(f, "chkShowLog"), Qt::LeftButton);
+    QVERIFY(!Control<QPlainTextEdit>(f, "MemoLog")->isVisible());
+    QVERIFY(Control<QPlainTextEdit>(f, "Memo1")->isVisible());
 }
 
 void TestMainWindow::logLinesReachTheLogPane()
 {
     TForm1 &f = m_window.form();
-    QVERIFY(f.MemoLog->toPlainText().contains(QStringLiteral("Start logging")));
+    QVERIFY(Control<QPlainTextEdit>(f, "MemoLog")
+                ->toPlainText()
+                .contains(QStringLiteral("Start logging")));
     WriteLog(QStringLiteral("a line for the pane"), TLogLevel::INFO);
-    QVERIFY(f.MemoLog->toPlainText().contains(QStringLiteral("a line for the pane")));
+    QVERIFY(Control<QPlainTextEdit>(f, "MemoLog")
+                ->toPlainText()
+                .contains(QStringLiteral("a line for the pane")));
     m_window.closeWindow();
     // The pane is gone with its window: logging goes on without it.
     WriteLog(QStringLiteral("after the window"), TLogLevel::INFO);

@@ -53,10 +53,10 @@ void TestNetSyncWindow::initTestCase()
 
 void TestNetSyncWindow::fillFields(TForm1 &form, const QString &password)
 {
-    form.edtFTPServr->setText(m_server.serverField());
-    form.edtFTPDir->setText(QString());
-    form.edtFTPUser->setText(FtpTestServer::user());
-    form.edtFTPPass->setText(password);
+    Control<QLineEdit>(form, "edtFTPServr")->setText(m_server.serverField());
+    Control<QLineEdit>(form, "edtFTPDir")->setText(QString());
+    Control<QLineEdit>(form, "edtFTPUser")->setText(FtpTestServer::user());
+    Control<QLineEdit>(form, "edtFTPPass")->setText(password);
 }
 
 void TestNetSyncWindow::drawerSaveThenLoad()
@@ -71,7 +71,7 @@ void TestNetSyncWindow::drawerSaveThenLoad()
     TaskList().clear();
     TaskList().append(task(QStringLiteral("Udienza Rossi")));
     TaskList().append(task(QStringLiteral("Memoria Bianchi")));
-    form->btnNetSaveDrawer->click();
+    Control<QPushButton>(*form, "btnNetSaveDrawer")->click();
     QVERIFY(QFile::exists(m_server.home() + QStringLiteral("/tasks.tsv")));
     // "Memoria Bianchi" is current, on the first row.
     for (qint32 i = 0; i < TaskList().count(); ++i)
@@ -83,7 +83,7 @@ void TestNetSyncWindow::drawerSaveThenLoad()
     QVERIFY(WriteAll(m_server.home() + QStringLiteral("/tasks.tsv"),
                      ReadAll(m_server.home() + QStringLiteral("/tasks.tsv")) +
                          "1\tTerza\t19/12/2026\t\t\r\n"));
-    form->btnNetLoadDrawer->click();
+    Control<QPushButton>(*form, "btnNetLoadDrawer")->click();
     QCOMPARE(TaskList().count(), 3);
     QCOMPARE(form->ListView1->model()->rowCount(), 3);
     QCOMPARE(form->windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
@@ -108,7 +108,7 @@ void TestNetSyncWindow::wrongPasswordShowsTheBoxAndKeepsTheList()
     TaskList().clear();
     TaskList().append(task(QStringLiteral("Resta")));
 
-    form->btnNetLoadDrawer->click();
+    Control<QPushButton>(*form, "btnNetLoadDrawer")->click();
     QCOMPARE(prompt.messages, QStringList{msgErrorNetLoad});
     QCOMPARE(TaskList().count(), 1);
     QVERIFY(!form->AniIndicator1->isVisible());
@@ -127,19 +127,19 @@ void TestNetSyncWindow::webDavChosenOnTheOptionsPage()
     fillFields(*form, FtpTestServer::password());
     const int ftpSessions = m_server.sessions();
 
-    form->cmbNetTransport->setCurrentIndex(int(TNetTransport::WebDav));
+    Control<QComboBox>(*form, "cmbNetTransport")->setCurrentIndex(int(TNetTransport::WebDav));
     // Only the chosen server's fields show.
-    QVERIFY(form->edtFTPServr->isHidden());
-    QVERIFY(form->edtFTPDir->isHidden());
-    QVERIFY(!form->edtWebDavURL->isHidden());
-    QCOMPARE(form->edtWebDavPass->echoMode(), QLineEdit::Password);
-    form->edtWebDavURL->setText(m_dav.folderUrl(QStringLiteral("finestra")));
-    form->edtWebDavUser->setText(WebDavTestServer::user());
-    form->edtWebDavPass->setText(WebDavTestServer::password());
+    QVERIFY(Control<QLineEdit>(*form, "edtFTPServr")->isHidden());
+    QVERIFY(Control<QLineEdit>(*form, "edtFTPDir")->isHidden());
+    QVERIFY(!Control<QLineEdit>(*form, "edtWebDavURL")->isHidden());
+    QCOMPARE(Control<QLineEdit>(*form, "edtWebDavPass")->echoMode(), QLineEdit::Password);
+    Control<QLineEdit>(*form, "edtWebDavURL")->setText(m_dav.folderUrl(QStringLiteral("finestra")));
+    Control<QLineEdit>(*form, "edtWebDavUser")->setText(WebDavTestServer::user());
+    Control<QLineEdit>(*form, "edtWebDavPass")->setText(WebDavTestServer::password());
 
     TaskList().clear();
     TaskList().append(task(QStringLiteral("Udienza Rossi")));
-    form->btnNetSaveDrawer->click();
+    Control<QPushButton>(*form, "btnNetSaveDrawer")->click();
     QVERIFY(prompt.messages.isEmpty());
     const QString remote =
         m_dav.folderPath(QStringLiteral("finestra")) + QStringLiteral("/tasks.tsv");
@@ -147,7 +147,7 @@ void TestNetSyncWindow::webDavChosenOnTheOptionsPage()
     QCOMPARE(m_server.sessions(), ftpSessions);
 
     QVERIFY(WriteAll(remote, ReadAll(remote) + "1\tTerza\t19/12/2026\t\t\r\n"));
-    form->btnNetLoadDrawer->click();
+    Control<QPushButton>(*form, "btnNetLoadDrawer")->click();
     QCOMPARE(TaskList().count(), 2);
 
     // The choice and the fields are kept; the password only protected.

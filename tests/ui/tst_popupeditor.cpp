@@ -1,6 +1,6 @@
 #include "dates/recurrencehelper.h"
-#include "popupeditor.h"
-#include "popuphelper.h"
+#include "editor/popupeditor.h"
+#include "editor/popuphelper.h"
 
 #include <QComboBox>
 #include <QSpinBox>

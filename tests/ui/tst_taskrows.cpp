@@ -23,6 +23,7 @@
 #include <memory>
 
 using namespace kelvra;
+using kelvra::test::Control;
 
 namespace {
 
@@ -168,8 +169,8 @@ void TestTaskRows::rowStyles()
     QFETCH(bool, struck);
 
     TForm1 &f = form();
-    f.chkShowCompleted->setChecked(true);
-    f.chkShowNotStarted->setChecked(true);
+    Control<QCheckBox>(f, "chkShowCompleted")->setChecked(true);
+    Control<QCheckBox>(f, "chkShowNotStarted")->setChecked(true);
     SetTasks({Task(QStringLiteral("task"), status, due, start)});
     f.RebuildListViewFromData();
 
@@ -242,10 +243,10 @@ void TestTaskRows::showFiltersAndRowMap()
               Task(QStringLiteral("starts tomorrow"), 3, Tomorrow, Tomorrow),
               Task(QStringLiteral("open 2"), 5, Tomorrow)});
     // Through the check boxes, as a user would: their change events rebuild.
-    f.chkShowCompleted->setChecked(showCompleted);
-    f.chkShowNotStarted->setChecked(showNotStarted);
-    f.chkShowCompleted->setChecked(!showCompleted);
-    f.chkShowCompleted->setChecked(showCompleted);
+    Control<QCheckBox>(f, "chkShowCompleted")->setChecked(showCompleted);
+    Control<QCheckBox>(f, "chkShowNotStarted")->setChecked(showNotStarted);
+    Control<QCheckBox>(f, "chkShowCompleted")->setChecked(!showCompleted);
+    Control<QCheckBox>(f, "chkShowCompleted")->setChecked(showCompleted);
 
     QCOMPARE(ShownTitles(), shown);
     const QList<int> tags = Tags();
@@ -259,7 +260,7 @@ void TestTaskRows::showFiltersAndRowMap()
 void TestTaskRows::sevenColourClicksReturnToNoFilter()
 {
     TForm1 &f = form();
-    f.chkShowCompleted->setChecked(true);
+    Control<QCheckBox>(f, "chkShowCompleted")->setChecked(true);
     QList<TTaskItem> tasks;
     for (int status : {5, 4, 3, 2, 1, 0, 1})
         tasks << Task(QStringLiteral("status %1").arg(status), status, Tomorrow);
@@ -437,14 +438,14 @@ void TestTaskRows::optionBoxKeepsTheFocusOffTheTaskPage()
     f.RebuildListViewFromData();
     f.TabControl1->setCurrentWidget(f.TabItem2);
     f.activateWindow();
-    f.chkShowCompleted->setFocus();
-    QTRY_VERIFY(f.chkShowCompleted->hasFocus());
-    QTest::keyClick(f.chkShowCompleted, Qt::Key_Space);
-    QVERIFY(f.chkShowCompleted->isChecked());
+    Control<QCheckBox>(f, "chkShowCompleted")->setFocus();
+    QTRY_VERIFY(Control<QCheckBox>(f, "chkShowCompleted")->hasFocus());
+    QTest::keyClick(Control<QCheckBox>(f, "chkShowCompleted"), Qt::Key_Space);
+    QVERIFY(Control<QCheckBox>(f, "chkShowCompleted")->isChecked());
     QCOMPARE(f.ListView1->model()->rowCount(), 2);
-    QVERIFY(f.chkShowCompleted->hasFocus());
+    QVERIFY(Control<QCheckBox>(f, "chkShowCompleted")->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QVERIFY(!f.chkShowCompleted->isChecked());
+    QVERIFY(!Control<QCheckBox>(f, "chkShowCompleted")->isChecked());
     QCOMPARE(f.ListView1->model()->rowCount(), 1);
 }
 

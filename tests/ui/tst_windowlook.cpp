@@ -5,7 +5,7 @@
 #include "app/filehelper.h"
 #include "appstyle.h"
 #include "colorfilterrect.h"
-#include "drawer.h"
+#include "drawer/drawer.h"
 #include "formsupport.h"
 #include "mainwindow.h"
 #include "tasklistmodel.h"
@@ -30,6 +30,7 @@
 #include <memory>
 
 using namespace kelvra;
+using kelvra::test::Control;
 
 namespace {
 
@@ -247,16 +248,16 @@ void TestWindowLook::captionsFitInBothLanguages()
 {
     TForm1 &f = form();
     for (const QString &language : {QStringLiteral("it"), QStringLiteral("en")}) {
-        f.cmbLang->setCurrentText(language);
+        Control<QComboBox>(f, "cmbLang")->setCurrentText(language);
         for (int page = 0; page < f.TabControl1->count(); ++page) {
             ShowPage(f, page);
             const QStringList cut = CutCaptions(f.TabControl1->widget(page));
             QVERIFY2(cut.isEmpty(), qPrintable(language + QStringLiteral(": ") + cut.join(u',')));
         }
         f.OpenDrawer();
-        QTRY_VERIFY(f.MultiView1->isVisible());
+        QTRY_VERIFY(Control<TDrawer>(f, "MultiView1")->isVisible());
         QApplication::processEvents();
-        const QStringList cut = CutCaptions(f.MultiView1);
+        const QStringList cut = CutCaptions(Control<TDrawer>(f, "MultiView1"));
         QVERIFY2(cut.isEmpty(), qPrintable(language + QStringLiteral(": ") + cut.join(u',')));
         f.CloseDrawer();
     }
@@ -266,7 +267,7 @@ void TestWindowLook::pagesReadableAtTheMinimumSize()
 {
     TForm1 &f = form();
     for (const QString &language : {QStringLiteral("it"), QStringLiteral("en")}) {
-        f.cmbLang->setCurrentText(language);
+        Control<QComboBox>(f, "cmbLang")->setCurrentText(language);
         f.resize(f.minimumSizeHint());
         QApplication::processEvents();
         QCOMPARE(f.size(), f.minimumSizeHint());
@@ -370,8 +371,8 @@ void TestWindowLook::rowTextContrastsOnLightAndDark()
     SetTasks({test::MakeTask(QStringLiteral("WWWWWWWWWW"), 1, QStringLiteral("01/12/2026")),
               test::MakeTask(QStringLiteral("WWWWWWWWWW"), 1, QStringLiteral("20/12/2026")), done,
               later});
-    f.chkShowCompleted->setChecked(true);
-    f.chkShowNotStarted->setChecked(true);
+    Control<QCheckBox>(f, "chkShowCompleted")->setChecked(true);
+    Control<QCheckBox>(f, "chkShowNotStarted")->setChecked(true);
     f.RebuildListViewFromData();
     f.ListView1->clearSelection();
     f.ListView1->setCurrentIndex({});

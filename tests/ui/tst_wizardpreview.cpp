@@ -81,7 +81,7 @@ void TestWizardPreview::init()
     m_window.now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
     QVERIFY(m_window.start());
     // The weekdays and reasons in English, as the window shows them then.
-    m_window.form().cmbLang->setCurrentText(QStringLiteral("en"));
+    Control<QComboBox>(m_window.form(), "cmbLang")->setCurrentText(QStringLiteral("en"));
     ShowTasks(m_window.form(), {});
 }
 
@@ -140,7 +140,7 @@ void TestWizardPreview::shownIsCreated()
     QFETCH(QStringList, steps);
     QFETCH(QString, firstReason);
     TForm1 &f = m_window.form();
-    f.cmbTermRule->setCurrentIndex(rule);
+    Control<QComboBox>(f, "cmbTermRule")->setCurrentIndex(rule);
     // The top field holds another day: the base date is set in the preview.
     f.DateEdit1->setDate(QDate(2026, 10, 15));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // For the tests of the main window (they link the window's library).
+#include "controls.h"
 #include "formtutorial.h"
 #include "integration/urlhelper.h"
 #include "mainwindow.h"

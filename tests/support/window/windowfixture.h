@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 

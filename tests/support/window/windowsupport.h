@@ -2,13 +2,13 @@
 
 // For the tests that drive the task list, its commands and the edit popup
 // of a started window (they link the window's library).
+#include "editor/popupeditor.h"
 #include "formsupport.h"
 #include "integration/calendarhelper.h"
 #include "integration/calendarstore.h"
 #include "mainwindow.h"
 #include "model/taskmodel.h"
 #include "model/undoredohelper.h"
-#include "popupeditor.h"
 #include "tasklistmodel.h"
 #include "taskrowdelegate.h"
 
@@ -35,7 +35,7 @@ inline std::unique_ptr<TForm1> StartTaskWindow(const TempHome &home)
     if (!form)
         return nullptr;
     SetCalendarAccount({});
-    form->chkCalendarSync->setChecked(false);
+    Control<QCheckBox>(*form, "chkCalendarSync")->setChecked(false);
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
         return nullptr;
@@ -128,7 +128,7 @@ inline void ClickRow(TForm1 &form, QPoint point, Qt::MouseButton button = Qt::Le
 // so tests that look at many lines read them here.
 inline QStringList PaneLines(const TForm1 &form)
 {
-    return form.MemoLog->toPlainText().split(u'\n');
+    return Control<QPlainTextEdit>(form, "MemoLog")->toPlainText().split(u'\n');
 }
 
 // Whether the calendar (kelvra.ics in the storage folder when no CalDAV
@@ -150,7 +150,7 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
         // Each opening is a new one, even when the last closed unseen.
-        QObject::connect(form.Popup1, &TPopup1::aboutToPopup, &m_timer,
+        QObject::connect(Control<TPopup1>(form, "Popup1"), &TPopup1::aboutToPopup, &m_timer,
                          [this] { m_handled = false; });
         m_timer.start(5);
     }
@@ -163,7 +163,7 @@ public:
 private:
     void look()
     {
-        TPopup1 *popup = m_form.Popup1;
+        TPopup1 *popup = Control<TPopup1>(m_form, "Popup1");
         if (!popup->isVisible() || m_handled)
             return;
         m_handled = true;

@@ -1,9 +1,9 @@
-#include "popupeditor.h"
+#include "editor/popupeditor.h"
 
 #include "captions.h"
+#include "editor/popuphelper.h"
 #include "formbuild.h"
 #include "icons.h"
-#include "popuphelper.h"
 
 #include <QComboBox>
 #include <QLabel>

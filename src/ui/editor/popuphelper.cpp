@@ -1,4 +1,4 @@
-#include "popuphelper.h"
+#include "editor/popuphelper.h"
 
 #include "dates/recurrencehelper.h"
 

@@ -1,4 +1,4 @@
-#include "drawer.h"
+#include "drawer/drawer.h"
 
 #include <QApplication>
 #include <QEvent>
