@@ -2,7 +2,7 @@
 // with the same pattern, over generated texts. The "speedup" counter is the
 // baseline's time divided by ours, both measured in the same iterations.
 
-#include "dates/datehelper.h"
+#include "core/dates/datehelper.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -9,16 +9,16 @@
 //    vs a plain GET, a save (download, merge, conditional PUT) vs a plain
 //    PUT of the same bytes.
 
-#include "app/filehelper.h"
-#include "app/loghelper.h"
 #include "benchtasks.h"
-#include "lang/langhelper.h"
-#include "model/taskfile.h"
-#include "model/undoredohelper.h"
-#include "net/httpclient.h"
-#include "sync/ftpclient.h"
-#include "sync/netsync.h"
-#include "sync/webdavtaskfile.h"
+#include "core/app/filehelper.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
+#include "core/model/taskfile.h"
+#include "core/model/undoredohelper.h"
+#include "core/net/httpclient.h"
+#include "core/sync/ftpclient.h"
+#include "core/sync/netsync.h"
+#include "core/sync/webdavtaskfile.h"
 #include "webdavserver.h"
 
 #include <QCoreApplication>
@@ -162,7 +162,7 @@ struct TDavShared
                  WebDavTestServer::password(),
                  {}},
           list(TaskListFromBytes(bench::GeneratedTaskFile(count, QDate::currentDate()))),
-          client(fields.user, fields.password, 3000)
+          client(fields.user, fields.password)
     {
         if (!NetSaveToWebDav(fields, {}, list, history))
             qFatal("the first WebDAV save failed");

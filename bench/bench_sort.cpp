@@ -9,8 +9,8 @@
 // parsed already (the records keep them), as every sort after the first;
 // 0 sorts new records never parsed, as the first sort after loading a file.
 
-#include "app/clock.h"
-#include "dates/sorthelper.h"
+#include "core/app/clock.h"
+#include "core/dates/sorthelper.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -16,8 +16,8 @@
 //    an empty window plus the same 100 ms wait, measured in the same
 //    iterations; goal 1.5.
 
-#include "app/filehelper.h"
 #include "benchtasks.h"
+#include "core/app/filehelper.h"
 
 #include <QDir>
 #include <QElapsedTimer>

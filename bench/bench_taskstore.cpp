@@ -9,13 +9,13 @@
 //    benchtasks.h) keeps allocated, per task, as malloc counts it (counter
 //    "bytes_per_task"; goal 200).
 
-#include "app/filehelper.h"
 #include "benchtasks.h"
-#include "dates/datehelper.h"
-#include "lang/langhelper.h"
-#include "model/taskfile.h"
-#include "model/textencoding.h"
-#include "model/undoredohelper.h"
+#include "core/app/filehelper.h"
+#include "core/dates/datehelper.h"
+#include "core/lang/langhelper.h"
+#include "core/model/taskfile.h"
+#include "core/model/textencoding.h"
+#include "core/model/undoredohelper.h"
 
 #include <QFile>
 #include <QLocale>

@@ -4,7 +4,7 @@
 // "ratio" counter says how much the computation costs over reading and
 // writing alone; items per second is the throughput in lines.
 
-#include "dates/termcalculator.h"
+#include "core/dates/termcalculator.h"
 
 #include <QDate>
 #include <benchmark/benchmark.h>

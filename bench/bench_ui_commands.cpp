@@ -9,15 +9,15 @@
 // back by an undo that is not counted, so each iteration starts from the same
 // list; the undo benchmark counts the undo and not the change before it.
 
-#include "app/filehelper.h"
-#include "app/prompt.h"
 #include "benchtasks.h"
-#include "colorfilterrect.h"
-#include "editor/popupeditor.h"
-#include "formtutorial.h"
-#include "integration/urlhelper.h"
-#include "mainwindow.h"
-#include "model/taskmodel.h"
+#include "core/app/filehelper.h"
+#include "core/app/prompt.h"
+#include "core/integration/urlhelper.h"
+#include "core/model/taskmodel.h"
+#include "ui/colorfilterrect.h"
+#include "ui/editor/popupeditor.h"
+#include "ui/formtutorial.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -22,10 +22,10 @@
 // a list view like the window's, up to the view's new layout, in
 // milliseconds per rebuild.
 
-#include "app/clock.h"
-#include "listviewhelper.h"
-#include "tasklistmodel.h"
-#include "taskrowdelegate.h"
+#include "core/app/clock.h"
+#include "ui/listviewhelper.h"
+#include "ui/tasklistmodel.h"
+#include "ui/taskrowdelegate.h"
 
 #include <QApplication>
 #include <QListView>

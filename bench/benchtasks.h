@@ -4,7 +4,7 @@
 // two years back to one year ahead, some start dates and recurrences, titles
 // of 20 to 80 characters with accented letters. Shared by the benchmarks that
 // start the window or the whole program, so they all measure the same list.
-#include "dates/datehelper.h"
+#include "core/dates/datehelper.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,6 +1,6 @@
 // Date text of any form: what parses is a date of years 1 to 9999, and its
 // own text parses back to the same day.
-#include "dates/datehelper.h"
+#include "core/dates/datehelper.h"
 #include "fuzzsupport.h"
 
 using namespace kelvra;

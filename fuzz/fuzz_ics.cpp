@@ -1,10 +1,10 @@
 // A calendar file of any bytes: when it opens, an appointment added to it is
 // either saved, and the file opens again with the appointment in it, or
 // refused with the file left exactly as it was.
-#include "app/filehelper.h"
+#include "core/app/filehelper.h"
+#include "core/integration/calendarstore.h"
+#include "core/integration/icsfilestore.h"
 #include "fuzzsupport.h"
-#include "integration/calendarstore.h"
-#include "integration/icsfilestore.h"
 
 #include <QFile>
 

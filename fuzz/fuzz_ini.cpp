@@ -1,7 +1,7 @@
 // A settings file of any bytes, then one value written into it: the value
 // reads back by the profile rules, the other keys read as before, and the
 // file text is stable through a parse.
-#include "app/inihelper.h"
+#include "core/app/inihelper.h"
 #include "fuzzsupport.h"
 
 using namespace kelvra;

@@ -1,7 +1,7 @@
 // An FTP server field of any text: what is accepted makes an ftp URL that
 // Qt reads strictly, with the same host and port and no control character.
+#include "core/sync/ftpaddress.h"
 #include "fuzzsupport.h"
-#include "sync/ftpaddress.h"
 
 #include <QHostAddress>
 #include <QUrl>

@@ -1,8 +1,8 @@
 // A task file of any bytes: loading, saving and loading again loses no task,
 // and the second save writes the same bytes as the first.
-#include "app/filehelper.h"
+#include "core/app/filehelper.h"
+#include "core/model/taskfile.h"
 #include "fuzzsupport.h"
-#include "model/taskfile.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 // A version text as a server might send it: comparing never fails, a version
 // is never newer than itself, and what the log or a question quotes of it is
 // short and free of control characters.
-#include "app/servertext.h"
+#include "core/app/servertext.h"
+#include "core/update/updatehelper.h"
 #include "fuzzsupport.h"
-#include "update/updatehelper.h"
 
 using namespace kelvra;
 using namespace kelvra::fuzz;

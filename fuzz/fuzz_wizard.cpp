@@ -1,10 +1,10 @@
 // A wizard template line of any text: every task it makes has due and start
 // dates that the program reads back as dates of years 1 to 9999.
-#include "dates/datehelper.h"
-#include "dates/termrule.h"
+#include "core/dates/datehelper.h"
+#include "core/dates/termrule.h"
+#include "core/wizard/wizardexpansion.h"
+#include "core/wizard/wizardtemplates.h"
 #include "fuzzsupport.h"
-#include "wizard/wizardexpansion.h"
-#include "wizard/wizardtemplates.h"
 
 using namespace kelvra;
 using namespace kelvra::fuzz;

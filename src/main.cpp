@@ -1,11 +1,11 @@
-#include "app/commandline.h"
-#include "app/instancechannel.h"
-#include "app/singleinstancehelper.h"
-#include "application.h"
-#include "dates/termcalculator.h"
-#include "desktop/windowraiser.h"
-#include "integration/reminderrun.h"
-#include "mainwindow.h"
+#include "core/app/commandline.h"
+#include "core/app/instancechannel.h"
+#include "core/app/singleinstancehelper.h"
+#include "core/dates/termcalculator.h"
+#include "core/integration/reminderrun.h"
+#include "ui/application.h"
+#include "ui/desktop/windowraiser.h"
+#include "ui/mainwindow.h"
 
 int main(int argc, char *argv[])
 {

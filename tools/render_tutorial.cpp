@@ -1,15 +1,15 @@
 // Renders the four tutorial pictures from Kelvra's own window, filled with
 // sample tasks and settings. See CMakeLists.txt for how to run it.
-#include "app/clock.h"
-#include "appstyle.h"
-#include "colorfilterrect.h"
-#include "drawer/drawer.h"
-#include "editor/popupeditor.h"
-#include "formtutorial.h"
-#include "icons.h"
-#include "mainwindow.h"
-#include "model/taskmodel.h"
+#include "core/app/clock.h"
+#include "core/model/taskmodel.h"
 #include "tutorialscenes.h"
+#include "ui/appstyle.h"
+#include "ui/colorfilterrect.h"
+#include "ui/drawer/drawer.h"
+#include "ui/editor/popupeditor.h"
+#include "ui/formtutorial.h"
+#include "ui/icons.h"
+#include "ui/mainwindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

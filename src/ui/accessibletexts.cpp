@@ -1,7 +1,7 @@
-#include "accessibletexts.h"
+#include "ui/accessibletexts.h"
 
-#include "lang/langhelper.h"
-#include "lang/language.h"
+#include "core/lang/langhelper.h"
+#include "core/lang/language.h"
 
 #include <QWidget>
 

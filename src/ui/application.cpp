@@ -1,11 +1,11 @@
-#include "application.h"
+#include "ui/application.h"
 
-#include "app/loghelper.h"
-#include "app/settingshelper.h"
-#include "appstyle.h"
-#include "formtutorial.h"
-#include "integration/urlhelper.h"
-#include "messageboxprompt.h"
+#include "core/app/loghelper.h"
+#include "core/app/settingshelper.h"
+#include "core/integration/urlhelper.h"
+#include "ui/appstyle.h"
+#include "ui/formtutorial.h"
+#include "ui/messageboxprompt.h"
 
 #include <QDesktopServices>
 #include <exception>

@@ -1,6 +1,6 @@
-#include "appstyle.h"
+#include "ui/appstyle.h"
 
-#include "themepalette.h"
+#include "ui/themepalette.h"
 
 #include <QApplication>
 #include <QFile>

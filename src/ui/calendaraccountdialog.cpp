@@ -1,6 +1,6 @@
-#include "calendaraccountdialog.h"
+#include "ui/calendaraccountdialog.h"
 
-#include "lang/langhelper.h"
+#include "core/lang/langhelper.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integration/calendarhelper.h"
+#include "core/integration/calendarhelper.h"
 
 #include <QDialog>
 

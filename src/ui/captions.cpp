@@ -1,6 +1,6 @@
-#include "captions.h"
+#include "ui/captions.h"
 
-#include "lang/language.h"
+#include "core/lang/language.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

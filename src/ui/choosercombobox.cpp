@@ -1,4 +1,4 @@
-#include "choosercombobox.h"
+#include "ui/choosercombobox.h"
 
 #include <QAbstractItemView>
 

@@ -1,4 +1,4 @@
-#include "colorfilterrect.h"
+#include "ui/colorfilterrect.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "filternotice.h"
+#include "ui/filternotice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "formbuild.h"
+#include "ui/formbuild.h"
 
-#include "captions.h"
+#include "ui/captions.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "formtutorial.h"
+#include "ui/formtutorial.h"
 
-#include "appstyle.h"
+#include "ui/appstyle.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

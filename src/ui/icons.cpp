@@ -1,6 +1,6 @@
-#include "icons.h"
+#include "ui/icons.h"
 
-#include "appstyle.h"
+#include "ui/appstyle.h"
 
 #include <QIconEngine>
 #include <QImage>

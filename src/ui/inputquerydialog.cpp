@@ -1,4 +1,4 @@
-#include "inputquerydialog.h"
+#include "ui/inputquerydialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

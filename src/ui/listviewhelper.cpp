@@ -1,4 +1,4 @@
-#include "listviewhelper.h"
+#include "ui/listviewhelper.h"
 
 namespace kelvra {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dates/datehelper.h"
-#include "model/taskmodel.h"
-#include "tasklistmodel.h"
+#include "core/dates/datehelper.h"
+#include "core/model/taskmodel.h"
+#include "ui/tasklistmodel.h"
 
 #include <QRgb>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/runmarker.h"
-#include "dates/sorthelper.h"
-#include "sync/ftpclient.h"
-#include "sync/netsync.h"
+#include "core/app/runmarker.h"
+#include "core/dates/sorthelper.h"
+#include "core/sync/ftpclient.h"
+#include "core/sync/netsync.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,16 +1,16 @@
 // The window's commands, each declared once with its keys, and the one
 // boundary they run through; what a command leaves behind for the user to
 // see: the current row, and a word when the filters hide a task just saved.
-#include "app/clock.h"
-#include "commands/commandlayer.h"
-#include "commands/restoredtask.h"
-#include "dates/datehelper.h"
-#include "editor/taskeditor.h"
-#include "filternotice.h"
-#include "lang/langhelper.h"
-#include "mainwindow.h"
-#include "options/optionspage.h"
-#include "tasklistmodel.h"
+#include "core/app/clock.h"
+#include "core/dates/datehelper.h"
+#include "core/lang/langhelper.h"
+#include "ui/commands/commandlayer.h"
+#include "ui/commands/restoredtask.h"
+#include "ui/editor/taskeditor.h"
+#include "ui/filternotice.h"
+#include "ui/mainwindow.h"
+#include "ui/options/optionspage.h"
+#include "ui/tasklistmodel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

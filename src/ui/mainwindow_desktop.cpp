@@ -1,14 +1,14 @@
 // The window's side of the reminder options and of print, export and
 // import: where they sit, what they read of the list and how imported tasks
 // join it.
-#include "desktop/reminderoptions.h"
-#include "drawer/drawermenu.h"
-#include "export/exportactions.h"
-#include "icons.h"
-#include "lang/language.h"
-#include "mainwindow.h"
-#include "model/undoredohelper.h"
-#include "tasklistmodel.h"
+#include "core/lang/language.h"
+#include "core/model/undoredohelper.h"
+#include "ui/desktop/reminderoptions.h"
+#include "ui/drawer/drawermenu.h"
+#include "ui/export/exportactions.h"
+#include "ui/icons.h"
+#include "ui/mainwindow.h"
+#include "ui/tasklistmodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

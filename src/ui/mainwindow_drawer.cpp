@@ -1,7 +1,7 @@
 // The window's side of the drawer: its commands reach the window's signals.
-#include "drawer/drawermenu.h"
-#include "formtutorial.h"
-#include "mainwindow.h"
+#include "ui/drawer/drawermenu.h"
+#include "ui/formtutorial.h"
+#include "ui/mainwindow.h"
 
 namespace kelvra {
 

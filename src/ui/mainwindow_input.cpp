@@ -1,12 +1,12 @@
 // Keys, mouse and gestures on the window and its task list: which action
 // reaches which command, and the two guards that keep one physical action
 // from counting twice.
-#include "app/clock.h"
-#include "commands/commandlayer.h"
-#include "editor/taskeditor.h"
-#include "mainwindow.h"
-#include "tasklistmodel.h"
-#include "taskrowdelegate.h"
+#include "core/app/clock.h"
+#include "ui/commands/commandlayer.h"
+#include "ui/editor/taskeditor.h"
+#include "ui/mainwindow.h"
+#include "ui/tasklistmodel.h"
+#include "ui/taskrowdelegate.h"
 
 #include <QApplication>
 #include <QCheckBox>

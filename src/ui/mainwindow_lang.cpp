@@ -1,13 +1,13 @@
 // The window's language switch.
-#include "accessibletexts.h"
-#include "captions.h"
-#include "editor/taskeditor.h"
-#include "info/infopage.h"
-#include "lang/langhelper.h"
-#include "lang/language.h"
-#include "mainwindow.h"
-#include "options/optionspage.h"
-#include "qttranslations.h"
+#include "core/lang/langhelper.h"
+#include "core/lang/language.h"
+#include "ui/accessibletexts.h"
+#include "ui/captions.h"
+#include "ui/editor/taskeditor.h"
+#include "ui/info/infopage.h"
+#include "ui/mainwindow.h"
+#include "ui/options/optionspage.h"
+#include "ui/qttranslations.h"
 
 #include <QCoreApplication>
 #include <QEvent>

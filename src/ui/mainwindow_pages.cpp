@@ -1,8 +1,8 @@
 // The window's side of the options page and the Info page: what their
 // choices do to the rest of the window.
-#include "info/infopage.h"
-#include "mainwindow.h"
-#include "options/optionspage.h"
+#include "ui/info/infopage.h"
+#include "ui/mainwindow.h"
+#include "ui/options/optionspage.h"
 
 namespace kelvra {
 

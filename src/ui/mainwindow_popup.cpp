@@ -1,8 +1,8 @@
 // The window's side of the task editor: the commands it runs for the popup,
 // and what follows a save.
-#include "app/clock.h"
-#include "editor/taskeditor.h"
-#include "mainwindow.h"
+#include "core/app/clock.h"
+#include "ui/editor/taskeditor.h"
+#include "ui/mainwindow.h"
 
 namespace kelvra {
 

@@ -1,13 +1,13 @@
 // The task list's rows: building them with their filters and colours, the
 // colour filter, and the selection operations that lead from a row to its
 // task and back.
-#include "colorfilterrect.h"
-#include "filternotice.h"
-#include "icons.h"
-#include "listviewhelper.h"
-#include "mainwindow.h"
-#include "options/optionspage.h"
-#include "taskrowdelegate.h"
+#include "ui/colorfilterrect.h"
+#include "ui/filternotice.h"
+#include "ui/icons.h"
+#include "ui/listviewhelper.h"
+#include "ui/mainwindow.h"
+#include "ui/options/optionspage.h"
+#include "ui/taskrowdelegate.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

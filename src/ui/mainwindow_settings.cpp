@@ -1,14 +1,14 @@
 // kelvra.ini and the window: read into the options page at start, written
 // back from it at exit. In between the page's controls are the live
 // settings.
-#include "app/filehelper.h"
-#include "app/loghelper.h"
-#include "app/prompt.h"
-#include "app/settingshelper.h"
-#include "desktop/reminderoptions.h"
-#include "lang/langhelper.h"
-#include "mainwindow.h"
-#include "options/optionspage.h"
+#include "core/app/filehelper.h"
+#include "core/app/loghelper.h"
+#include "core/app/prompt.h"
+#include "core/app/settingshelper.h"
+#include "core/lang/langhelper.h"
+#include "ui/desktop/reminderoptions.h"
+#include "ui/mainwindow.h"
+#include "ui/options/optionspage.h"
 
 #include <QFileInfo>
 

@@ -1,13 +1,13 @@
 // The task page: the wizard and date toolbar, the list toolbar, the search
 // box, the list and the colour-filter square.
-#include "app/clock.h"
-#include "captions.h"
-#include "choosercombobox.h"
-#include "colorfilterrect.h"
-#include "dates/datehelper.h"
-#include "formbuild.h"
-#include "icons.h"
-#include "mainwindow.h"
+#include "core/app/clock.h"
+#include "core/dates/datehelper.h"
+#include "ui/captions.h"
+#include "ui/choosercombobox.h"
+#include "ui/colorfilterrect.h"
+#include "ui/formbuild.h"
+#include "ui/icons.h"
+#include "ui/mainwindow.h"
 
 #include <QComboBox>
 #include <QDateEdit>

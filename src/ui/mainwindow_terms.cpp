@@ -1,11 +1,11 @@
 // The rule of judicial terms in the window: its choice on the options page,
 // the marks it puts on the date pickers and the wizard's preview of steps.
-#include "dates/termrule.h"
-#include "lang/language.h"
-#include "mainwindow.h"
-#include "options/optionspage.h"
-#include "termcalendarmarks.h"
-#include "wizardpreviewdialog.h"
+#include "core/dates/termrule.h"
+#include "core/lang/language.h"
+#include "ui/mainwindow.h"
+#include "ui/options/optionspage.h"
+#include "ui/termcalendarmarks.h"
+#include "ui/wizardpreviewdialog.h"
 
 #include <QDateEdit>
 

@@ -1,6 +1,6 @@
-#include "messageboxprompt.h"
+#include "ui/messageboxprompt.h"
 
-#include "inputquerydialog.h"
+#include "ui/inputquerydialog.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "pagescrollarea.h"
+#include "ui/pagescrollarea.h"
 
 #include <QScrollBar>
 #include <QStyle>

@@ -1,6 +1,6 @@
-#include "qttranslations.h"
+#include "ui/qttranslations.h"
 
-#include "app/loghelper.h"
+#include "core/app/loghelper.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

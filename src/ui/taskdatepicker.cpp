@@ -1,4 +1,4 @@
-#include "taskdatepicker.h"
+#include "ui/taskdatepicker.h"
 
 #include <QCalendarWidget>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
-#include "tasklistmodel.h"
+#include "ui/tasklistmodel.h"
 
-#include "accessibletexts.h"
-#include "lang/langhelper.h"
+#include "core/lang/langhelper.h"
+#include "ui/accessibletexts.h"
 
 #include <QColor>
 #include <QStringList>

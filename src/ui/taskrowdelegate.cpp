@@ -1,9 +1,9 @@
-#include "taskrowdelegate.h"
+#include "ui/taskrowdelegate.h"
 
-#include "dates/datehelper.h"
-#include "icons.h"
-#include "tasklistmodel.h"
-#include "themepalette.h"
+#include "core/dates/datehelper.h"
+#include "ui/icons.h"
+#include "ui/tasklistmodel.h"
+#include "ui/themepalette.h"
 
 #include <QEvent>
 #include <QFontMetrics>

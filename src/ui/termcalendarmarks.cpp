@@ -1,6 +1,6 @@
-#include "termcalendarmarks.h"
+#include "ui/termcalendarmarks.h"
 
-#include "dates/termrule.h"
+#include "core/dates/termrule.h"
 
 #include <QCalendarWidget>
 #include <QTextCharFormat>

@@ -1,4 +1,4 @@
-#include "themepalette.h"
+#include "ui/themepalette.h"
 
 #include <QHash>
 #include <QRegularExpression>

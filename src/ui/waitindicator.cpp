@@ -1,4 +1,4 @@
-#include "waitindicator.h"
+#include "ui/waitindicator.h"
 
 #include <QPainter>
 

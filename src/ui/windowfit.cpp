@@ -1,6 +1,6 @@
-#include "windowfit.h"
+#include "ui/windowfit.h"
 
-#include "app/windowplacement.h"
+#include "core/app/windowplacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

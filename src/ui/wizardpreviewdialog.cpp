@@ -1,8 +1,8 @@
-#include "wizardpreviewdialog.h"
+#include "ui/wizardpreviewdialog.h"
 
-#include "dates/datehelper.h"
-#include "lang/langhelper.h"
-#include "termcalendarmarks.h"
+#include "core/dates/datehelper.h"
+#include "core/lang/langhelper.h"
+#include "ui/termcalendarmarks.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard/wizardexpansion.h"
+#include "core/wizard/wizardexpansion.h"
 
 #include <QDialog>
 #include <QLocale>

@@ -1,7 +1,7 @@
-#include "app/clock.h"
-#include "app/loghelper.h"
-#include "lang/langhelper.h"
-#include "model/backuphelper.h"
+#include "core/app/clock.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
+#include "core/model/backuphelper.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "app/filehelper.h"
-#include "app/loghelper.h"
-#include "integration/calendarhelper.h"
-#include "integration/calendarstore.h"
-#include "lang/langhelper.h"
+#include "core/app/filehelper.h"
+#include "core/app/loghelper.h"
+#include "core/integration/calendarhelper.h"
+#include "core/integration/calendarstore.h"
+#include "core/lang/langhelper.h"
+#include "core/net/httpclient.h"
 #include "localserver.h"
-#include "net/httpclient.h"
 #include "testsupport.h"
 
 #include <libical/ical.h>

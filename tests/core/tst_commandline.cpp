@@ -1,7 +1,7 @@
 // The program's options, run as a user would type them: on a machine with no
 // display at all and while another copy holds the single-instance lock,
 // which must stop neither the help nor the version.
-#include "app/singleinstancehelper.h"
+#include "core/app/singleinstancehelper.h"
 #include "testsupport.h"
 
 #include <QProcess>

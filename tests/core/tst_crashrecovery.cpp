@@ -3,14 +3,14 @@
 // it was writing is then whole, old or new, and the next start removes the
 // temporaries of the cut save, and nothing else; it also tells that the
 // previous run did not end normally.
-#include "app/filehelper.h"
-#include "app/loghelper.h"
-#include "app/runmarker.h"
-#include "app/settingshelper.h"
-#include "lang/langhelper.h"
-#include "model/backuphelper.h"
-#include "model/staletemporaries.h"
-#include "model/taskfile.h"
+#include "core/app/filehelper.h"
+#include "core/app/loghelper.h"
+#include "core/app/runmarker.h"
+#include "core/app/settingshelper.h"
+#include "core/lang/langhelper.h"
+#include "core/model/backuphelper.h"
+#include "core/model/staletemporaries.h"
+#include "core/model/taskfile.h"
 #include "tasksupport.h"
 #include "testsupport.h"
 

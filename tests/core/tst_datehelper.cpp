@@ -1,7 +1,7 @@
-#include "app/clock.h"
-#include "dates/datehelper.h"
-#include "dates/termrule.h"
-#include "lang/langhelper.h"
+#include "core/app/clock.h"
+#include "core/dates/datehelper.h"
+#include "core/dates/termrule.h"
+#include "core/lang/langhelper.h"
 #include "testsupport.h"
 
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "app/filehelper.h"
+#include "core/app/filehelper.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "app/loghelper.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
+#include "core/sync/ftpaddress.h"
+#include "core/sync/ftpclient.h"
 #include "ftpserver.h"
-#include "lang/langhelper.h"
-#include "sync/ftpaddress.h"
-#include "sync/ftpclient.h"
 #include "testsupport.h"
 
 #include <QDir>

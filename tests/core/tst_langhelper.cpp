@@ -1,5 +1,5 @@
-#include "lang/langhelper.h"
-#include "lang/language.h"
+#include "core/lang/langhelper.h"
+#include "core/lang/language.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "integration/launchfilehelper.h"
-#include "integration/urlhelper.h"
-#include "lang/langhelper.h"
+#include "core/integration/launchfilehelper.h"
+#include "core/integration/urlhelper.h"
+#include "core/lang/langhelper.h"
 #include "testsupport.h"
 
 #include <QDir>

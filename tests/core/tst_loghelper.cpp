@@ -1,6 +1,6 @@
-#include "app/clock.h"
-#include "app/filehelper.h"
-#include "app/loghelper.h"
+#include "core/app/clock.h"
+#include "core/app/filehelper.h"
+#include "core/app/loghelper.h"
 #include "testsupport.h"
 
 #include <QDir>

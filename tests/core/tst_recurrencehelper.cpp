@@ -1,5 +1,5 @@
-#include "dates/recurrencehelper.h"
-#include "lang/langhelper.h"
+#include "core/dates/recurrencehelper.h"
+#include "core/lang/langhelper.h"
 #include "tasksupport.h"
 #include "testsupport.h"
 

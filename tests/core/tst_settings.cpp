@@ -1,7 +1,7 @@
-#include "app/deployment.h"
-#include "app/filehelper.h"
-#include "app/settingshelper.h"
-#include "lang/langhelper.h"
+#include "core/app/deployment.h"
+#include "core/app/filehelper.h"
+#include "core/app/settingshelper.h"
+#include "core/lang/langhelper.h"
 #include "testsupport.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/clock.h"
-#include "dates/sorthelper.h"
+#include "core/app/clock.h"
+#include "core/dates/sorthelper.h"
 #include "tasksupport.h"
 
 #include <QLocale>

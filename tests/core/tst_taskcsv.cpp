@@ -1,7 +1,7 @@
 // Tasks to CSV and back: what a spreadsheet may put in a title survives the
 // trip, and an import takes the good rows and names the bad ones by line.
-#include "export/taskcsv.h"
-#include "lang/language.h"
+#include "core/export/taskcsv.h"
+#include "core/lang/language.h"
 #include "tasksupport.h"
 
 #include <QLocale>

@@ -1,13 +1,13 @@
 // The background save: soon after a change, coalesced, off the UI thread,
 // one writer at a time, and a failure told once.
-#include "app/atomicfile.h"
-#include "app/clock.h"
-#include "app/filehelper.h"
-#include "app/loghelper.h"
-#include "lang/langhelper.h"
-#include "model/backuphelper.h"
-#include "model/taskfile.h"
-#include "model/tasklistsaver.h"
+#include "core/app/atomicfile.h"
+#include "core/app/clock.h"
+#include "core/app/filehelper.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
+#include "core/model/backuphelper.h"
+#include "core/model/taskfile.h"
+#include "core/model/tasklistsaver.h"
 #include "tasksupport.h"
 #include "testsupport.h"
 

@@ -1,5 +1,5 @@
-#include "app/clock.h"
-#include "model/taskmodel.h"
+#include "core/app/clock.h"
+#include "core/model/taskmodel.h"
 #include "tasksupport.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "app/loghelper.h"
-#include "lang/langhelper.h"
-#include "model/undoredohelper.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
+#include "core/model/undoredohelper.h"
 #include "tasksupport.h"
 #include "testsupport.h"
 

@@ -1,10 +1,10 @@
-#include "app/deployment.h"
-#include "integration/urlhelper.h"
-#include "lang/langhelper.h"
-#include "net/networktimeouts.h"
+#include "core/app/deployment.h"
+#include "core/integration/urlhelper.h"
+#include "core/lang/langhelper.h"
+#include "core/net/networktimeouts.h"
+#include "core/update/certvalidator.h"
+#include "core/update/updatehelper.h"
 #include "testsupport.h"
-#include "update/certvalidator.h"
-#include "update/updatehelper.h"
 
 #include <QDir>
 #include <QFile>

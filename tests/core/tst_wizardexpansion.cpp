@@ -1,7 +1,7 @@
-#include "lang/langhelper.h"
+#include "core/lang/langhelper.h"
+#include "core/wizard/wizardexpansion.h"
 #include "tasksupport.h"
 #include "testsupport.h"
-#include "wizard/wizardexpansion.h"
 
 #include <QLocale>
 #include <QSet>

@@ -1,11 +1,11 @@
-#include "app/filehelper.h"
-#include "app/textfilereader.h"
-#include "lang/langhelper.h"
+#include "core/app/filehelper.h"
+#include "core/app/textfilereader.h"
+#include "core/lang/langhelper.h"
+#include "core/net/networktimeouts.h"
+#include "core/wizard/nethelper.h"
+#include "core/wizard/wizardtemplates.h"
 #include "localserver.h"
-#include "net/networktimeouts.h"
 #include "testsupport.h"
-#include "wizard/nethelper.h"
-#include "wizard/wizardtemplates.h"
 
 #include <QDir>
 #include <QTest>

@@ -3,7 +3,7 @@
 // saves, Ctrl+Q quits. The task file then holds the new task.
 //
 // Runs under a display of its own (xvfb-run); xdotool plays the user.
-#include "dates/datehelper.h"
+#include "core/dates/datehelper.h"
 #include "testsupport.h"
 #include "xdotoolsupport.h"
 

@@ -7,7 +7,7 @@
 // The task file written at the end tells what happened.
 //
 // Runs under a display of its own (xvfb-run); xdotool plays the user.
-#include "dates/datehelper.h"
+#include "core/dates/datehelper.h"
 #include "testsupport.h"
 #include "xdotoolsupport.h"
 

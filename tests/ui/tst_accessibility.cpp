@@ -1,16 +1,16 @@
 // What a screen reader and a keyboard user meet: names and descriptions on
 // every control and row, in the window's language, and Qt's own texts
 // (dialog buttons) in that language too.
-#include "app/clock.h"
-#include "appstyle.h"
-#include "calendaraccountdialog.h"
-#include "colorfilterrect.h"
-#include "editor/popupeditor.h"
+#include "core/app/clock.h"
 #include "formsupport.h"
-#include "mainwindow.h"
-#include "qttranslations.h"
 #include "tasksupport.h"
 #include "testsupport.h"
+#include "ui/appstyle.h"
+#include "ui/calendaraccountdialog.h"
+#include "ui/colorfilterrect.h"
+#include "ui/editor/popupeditor.h"
+#include "ui/mainwindow.h"
+#include "ui/qttranslations.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>

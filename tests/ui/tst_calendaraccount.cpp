@@ -1,11 +1,11 @@
 // The CalDAV account from the options page: checked, applied at once, kept
 // in kelvra.ini with the password protected.
-#include "app/filehelper.h"
-#include "calendaraccountdialog.h"
+#include "core/app/filehelper.h"
+#include "core/integration/calendarhelper.h"
 #include "formsupport.h"
-#include "integration/calendarhelper.h"
-#include "mainwindow.h"
 #include "testsupport.h"
+#include "ui/calendaraccountdialog.h"
+#include "ui/mainwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

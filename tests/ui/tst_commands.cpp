@@ -1,15 +1,15 @@
 // The task commands and the edit popup, driven through the real window as a
 // user would: buttons, the popup's fields, the keys that reach the commands.
 // The calendar is the file store kelvra.ics in the temporary home.
-#include "app/clock.h"
-#include "app/loghelper.h"
-#include "application.h"
-#include "choosercombobox.h"
-#include "inputquerydialog.h"
-#include "lang/langhelper.h"
-#include "taskdatepicker.h"
+#include "core/app/clock.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
 #include "tasksupport.h"
 #include "testsupport.h"
+#include "ui/application.h"
+#include "ui/choosercombobox.h"
+#include "ui/inputquerydialog.h"
+#include "ui/taskdatepicker.h"
 #include "windowfixture.h"
 #include "windowsupport.h"
 #include "wizardpreviewsupport.h"

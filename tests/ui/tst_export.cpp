@@ -1,13 +1,13 @@
 // Print and export from the real window: the "scadenziario" PDF read back as
 // text, the CSV and calendar exports of the visible tasks, and a CSV import
 // that the user can undo in one step.
-#include "app/clock.h"
-#include "application.h"
-#include "export/exportactions.h"
+#include "core/app/clock.h"
+#include "core/lang/langhelper.h"
+#include "core/model/undoredohelper.h"
 #include "formsupport.h"
-#include "lang/langhelper.h"
-#include "model/undoredohelper.h"
 #include "tasksupport.h"
+#include "ui/application.h"
+#include "ui/export/exportactions.h"
 #include "windowfixture.h"
 #include "windowsupport.h"
 

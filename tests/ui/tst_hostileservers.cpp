@@ -4,15 +4,15 @@
 // own. Each request ends with a clear failure in the log, the window keeps
 // turning its events meanwhile, and the memory the answers could take stays
 // bounded.
-#include "app/filehelper.h"
+#include "core/app/filehelper.h"
+#include "core/lang/langhelper.h"
+#include "core/net/networktimeouts.h"
+#include "core/update/updatehelper.h"
+#include "core/wizard/nethelper.h"
+#include "core/wizard/wizardtemplates.h"
 #include "formsupport.h"
-#include "lang/langhelper.h"
 #include "localserver.h"
-#include "net/networktimeouts.h"
 #include "testsupport.h"
-#include "update/updatehelper.h"
-#include "wizard/nethelper.h"
-#include "wizard/wizardtemplates.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
 // The window without a mouse: Tab and Shift+Tab reach every control of each
 // page in reading order and come back round, the open drawer keeps the keys
 // to itself, and the control that has the keyboard looks it.
-#include "appstyle.h"
-#include "drawer/drawer.h"
-#include "editor/popupeditor.h"
 #include "formsupport.h"
-#include "mainwindow.h"
 #include "tasksupport.h"
+#include "ui/appstyle.h"
+#include "ui/drawer/drawer.h"
+#include "ui/editor/popupeditor.h"
+#include "ui/mainwindow.h"
 #include "windowfixture.h"
 #include "windowsupport.h"
 

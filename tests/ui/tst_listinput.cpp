@@ -1,12 +1,12 @@
 // Keys, clicks and gestures on the task list and the window: which of them
 // reaches which command, and the guards that keep one action from counting
 // twice.
-#include "app/clock.h"
-#include "app/loghelper.h"
-#include "application.h"
-#include "lang/langhelper.h"
-#include "taskdatepicker.h"
+#include "core/app/clock.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
 #include "testsupport.h"
+#include "ui/application.h"
+#include "ui/taskdatepicker.h"
 #include "windowfixture.h"
 #include "windowsupport.h"
 

@@ -1,14 +1,14 @@
 // The window's net load and save: the drawer buttons reach the server chosen
 // on the options page, the list and its rows follow the load, and the
 // spinner is gone afterwards.
+#include "core/lang/langhelper.h"
+#include "core/model/taskmodel.h"
+#include "core/model/undoredohelper.h"
 #include "formsupport.h"
 #include "ftpserver.h"
-#include "lang/langhelper.h"
-#include "mainwindow.h"
-#include "model/taskmodel.h"
-#include "model/undoredohelper.h"
 #include "testsupport.h"
-#include "waitindicator.h"
+#include "ui/mainwindow.h"
+#include "ui/waitindicator.h"
 #include "webdavserver.h"
 
 #include <QAbstractItemModel>

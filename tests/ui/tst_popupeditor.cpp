@@ -1,6 +1,6 @@
-#include "dates/recurrencehelper.h"
-#include "editor/popupeditor.h"
-#include "editor/popuphelper.h"
+#include "core/dates/recurrencehelper.h"
+#include "ui/editor/popupeditor.h"
+#include "ui/editor/popuphelper.h"
 
 #include <QComboBox>
 #include <QSpinBox>

@@ -1,12 +1,12 @@
 // The reminder options of the options page: the number of working days is a
 // setting kept in kelvra.ini, and the morning box writes and removes the
 // user service's units (only the files: no service manager is told here).
-#include "app/clock.h"
-#include "application.h"
-#include "dates/termrule.h"
-#include "desktop/reminderoptions.h"
+#include "core/app/clock.h"
+#include "core/dates/termrule.h"
+#include "core/integration/reminderservice.h"
 #include "formsupport.h"
-#include "integration/reminderservice.h"
+#include "ui/application.h"
+#include "ui/desktop/reminderoptions.h"
 #include "windowsupport.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "appstyle.h"
-#include "formtutorial.h"
+#include "ui/appstyle.h"
+#include "ui/formtutorial.h"
 
 #include <QApplication>
 #include <QCheckBox>

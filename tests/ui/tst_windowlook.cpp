@@ -1,19 +1,19 @@
 // How the window looks: where the parts of a row and the colour filter sit,
 // that captions fit and focus shows, that the colours follow the desktop's
 // palette, and that the window fits its screen and opens where it was left.
-#include "app/clock.h"
-#include "app/filehelper.h"
-#include "appstyle.h"
-#include "colorfilterrect.h"
-#include "drawer/drawer.h"
+#include "core/app/clock.h"
+#include "core/app/filehelper.h"
 #include "formsupport.h"
-#include "mainwindow.h"
-#include "tasklistmodel.h"
-#include "taskrowdelegate.h"
 #include "tasksupport.h"
 #include "testsupport.h"
-#include "themepalette.h"
-#include "windowfit.h"
+#include "ui/appstyle.h"
+#include "ui/colorfilterrect.h"
+#include "ui/drawer/drawer.h"
+#include "ui/mainwindow.h"
+#include "ui/tasklistmodel.h"
+#include "ui/taskrowdelegate.h"
+#include "ui/themepalette.h"
+#include "ui/windowfit.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>

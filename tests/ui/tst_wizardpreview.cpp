@@ -1,10 +1,10 @@
 // The wizard shows its steps before it creates them: what the preview shows
 // is what is created, Cancel creates nothing, and the base date, the
 // exempt-matter choice and the rule of the options page all reach it.
-#include "app/clock.h"
-#include "application.h"
-#include "lang/langhelper.h"
+#include "core/app/clock.h"
+#include "core/lang/langhelper.h"
 #include "testsupport.h"
+#include "ui/application.h"
 #include "windowfixture.h"
 #include "windowsupport.h"
 #include "wizardpreviewsupport.h"

@@ -1,8 +1,8 @@
-#include "app/deployment.h"
+#include "core/app/deployment.h"
 
-#include "app/filehelper.h"
-#include "app/inihelper.h"
-#include "deploymentdefaults.h"
+#include "core/app/deploymentdefaults.h"
+#include "core/app/filehelper.h"
+#include "core/app/inihelper.h"
 
 namespace kelvra {
 

@@ -1,6 +1,6 @@
-#include "app/filehelper.h"
+#include "core/app/filehelper.h"
 
-#include "app/atomicfile.h"
+#include "core/app/atomicfile.h"
 
 #include <QDir>
 #include <QFile>

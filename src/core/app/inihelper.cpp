@@ -1,7 +1,7 @@
-#include "app/inihelper.h"
+#include "core/app/inihelper.h"
 
-#include "app/atomicfile.h"
-#include "model/textencoding.h"
+#include "core/app/atomicfile.h"
+#include "core/model/textencoding.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "app/instancechannel.h"
+#include "core/app/instancechannel.h"
 
-#include "app/loghelper.h"
+#include "core/app/loghelper.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

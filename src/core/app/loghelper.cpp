@@ -1,7 +1,7 @@
-#include "app/loghelper.h"
+#include "core/app/loghelper.h"
 
-#include "app/clock.h"
-#include "app/filehelper.h"
+#include "core/app/clock.h"
+#include "core/app/filehelper.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/prompt.h"
+#include "core/app/prompt.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "app/runmarker.h"
+#include "core/app/runmarker.h"
 
-#include "app/atomicfile.h"
-#include "app/clock.h"
-#include "app/loghelper.h"
+#include "core/app/atomicfile.h"
+#include "core/app/clock.h"
+#include "core/app/loghelper.h"
 
 #include <QCoreApplication>
 #include <QDir>

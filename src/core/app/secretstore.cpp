@@ -1,4 +1,4 @@
-#include "app/secretstore.h"
+#include "core/app/secretstore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/servertext.h"
+#include "core/app/servertext.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "app/settingshelper.h"
+#include "core/app/settingshelper.h"
 
-#include "app/filehelper.h"
-#include "app/inihelper.h"
-#include "app/loghelper.h"
-#include "app/secretstore.h"
-#include "lang/langhelper.h"
+#include "core/app/filehelper.h"
+#include "core/app/inihelper.h"
+#include "core/app/loghelper.h"
+#include "core/app/secretstore.h"
+#include "core/lang/langhelper.h"
 
 #include <QFileInfo>
 #include <variant>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dates/termrule.h"
-#include "sync/nettransport.h"
+#include "core/dates/termrule.h"
+#include "core/sync/nettransport.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "app/singleinstancehelper.h"
+#include "core/app/singleinstancehelper.h"
 
 #include <QLockFile>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
-#include "app/textfilereader.h"
+#include "core/app/textfilereader.h"
 
-#include "model/textencoding.h"
+#include "core/model/textencoding.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "windowplacement.h"
+#include "core/app/windowplacement.h"
 
-#include "filehelper.h"
-#include "inihelper.h"
-#include "loghelper.h"
+#include "core/app/filehelper.h"
+#include "core/app/inihelper.h"
+#include "core/app/loghelper.h"
 
 #include <QFileInfo>
 

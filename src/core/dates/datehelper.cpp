@@ -1,6 +1,6 @@
-#include "dates/datehelper.h"
+#include "core/dates/datehelper.h"
 
-#include "app/clock.h"
+#include "core/app/clock.h"
 
 #include <QLocale>
 #include <QTime>

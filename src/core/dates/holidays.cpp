@@ -1,9 +1,9 @@
 // The holiday calendar and the deadline arithmetic of judicial terms.
 
-#include "app/loghelper.h"
-#include "dates/datehelper.h"
-#include "dates/termrule.h"
-#include "lang/langhelper.h"
+#include "core/app/loghelper.h"
+#include "core/dates/datehelper.h"
+#include "core/dates/termrule.h"
+#include "core/lang/langhelper.h"
 
 namespace kelvra {
 

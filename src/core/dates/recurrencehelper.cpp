@@ -1,6 +1,6 @@
-#include "dates/recurrencehelper.h"
+#include "core/dates/recurrencehelper.h"
 
-#include "app/loghelper.h"
+#include "core/app/loghelper.h"
 
 #include <algorithm>
 

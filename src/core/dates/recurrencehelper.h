@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dates/datehelper.h"
-#include "model/taskmodel.h"
-#include "model/undoredohelper.h"
+#include "core/dates/datehelper.h"
+#include "core/model/taskmodel.h"
+#include "core/model/undoredohelper.h"
 
 #include <QString>
 #include <optional>

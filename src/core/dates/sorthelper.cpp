@@ -1,4 +1,4 @@
-#include "dates/sorthelper.h"
+#include "core/dates/sorthelper.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "dates/termcalculator.h"
+#include "core/dates/termcalculator.h"
 
 #include <QDate>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dates/termrule.h"
+#include "core/dates/termrule.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,8 +1,8 @@
 // The two computations of judicial terms.
 
-#include "dates/termrule.h"
+#include "core/dates/termrule.h"
 
-#include "dates/datehelper.h"
+#include "core/dates/datehelper.h"
 
 namespace kelvra {
 

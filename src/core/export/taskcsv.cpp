@@ -1,8 +1,8 @@
-#include "export/taskcsv.h"
+#include "core/export/taskcsv.h"
 
-#include "dates/datehelper.h"
-#include "lang/language.h"
-#include "model/taskfields.h"
+#include "core/dates/datehelper.h"
+#include "core/lang/language.h"
+#include "core/model/taskfields.h"
 
 #include <QStringList>
 #include <algorithm>

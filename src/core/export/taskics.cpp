@@ -1,6 +1,6 @@
-#include "export/taskics.h"
+#include "core/export/taskics.h"
 
-#include "integration/calendarical.h"
+#include "core/integration/calendarical.h"
 
 namespace kelvra {
 

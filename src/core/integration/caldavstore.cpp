@@ -1,7 +1,7 @@
-#include "integration/caldavstore.h"
+#include "core/integration/caldavstore.h"
 
-#include "integration/calendarical.h"
-#include "net/httpclient.h"
+#include "core/integration/calendarical.h"
+#include "core/net/httpclient.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "integration/calendarstore.h"
-#include "net/httpclient.h"
+#include "core/integration/calendarstore.h"
+#include "core/net/httpclient.h"
 
 #include <QUrl>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "integration/calendarhelper.h"
+#include "core/integration/calendarhelper.h"
 
-#include "app/filehelper.h"
-#include "app/loghelper.h"
-#include "integration/caldavstore.h"
-#include "integration/calendarstore.h"
-#include "integration/icsfilestore.h"
-#include "net/networktimeouts.h"
+#include "core/app/filehelper.h"
+#include "core/app/loghelper.h"
+#include "core/integration/caldavstore.h"
+#include "core/integration/calendarstore.h"
+#include "core/integration/icsfilestore.h"
+#include "core/net/networktimeouts.h"
 
 namespace kelvra {
 

@@ -1,7 +1,7 @@
-#include "integration/calendarical.h"
+#include "core/integration/calendarical.h"
 
-#include "app/clock.h"
-#include "integration/calendarstore.h"
+#include "core/app/clock.h"
+#include "core/integration/calendarstore.h"
 
 #include <QDateTime>
 #include <QList>

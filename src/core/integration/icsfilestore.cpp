@@ -1,7 +1,7 @@
-#include "integration/icsfilestore.h"
+#include "core/integration/icsfilestore.h"
 
-#include "app/atomicfile.h"
-#include "integration/calendarical.h"
+#include "core/app/atomicfile.h"
+#include "core/integration/calendarical.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integration/calendarstore.h"
+#include "core/integration/calendarstore.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "integration/launchfilehelper.h"
+#include "core/integration/launchfilehelper.h"
 
-#include "app/loghelper.h"
-#include "integration/urlhelper.h"
-#include "lang/langhelper.h"
+#include "core/app/loghelper.h"
+#include "core/integration/urlhelper.h"
+#include "core/lang/langhelper.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

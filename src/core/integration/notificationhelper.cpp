@@ -1,9 +1,9 @@
-#include "integration/notificationhelper.h"
+#include "core/integration/notificationhelper.h"
 
-#include "app/clock.h"
-#include "app/loghelper.h"
-#include "lang/langhelper.h"
-#include "net/networktimeouts.h"
+#include "core/app/clock.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
+#include "core/net/networktimeouts.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dates/termrule.h"
-#include "model/taskmodel.h"
+#include "core/dates/termrule.h"
+#include "core/model/taskmodel.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "integration/reminderrun.h"
+#include "core/integration/reminderrun.h"
 
-#include "app/clock.h"
-#include "app/filehelper.h"
-#include "app/settingshelper.h"
-#include "integration/notificationhelper.h"
-#include "model/taskfile.h"
-#include "net/networktimeouts.h"
+#include "core/app/clock.h"
+#include "core/app/filehelper.h"
+#include "core/app/settingshelper.h"
+#include "core/integration/notificationhelper.h"
+#include "core/model/taskfile.h"
+#include "core/net/networktimeouts.h"
 
 #include <QCoreApplication>
 #include <QFile>

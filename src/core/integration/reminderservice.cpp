@@ -1,7 +1,7 @@
-#include "integration/reminderservice.h"
+#include "core/integration/reminderservice.h"
 
-#include "app/atomicfile.h"
-#include "app/loghelper.h"
+#include "core/app/atomicfile.h"
+#include "core/app/loghelper.h"
 
 #include <QDir>
 #include <QFile>

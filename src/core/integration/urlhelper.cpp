@@ -1,4 +1,4 @@
-#include "integration/urlhelper.h"
+#include "core/integration/urlhelper.h"
 
 #include <QProcess>
 

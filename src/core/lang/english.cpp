@@ -1,7 +1,7 @@
 // English: the design captions and texts of the window paired with their
 // English forms.
-#include "lang/langhelper.h"
-#include "lang/language.h"
+#include "core/lang/langhelper.h"
+#include "core/lang/language.h"
 
 namespace kelvra {
 

@@ -1,7 +1,7 @@
 // Italian, the language the window is designed in: its captions and texts
 // are already Italian, so it needs no pairs.
-#include "lang/langhelper.h"
-#include "lang/language.h"
+#include "core/lang/langhelper.h"
+#include "core/lang/language.h"
 
 namespace kelvra {
 

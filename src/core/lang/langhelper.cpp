@@ -1,6 +1,6 @@
-#include "lang/langhelper.h"
+#include "core/lang/langhelper.h"
 
-#include "lang/language.h"
+#include "core/lang/language.h"
 
 #include <QLocale>
 

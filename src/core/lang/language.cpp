@@ -1,4 +1,4 @@
-#include "lang/language.h"
+#include "core/lang/language.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "model/backuphelper.h"
+#include "core/model/backuphelper.h"
 
-#include "app/atomicfile.h"
-#include "app/clock.h"
-#include "app/loghelper.h"
-#include "lang/langhelper.h"
+#include "core/app/atomicfile.h"
+#include "core/app/clock.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "model/staletemporaries.h"
+#include "core/model/staletemporaries.h"
 
-#include "app/atomicfile.h"
-#include "app/loghelper.h"
-#include "model/backuphelper.h"
+#include "core/app/atomicfile.h"
+#include "core/app/loghelper.h"
+#include "core/model/backuphelper.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "model/taskfields.h"
+#include "core/model/taskfields.h"
 
-#include "model/taskmodel.h"
+#include "core/model/taskmodel.h"
 
 #include <algorithm>
 

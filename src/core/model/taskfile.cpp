@@ -1,14 +1,14 @@
-#include "model/taskfile.h"
+#include "core/model/taskfile.h"
 
-#include "app/atomicfile.h"
-#include "app/filehelper.h"
-#include "app/loghelper.h"
-#include "app/prompt.h"
-#include "dates/datehelper.h"
-#include "lang/langhelper.h"
-#include "model/backuphelper.h"
-#include "model/taskfilereader.h"
-#include "model/textencoding.h"
+#include "core/app/atomicfile.h"
+#include "core/app/filehelper.h"
+#include "core/app/loghelper.h"
+#include "core/app/prompt.h"
+#include "core/dates/datehelper.h"
+#include "core/lang/langhelper.h"
+#include "core/model/backuphelper.h"
+#include "core/model/taskfilereader.h"
+#include "core/model/textencoding.h"
 
 #include <QFile>
 #include <QFileInfo>

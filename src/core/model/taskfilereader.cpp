@@ -1,7 +1,7 @@
-#include "model/taskfilereader.h"
+#include "core/model/taskfilereader.h"
 
-#include "model/textencoding.h"
-#include "model/textpool.h"
+#include "core/model/textencoding.h"
+#include "core/model/textpool.h"
 
 #include <QStringDecoder>
 

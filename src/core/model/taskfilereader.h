@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/taskmodel.h"
+#include "core/model/taskmodel.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "model/tasklistsaver.h"
+#include "core/model/tasklistsaver.h"
 
-#include "app/atomicfile.h"
-#include "app/clock.h"
-#include "app/loghelper.h"
-#include "app/prompt.h"
-#include "lang/langhelper.h"
-#include "model/backuphelper.h"
-#include "model/taskfile.h"
+#include "core/app/atomicfile.h"
+#include "core/app/clock.h"
+#include "core/app/loghelper.h"
+#include "core/app/prompt.h"
+#include "core/lang/langhelper.h"
+#include "core/model/backuphelper.h"
+#include "core/model/taskfile.h"
 
 #include <QFileInfo>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "model/taskmodel.h"
+#include "core/model/taskmodel.h"
 
 namespace kelvra {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dates/datehelper.h"
-#include "model/taskfields.h"
+#include "core/dates/datehelper.h"
+#include "core/model/taskfields.h"
 
 #include <QAtomicInt>
 #include <QExplicitlySharedDataPointer>

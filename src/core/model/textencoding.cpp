@@ -1,4 +1,4 @@
-#include "model/textencoding.h"
+#include "core/model/textencoding.h"
 
 #include <QStringDecoder>
 #include <algorithm>

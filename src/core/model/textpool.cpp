@@ -1,4 +1,4 @@
-#include "model/textpool.h"
+#include "core/model/textpool.h"
 
 namespace kelvra {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dates/datehelper.h"
+#include "core/dates/datehelper.h"
 
 #include <QByteArrayView>
 #include <QString>

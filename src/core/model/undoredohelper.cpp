@@ -1,7 +1,7 @@
-#include "model/undoredohelper.h"
+#include "core/model/undoredohelper.h"
 
-#include "app/loghelper.h"
-#include "lang/langhelper.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
 
 #include <stdexcept>
 

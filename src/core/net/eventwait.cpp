@@ -1,4 +1,4 @@
-#include "net/eventwait.h"
+#include "core/net/eventwait.h"
 
 #include <QMetaObject>
 #include <exception>

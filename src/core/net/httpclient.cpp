@@ -1,7 +1,7 @@
-#include "net/httpclient.h"
+#include "core/net/httpclient.h"
 
-#include "app/servertext.h"
-#include "net/eventwait.h"
+#include "core/app/servertext.h"
+#include "core/net/eventwait.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/networktimeouts.h"
-#include "net/replybody.h"
+#include "core/net/networktimeouts.h"
+#include "core/net/replybody.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "net/networktimeouts.h"
+#include "core/net/networktimeouts.h"
 
 #include <QMutex>
 

@@ -1,4 +1,4 @@
-#include "net/replybody.h"
+#include "core/net/replybody.h"
 
 #include <QNetworkReply>
 

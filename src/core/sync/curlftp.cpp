@@ -1,4 +1,4 @@
-#include "sync/curlftp.h"
+#include "core/sync/curlftp.h"
 
 #include <curl/curl.h>
 #include <openssl/evp.h>

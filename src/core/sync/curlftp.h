@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/networktimeouts.h"
+#include "core/net/networktimeouts.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "sync/ftpaddress.h"
+#include "core/sync/ftpaddress.h"
 
 #include <QHostAddress>
 #include <QUrl>

@@ -1,11 +1,11 @@
-#include "sync/ftpclient.h"
+#include "core/sync/ftpclient.h"
 
-#include "app/loghelper.h"
-#include "lang/langhelper.h"
-#include "net/eventwait.h"
-#include "net/networktimeouts.h"
-#include "sync/curlftp.h"
-#include "sync/ftpaddress.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
+#include "core/net/eventwait.h"
+#include "core/net/networktimeouts.h"
+#include "core/sync/curlftp.h"
+#include "core/sync/ftpaddress.h"
 
 #include <QFile>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/networktimeouts.h"
-#include "sync/remotetaskfile.h"
+#include "core/net/networktimeouts.h"
+#include "core/sync/remotetaskfile.h"
 
 #include <QByteArray>
 #include <QString>

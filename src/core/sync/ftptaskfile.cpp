@@ -1,9 +1,9 @@
-#include "sync/ftptaskfile.h"
+#include "core/sync/ftptaskfile.h"
 
-#include "app/loghelper.h"
-#include "net/eventwait.h"
-#include "sync/ftpclient.h"
-#include "sync/netsync.h"
+#include "core/app/loghelper.h"
+#include "core/net/eventwait.h"
+#include "core/sync/ftpclient.h"
+#include "core/sync/netsync.h"
 
 #include <QCryptographicHash>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/remotetaskfile.h"
+#include "core/sync/remotetaskfile.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/taskmodel.h"
-#include "model/undoredohelper.h"
-#include "sync/nettransport.h"
+#include "core/model/taskmodel.h"
+#include "core/model/undoredohelper.h"
+#include "core/sync/nettransport.h"
 
 #include <QList>
 #include <QSslCertificate>

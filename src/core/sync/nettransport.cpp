@@ -1,4 +1,4 @@
-#include "sync/nettransport.h"
+#include "core/sync/nettransport.h"
 
 namespace kelvra {
 

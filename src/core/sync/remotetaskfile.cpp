@@ -1,4 +1,4 @@
-#include "sync/remotetaskfile.h"
+#include "core/sync/remotetaskfile.h"
 
 namespace kelvra {
 

@@ -1,6 +1,6 @@
-#include "sync/syncbase.h"
+#include "core/sync/syncbase.h"
 
-#include "app/atomicfile.h"
+#include "core/app/atomicfile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

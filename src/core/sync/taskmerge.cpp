@@ -1,6 +1,6 @@
-#include "sync/taskmerge.h"
+#include "core/sync/taskmerge.h"
 
-#include "model/taskfile.h"
+#include "core/model/taskfile.h"
 
 #include <QHash>
 #include <QSet>

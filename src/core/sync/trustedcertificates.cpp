@@ -1,8 +1,8 @@
-#include "sync/trustedcertificates.h"
+#include "core/sync/trustedcertificates.h"
 
-#include "app/filehelper.h"
-#include "app/inihelper.h"
-#include "app/loghelper.h"
+#include "core/app/filehelper.h"
+#include "core/app/inihelper.h"
+#include "core/app/loghelper.h"
 
 namespace kelvra {
 

@@ -1,9 +1,9 @@
-#include "sync/webdavtaskfile.h"
+#include "core/sync/webdavtaskfile.h"
 
-#include "app/loghelper.h"
-#include "lang/langhelper.h"
-#include "sync/ftpaddress.h"
-#include "sync/netsync.h"
+#include "core/app/loghelper.h"
+#include "core/lang/langhelper.h"
+#include "core/sync/ftpaddress.h"
+#include "core/sync/netsync.h"
 
 #include <QCryptographicHash>
 

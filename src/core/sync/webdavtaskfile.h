@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/httpclient.h"
-#include "sync/remotetaskfile.h"
+#include "core/net/httpclient.h"
+#include "core/sync/remotetaskfile.h"
 
 #include <QList>
 #include <QSslCertificate>

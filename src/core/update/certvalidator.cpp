@@ -1,7 +1,7 @@
-#include "update/certvalidator.h"
+#include "core/update/certvalidator.h"
 
-#include "app/deployment.h"
-#include "app/loghelper.h"
+#include "core/app/deployment.h"
+#include "core/app/loghelper.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -1,13 +1,13 @@
-#include "update/updatehelper.h"
+#include "core/update/updatehelper.h"
 
-#include "app/deployment.h"
-#include "app/loghelper.h"
-#include "app/prompt.h"
-#include "app/servertext.h"
-#include "integration/urlhelper.h"
-#include "lang/langhelper.h"
-#include "net/httpclient.h"
-#include "update/certvalidator.h"
+#include "core/app/deployment.h"
+#include "core/app/loghelper.h"
+#include "core/app/prompt.h"
+#include "core/app/servertext.h"
+#include "core/integration/urlhelper.h"
+#include "core/lang/langhelper.h"
+#include "core/net/httpclient.h"
+#include "core/update/certvalidator.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

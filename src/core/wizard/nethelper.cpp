@@ -1,6 +1,6 @@
-#include "wizard/nethelper.h"
+#include "core/wizard/nethelper.h"
 
-#include "net/httpclient.h"
+#include "core/net/httpclient.h"
 
 namespace kelvra {
 

@@ -1,9 +1,9 @@
-#include "wizard/wizardexpansion.h"
+#include "core/wizard/wizardexpansion.h"
 
-#include "app/loghelper.h"
-#include "dates/datehelper.h"
-#include "lang/langhelper.h"
-#include "wizard/wizardtemplates.h"
+#include "core/app/loghelper.h"
+#include "core/dates/datehelper.h"
+#include "core/lang/langhelper.h"
+#include "core/wizard/wizardtemplates.h"
 
 namespace kelvra {
 

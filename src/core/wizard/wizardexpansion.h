@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dates/termrule.h"
-#include "model/taskmodel.h"
-#include "model/undoredohelper.h"
+#include "core/dates/termrule.h"
+#include "core/model/taskmodel.h"
+#include "core/model/undoredohelper.h"
 
 #include <QDate>
 #include <QList>

@@ -1,12 +1,12 @@
-#include "wizard/wizardtemplates.h"
+#include "core/wizard/wizardtemplates.h"
 
-#include "app/atomicfile.h"
-#include "app/deployment.h"
-#include "app/filehelper.h"
-#include "app/loghelper.h"
-#include "app/textfilereader.h"
-#include "lang/langhelper.h"
-#include "wizard/nethelper.h"
+#include "core/app/atomicfile.h"
+#include "core/app/deployment.h"
+#include "core/app/filehelper.h"
+#include "core/app/loghelper.h"
+#include "core/app/textfilereader.h"
+#include "core/lang/langhelper.h"
+#include "core/wizard/nethelper.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/loghelper.h"
+#include "core/app/loghelper.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "commandlayer.h"
+#include "ui/commands/commandlayer.h"
 
-#include "app/loghelper.h"
-#include "app/prompt.h"
+#include "core/app/loghelper.h"
+#include "core/app/prompt.h"
 
 #include <QKeyEvent>
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/taskmodel.h"
-#include "model/undoredohelper.h"
+#include "core/model/taskmodel.h"
+#include "core/model/undoredohelper.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "restoredtask.h"
+#include "ui/commands/restoredtask.h"
 
 #include <QHash>
 

@@ -1,10 +1,10 @@
-#include "desktop/reminderoptions.h"
+#include "ui/desktop/reminderoptions.h"
 
-#include "app/clock.h"
-#include "app/prompt.h"
-#include "integration/notificationhelper.h"
-#include "integration/reminderservice.h"
-#include "lang/language.h"
+#include "core/app/clock.h"
+#include "core/app/prompt.h"
+#include "core/integration/notificationhelper.h"
+#include "core/integration/reminderservice.h"
+#include "core/lang/language.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "desktop/windowraiser.h"
+#include "ui/desktop/windowraiser.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "drawer/drawer.h"
+#include "ui/drawer/drawer.h"
 
 #include <QApplication>
 #include <QEvent>

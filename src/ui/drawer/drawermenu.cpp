@@ -1,9 +1,9 @@
-#include "drawer/drawermenu.h"
+#include "ui/drawer/drawermenu.h"
 
-#include "captions.h"
-#include "drawer/drawer.h"
-#include "formbuild.h"
-#include "icons.h"
+#include "ui/captions.h"
+#include "ui/drawer/drawer.h"
+#include "ui/formbuild.h"
+#include "ui/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "editor/popupeditor.h"
+#include "ui/editor/popupeditor.h"
 
-#include "captions.h"
-#include "editor/popuphelper.h"
-#include "formbuild.h"
-#include "icons.h"
+#include "ui/captions.h"
+#include "ui/editor/popuphelper.h"
+#include "ui/formbuild.h"
+#include "ui/icons.h"
 
 #include <QComboBox>
 #include <QLabel>

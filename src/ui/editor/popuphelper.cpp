@@ -1,6 +1,6 @@
-#include "editor/popuphelper.h"
+#include "ui/editor/popuphelper.h"
 
-#include "dates/recurrencehelper.h"
+#include "core/dates/recurrencehelper.h"
 
 #include <QWidget>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "editor/taskeditor.h"
+#include "ui/editor/taskeditor.h"
 
-#include "dates/datehelper.h"
-#include "editor/popupeditor.h"
-#include "editor/popuphelper.h"
-#include "integration/calendarhelper.h"
-#include "model/taskmodel.h"
-#include "model/undoredohelper.h"
+#include "core/dates/datehelper.h"
+#include "core/integration/calendarhelper.h"
+#include "core/model/taskmodel.h"
+#include "core/model/undoredohelper.h"
+#include "ui/editor/popupeditor.h"
+#include "ui/editor/popuphelper.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
-#include "export/exportactions.h"
+#include "ui/export/exportactions.h"
 
-#include "app/atomicfile.h"
-#include "app/clock.h"
-#include "app/loghelper.h"
-#include "app/prompt.h"
-#include "export/scheduledocument.h"
-#include "export/taskcsv.h"
-#include "export/taskics.h"
-#include "lang/language.h"
+#include "core/app/atomicfile.h"
+#include "core/app/clock.h"
+#include "core/app/loghelper.h"
+#include "core/app/prompt.h"
+#include "core/export/taskcsv.h"
+#include "core/export/taskics.h"
+#include "core/lang/language.h"
+#include "ui/export/scheduledocument.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
-#include "export/scheduledocument.h"
+#include "ui/export/scheduledocument.h"
 
-#include "dates/datehelper.h"
-#include "lang/language.h"
+#include "core/dates/datehelper.h"
+#include "core/lang/language.h"
 
 #include <QBuffer>
 #include <QPageLayout>

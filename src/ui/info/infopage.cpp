@@ -1,12 +1,12 @@
-#include "info/infopage.h"
+#include "ui/info/infopage.h"
 
-#include "app/deployment.h"
-#include "appstyle.h"
-#include "flowlayout.h"
-#include "formbuild.h"
-#include "icons.h"
-#include "lang/langhelper.h"
-#include "lang/language.h"
+#include "core/app/deployment.h"
+#include "core/lang/langhelper.h"
+#include "core/lang/language.h"
+#include "ui/appstyle.h"
+#include "ui/flowlayout.h"
+#include "ui/formbuild.h"
+#include "ui/icons.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,15 +1,15 @@
-#include "options/optionspage.h"
+#include "ui/options/optionspage.h"
 
-#include "app/prompt.h"
-#include "app/settingshelper.h"
-#include "calendaraccountdialog.h"
-#include "captions.h"
-#include "dates/termrule.h"
-#include "formbuild.h"
-#include "integration/calendarhelper.h"
-#include "lang/langhelper.h"
-#include "lang/language.h"
-#include "pagescrollarea.h"
+#include "core/app/prompt.h"
+#include "core/app/settingshelper.h"
+#include "core/dates/termrule.h"
+#include "core/integration/calendarhelper.h"
+#include "core/lang/langhelper.h"
+#include "core/lang/language.h"
+#include "ui/calendaraccountdialog.h"
+#include "ui/captions.h"
+#include "ui/formbuild.h"
+#include "ui/pagescrollarea.h"
 
 #include <QCheckBox>
 #include <QComboBox>

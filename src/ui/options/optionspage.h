@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/netsync.h"
+#include "core/sync/netsync.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include "app/filehelper.h"
-#include "app/loghelper.h"
+#include "core/app/filehelper.h"
+#include "core/app/loghelper.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/prompt.h"
+#include "core/app/prompt.h"
 #include "localserver.h"
 
 #include <QByteArray>

@@ -2,10 +2,10 @@
 
 // For the tests of the main window (they link the window's library).
 #include "controls.h"
-#include "formtutorial.h"
-#include "integration/urlhelper.h"
-#include "mainwindow.h"
+#include "core/integration/urlhelper.h"
 #include "testsupport.h"
+#include "ui/formtutorial.h"
+#include "ui/mainwindow.h"
 
 #include <QTest>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "windowfixture.h"
 
-#include "app/clock.h"
+#include "core/app/clock.h"
 #include "windowsupport.h"
 
 #include <QAbstractItemModelTester>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls.h"
-#include "mainwindow.h"
 #include "testsupport.h"
+#include "ui/mainwindow.h"
 
 #include <QDateTime>
 #include <memory>

@@ -2,15 +2,15 @@
 
 // For the tests that drive the task list, its commands and the edit popup
 // of a started window (they link the window's library).
-#include "editor/popupeditor.h"
+#include "core/integration/calendarhelper.h"
+#include "core/integration/calendarstore.h"
+#include "core/model/taskmodel.h"
+#include "core/model/undoredohelper.h"
 #include "formsupport.h"
-#include "integration/calendarhelper.h"
-#include "integration/calendarstore.h"
-#include "mainwindow.h"
-#include "model/taskmodel.h"
-#include "model/undoredohelper.h"
-#include "tasklistmodel.h"
-#include "taskrowdelegate.h"
+#include "ui/editor/popupeditor.h"
+#include "ui/mainwindow.h"
+#include "ui/tasklistmodel.h"
+#include "ui/taskrowdelegate.h"
 
 #include <QApplication>
 #include <QCheckBox>
