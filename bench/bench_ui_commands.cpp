@@ -117,8 +117,9 @@ double seconds(Clock::duration d)
 // The row of a task that is shown and not recurring, selected.
 qint64 SelectSomeTask(TForm1 &form)
 {
-    for (int row = 0; row < form.ListView1->model()->rowCount(); row += 7) {
-        form.ListView1->setCurrentIndex(form.ListView1->model()->index(row, 0));
+    auto *list = form.findChild<QListView *>(QStringLiteral("ListView1"));
+    for (int row = 0; row < list->model()->rowCount(); row += 7) {
+        list->setCurrentIndex(list->model()->index(row, 0));
         const qint32 index = form.SelectedTaskIndex();
         if (index >= 0 && TaskList().ref(index).ImageIndex != 5)
             return TaskList().ref(index).InternalID;
@@ -142,6 +143,12 @@ void BM_Command(benchmark::State &state, TCommand command)
         return;
     }
     const qint64 id = SelectSomeTask(*form);
+    // The controls a user clicks, found by name once, outside the timing.
+    auto *btnUndo = form->findChild<QToolButton *>(QStringLiteral("btnUndo"));
+    auto *btnAdd = form->findChild<QToolButton *>(QStringLiteral("btnAdd"));
+    auto *btnDue = form->findChild<QPushButton *>(QStringLiteral("btnDue"));
+    auto *colorFilter = form->findChild<TColorFilterRect *>(QStringLiteral("FColorFilterRect"));
+    auto *edtSearch = form->findChild<QLineEdit *>(QStringLiteral("edtSearch"));
     QString search;
     std::vector<double> times;
     const auto timed = [](const std::function<void()> &run) {
@@ -150,8 +157,8 @@ void BM_Command(benchmark::State &state, TCommand command)
         QCoreApplication::processEvents();
         return seconds(Clock::now() - start);
     };
-    const auto undo = [form] {
-        form->btnUndo->click();
+    const auto undo = [btnUndo] {
+        btnUndo->click();
         QCoreApplication::processEvents();
     };
     for (auto _ : state) {
@@ -168,7 +175,7 @@ void BM_Command(benchmark::State &state, TCommand command)
                     popup, &TPopup1::aboutToPopup, popup,
                     [popup] { QTimer::singleShot(0, popup, [popup] { popup->reject(); }); },
                     Qt::SingleShotConnection);
-            took = timed([&] { form->btnAdd->click(); });
+            took = timed([&] { btnAdd->click(); });
             undo();
             break;
         case TCommand::Delete:
@@ -188,15 +195,15 @@ void BM_Command(benchmark::State &state, TCommand command)
             took = timed(undo);
             break;
         case TCommand::SortButton:
-            took = timed([&] { form->btnDue->click(); });
+            took = timed([&] { btnDue->click(); });
             break;
         case TCommand::Filter:
-            took = timed([&] { emit form->FColorFilterRect->clicked(); });
+            took = timed([&] { emit colorFilter->clicked(); });
             break;
         case TCommand::Search:
             // Typing a letter, then taking it back: two keystrokes.
             search = search.isEmpty() ? QStringLiteral("r") : QString();
-            took = timed([&] { form->edtSearch->setText(search); });
+            took = timed([&] { edtSearch->setText(search); });
             break;
         }
         state.SetIterationTime(took);

@@ -145,30 +145,36 @@ int main(int argc, char *argv[])
     }
     form.findChild<QCheckBox *>(QStringLiteral("chkShowCompleted"))->setChecked(true);
     form.findChild<QCheckBox *>(QStringLiteral("chkShowNotStarted"))->setChecked(true);
-    form.TabControl1->setCurrentIndex(0);
+    // The window keeps its controls to itself; they are found by name.
+    auto *tabs = form.findChild<QTabWidget *>(QStringLiteral("TabControl1"));
+    auto *list = form.findChild<QListView *>(QStringLiteral("ListView1"));
+    auto *btnDue = form.findChild<QPushButton *>(QStringLiteral("btnDue"));
+    tabs->setCurrentIndex(0);
     form.RebuildListViewFromData();
     form.SelectTaskRow(3);
     Settle();
-    QAbstractItemModel &model = *form.ListView1->model();
+    QAbstractItemModel &model = *list->model();
 
     bool ok = true;
     const QImage taskPage = form.grab().toImage();
-    const QRect firstRow = form.ListView1->visualRect(model.index(0, 0));
-    const QPoint square(-6, form.ListView1->viewport()->mapTo(&form, firstRow.center()).y());
+    const QRect firstRow = list->visualRect(model.index(0, 0));
+    const QPoint square(-6, list->viewport()->mapTo(&form, firstRow.center()).y());
     ok &=
-        Save(RenderScene({taskPage,
-                          {square, form.btnDue->mapTo(&form, QPoint(0, form.btnDue->height() / 2)),
-                           InsideRightEnd(&form, form.edtSearch), LeftBorder(&form, form.btnAdd)},
-                          QStringLiteral("Your deadlines at a glance"),
-                          {QStringLiteral("The coloured square is the status. Click it or "
-                                          "press Return to move the task on; green tasks "
-                                          "repeat."),
-                           QStringLiteral("Sort by title, due date or start date. Overdue "
-                                          "tasks stand out, today's are bold."),
-                           QStringLiteral("Type in the search box to find a task at once."),
-                           QStringLiteral("Add a task for the date above, or pick a "
-                                          "procedure and let the wizard add its deadlines.")},
-                          0}),
+        Save(RenderScene(
+                 {taskPage,
+                  {square, btnDue->mapTo(&form, QPoint(0, btnDue->height() / 2)),
+                   InsideRightEnd(&form, form.findChild<QLineEdit *>(QStringLiteral("edtSearch"))),
+                   LeftBorder(&form, form.findChild<QToolButton *>(QStringLiteral("btnAdd")))},
+                  QStringLiteral("Your deadlines at a glance"),
+                  {QStringLiteral("The coloured square is the status. Click it or "
+                                  "press Return to move the task on; green tasks "
+                                  "repeat."),
+                   QStringLiteral("Sort by title, due date or start date. Overdue "
+                                  "tasks stand out, today's are bold."),
+                   QStringLiteral("Type in the search box to find a task at once."),
+                   QStringLiteral("Add a task for the date above, or pick a "
+                                  "procedure and let the wizard add its deadlines.")},
+                  0}),
              folder + QStringLiteral("/1.png"));
 
     // The editor, as it opens over the list for the green task.
@@ -211,7 +217,7 @@ int main(int argc, char *argv[])
                folder + QStringLiteral("/2.png"));
 
     // The FTP settings.
-    form.TabControl1->setCurrentIndex(1);
+    tabs->setCurrentIndex(1);
     form.findChild<QLineEdit *>(QStringLiteral("edtFTPServr"))
         ->setText(QStringLiteral("ftp.studio-legale.example"));
     form.findChild<QLineEdit *>(QStringLiteral("edtFTPDir"))->setText(QStringLiteral("/kelvra"));
@@ -241,7 +247,7 @@ int main(int argc, char *argv[])
              2}),
         folder + QStringLiteral("/3.png"));
 
-    form.TabControl1->setCurrentIndex(0);
+    tabs->setCurrentIndex(0);
     Settle();
     ok &= Save(
         RenderSharingScene(form.grab().toImage(), QStringLiteral("One list on every device"),
@@ -259,14 +265,14 @@ int main(int argc, char *argv[])
             ok &= Save(form.grab().toImage(), folder + QStringLiteral("/shot-%1.png").arg(name));
         };
         shot("tasks");
-        form.TabControl1->setCurrentIndex(1);
+        tabs->setCurrentIndex(1);
         shot("options");
-        form.TabControl1->setCurrentIndex(2);
+        tabs->setCurrentIndex(2);
         shot("info");
         form.findChild<QCheckBox *>(QStringLiteral("chkShowLog"))->setChecked(true);
         shot("info-log");
         form.findChild<QCheckBox *>(QStringLiteral("chkShowLog"))->setChecked(false);
-        form.TabControl1->setCurrentIndex(0);
+        tabs->setCurrentIndex(0);
         form.OpenDrawer();
         shot("drawer");
         form.CloseDrawer();

@@ -74,33 +74,6 @@ public:
     explicit TForm1(QWidget *parent = nullptr, TStartOptions options = {});
     ~TForm1() override;
 
-    // --- the form ------------------------------------------------------
-    QWidget *layMain = nullptr;
-    QTabWidget *TabControl1 = nullptr;
-    QWidget *TabItem1 = nullptr;
-    QWidget *TabItem2 = nullptr;
-    QWidget *TabItem3 = nullptr;
-    QToolButton *btnHamburger = nullptr;
-    TWaitIndicator *AniIndicator1 = nullptr;
-
-    // Task page
-    QWidget *Panel1 = nullptr;
-    QComboBox *cmbWizard = nullptr;
-    QDateEdit *DateEdit1 = nullptr;
-    QToolButton *btnToday = nullptr;
-    QWidget *Panel2 = nullptr;
-    QToolButton *btnAdd = nullptr;
-    QToolButton *btnHideShowCompleted = nullptr;
-    QPushButton *btnTasks = nullptr;
-    QPushButton *btnDue = nullptr;
-    QPushButton *btnStart = nullptr;
-    QToolButton *btnUndo = nullptr;
-    QLineEdit *edtSearch = nullptr;
-    QListView *ListView1 = nullptr;
-
-    // The colour-filter square on the task page.
-    TColorFilterRect *FColorFilterRect = nullptr;
-
     // --- operations ----------------------------------------------------
     // Show or hide the spinning indicator and let pending events run, so it
     // appears or goes at once (other handlers may run inside these calls).
@@ -203,6 +176,33 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // --- the form: controls carry their form names as objectName ---------
+    QWidget *layMain = nullptr;
+    QTabWidget *TabControl1 = nullptr;
+    QWidget *TabItem1 = nullptr;
+    QWidget *TabItem2 = nullptr;
+    QWidget *TabItem3 = nullptr;
+    QToolButton *btnHamburger = nullptr;
+    TWaitIndicator *AniIndicator1 = nullptr;
+
+    // Task page
+    QWidget *Panel1 = nullptr;
+    QComboBox *cmbWizard = nullptr;
+    QDateEdit *DateEdit1 = nullptr;
+    QToolButton *btnToday = nullptr;
+    QWidget *Panel2 = nullptr;
+    QToolButton *btnAdd = nullptr;
+    QToolButton *btnHideShowCompleted = nullptr;
+    QPushButton *btnTasks = nullptr;
+    QPushButton *btnDue = nullptr;
+    QPushButton *btnStart = nullptr;
+    QToolButton *btnUndo = nullptr;
+    QLineEdit *edtSearch = nullptr;
+    QListView *ListView1 = nullptr;
+
+    // The colour-filter square on the task page.
+    TColorFilterRect *FColorFilterRect = nullptr;
+
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -278,11 +278,7 @@ private:
     // a row to its task and back.
 public:
     // The colour filter: -1 for none, else the one status shown.
-    qint32 ColorFilterIndex = -1;
-
-    TTaskListModel *ListRows = nullptr;      // one row per entry of the row map
-    TTaskSearchFilter *ListSearch = nullptr; // the search box's filter; ListView1's model
-    TTaskRowDelegate *ListPainter = nullptr; // paints the rows
+    qint32 ColorFilterIndex() const { return FColorFilterIndex; }
 
     // Rebuilds every row from the task list, focuses the list and makes the
     // first row current when none is.
@@ -321,6 +317,10 @@ public slots:
     void chkShowNotStartedChange();
 
 private:
+    qint32 FColorFilterIndex = -1;
+    TTaskListModel *ListRows = nullptr;      // one row per entry of the row map
+    TTaskSearchFilter *ListSearch = nullptr; // the search box's filter; ListView1's model
+    TTaskRowDelegate *ListPainter = nullptr; // paints the rows
     void SetUpTaskRows();
     void PaintColorFilter();
     void ResetColorFilter();
@@ -497,9 +497,6 @@ private:
 
     // ===== Reminders, print and export (mainwindow_desktop.cpp) ===========
 public:
-    TReminderOptions *ReminderOptions = nullptr; // on the options page
-    TExportActions *ExportActions = nullptr;     // the menu of the drawer's button
-    QPushButton *btnExportDrawer = nullptr;
     // The tasks the list shows (every filter and the search applied), in
     // row order.
     QList<TTaskItem> VisibleTasks() const;
@@ -507,6 +504,9 @@ public:
     QString FilterDescription() const;
 
 private:
+    TReminderOptions *ReminderOptions = nullptr; // on the options page
+    TExportActions *ExportActions = nullptr;     // the menu of the drawer's button
+    QPushButton *btnExportDrawer = nullptr;
     void SetUpDesktop();
     // Imported tasks join the list as one change the user can undo.
     void AddImportedTasks(const QList<TTaskItem> &tasks);

@@ -137,7 +137,7 @@ void TForm1::ShowHiddenTasks(const QList<qint64> &ids)
         TDateTime start;
         notStarted |= !task.StartDate.isEmpty() && TryParseDateTime(task.StartDate, start) &&
                       today < start.date();
-        colour |= ColorFilterIndex >= 0 && ColorFilterIndex != task.ImageIndex;
+        colour |= FColorFilterIndex >= 0 && FColorFilterIndex != task.ImageIndex;
     }
     if (colour)
         ResetColorFilter();

@@ -73,10 +73,10 @@ QString TForm1::FilterDescription() const
         parts << language.text("completati nascosti");
     if (!FShowNotStarted)
         parts << language.text("non iniziati nascosti");
-    if (ColorFilterIndex >= 0) {
+    if (FColorFilterIndex >= 0) {
         static const char *const colours[] = {"grigio",    "blu",   "giallo",
                                               "arancione", "rosso", "verde"};
-        parts << language.text("solo colore ") + language.text(colours[ColorFilterIndex]);
+        parts << language.text("solo colore ") + language.text(colours[FColorFilterIndex]);
     }
     if (const QString search = ListSearch->searchText(); !search.isEmpty())
         parts << language.text("ricerca \"%1\"").arg(search);

@@ -72,7 +72,7 @@ void TForm1::RebuildListViewFromData()
     const qint64 wanted = std::exchange(FPreferredTaskID, 0);
     ListRows->KeepRowOf(wanted != 0 ? wanted : current);
     FillTaskRows(*ListRows, TaskList(), ListDefaultTextColor().rgba(), FShowCompleted,
-                 FShowNotStarted, ColorFilterIndex);
+                 FShowNotStarted, FColorFilterIndex);
     // Every change of the list is shown through here, so here it is saved.
     NoteListChanged();
     // Behind another page the list takes no keys: the focus stays where the
@@ -150,26 +150,26 @@ void TForm1::PaintColorFilter()
 {
     if (!FColorFilterRect)
         return;
-    if (ColorFilterIndex < 0) {
+    if (FColorFilterIndex < 0) {
         FColorFilterRect->SetFilterColor(QColor());
         FColorFilterRect->SetStrokeColor(QColor::fromRgba(ColorFilterStrokeOff));
     } else {
-        FColorFilterRect->SetFilterColor(StatusColor(ColorFilterIndex));
+        FColorFilterRect->SetFilterColor(StatusColor(FColorFilterIndex));
         FColorFilterRect->SetStrokeColor(QColor::fromRgba(ColorFilterStrokeOn));
     }
 }
 
 void TForm1::ResetColorFilter()
 {
-    ColorFilterIndex = -1;
+    FColorFilterIndex = -1;
     PaintColorFilter();
 }
 
 void TForm1::CycleColorFilter()
 {
-    ++ColorFilterIndex;
-    if (ColorFilterIndex > TaskStatus::Recurring)
-        ColorFilterIndex = -1;
+    ++FColorFilterIndex;
+    if (FColorFilterIndex > TaskStatus::Recurring)
+        FColorFilterIndex = -1;
     PaintColorFilter();
     RebuildListViewFromData();
 }

@@ -138,7 +138,8 @@ void TestAccessibility::everyControlHasANameAndADescription()
             silent << control->objectName();
     }
     QVERIFY2(silent.isEmpty(), qPrintable(silent.join(u',')));
-    QCOMPARE(AccessibleText(m_window.form().btnAdd, QAccessible::Name), addButton);
+    QCOMPARE(AccessibleText(Control<QToolButton>(m_window.form(), "btnAdd"), QAccessible::Name),
+             addButton);
 }
 
 void TestAccessibility::rowsReadAsTitleDueDateAndStatus()
@@ -151,7 +152,8 @@ void TestAccessibility::rowsReadAsTitleDueDateAndStatus()
     SetTasks({hearing, fee});
     m_window.form().RebuildListViewFromData();
 
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_window.form().ListView1);
+    QAccessibleInterface *list =
+        QAccessible::queryAccessibleInterface(Control<QListView>(m_window.form(), "ListView1"));
     QVERIFY(list);
     QCOMPARE(list->childCount(), 2);
     SetLanguage(QStringLiteral("it"));
@@ -176,13 +178,13 @@ void TestAccessibility::colourFilterWorksFromTheKeyboard()
     f.RebuildListViewFromData();
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    f.FColorFilterRect->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(f.FColorFilterRect->hasFocus());
+    Control<TColorFilterRect>(f, "FColorFilterRect")->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(Control<TColorFilterRect>(f, "FColorFilterRect")->hasFocus());
     // Space twice: gray (nothing shown), then blue.
-    QTest::keyClick(f.FColorFilterRect, Qt::Key_Space);
-    QTest::keyClick(f.FColorFilterRect, Qt::Key_Space);
-    QCOMPARE(f.ColorFilterIndex, 1);
-    QCOMPARE(f.ListView1->model()->rowCount(), 1);
+    QTest::keyClick(Control<TColorFilterRect>(f, "FColorFilterRect"), Qt::Key_Space);
+    QTest::keyClick(Control<TColorFilterRect>(f, "FColorFilterRect"), Qt::Key_Space);
+    QCOMPARE(f.ColorFilterIndex(), 1);
+    QCOMPARE(Control<QListView>(f, "ListView1")->model()->rowCount(), 1);
 }
 
 void TestAccessibility::qtButtonsSpeakTheWindowLanguage()

@@ -60,8 +60,10 @@ private:
     QString CurrentTitle() { return SelectedTitle(form()); }
     bool CurrentRowInSight()
     {
-        const QRect row = form().ListView1->visualRect(form().ListView1->currentIndex());
-        return row.isValid() && form().ListView1->viewport()->rect().contains(row);
+        const QRect row = Control<QListView>(form(), "ListView1")
+                              ->visualRect(Control<QListView>(form(), "ListView1")->currentIndex());
+        return row.isValid() &&
+               Control<QListView>(form(), "ListView1")->viewport()->rect().contains(row);
     }
 
     WindowFixture m_window;
@@ -150,11 +152,11 @@ void TestCommandRules::currentTaskAfterEachCommand()
     m_window.prompt().inputAnswers << QStringList{"30", "d"};
     PopupWatcher popup(f);
     const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
-        QTest::keyClick(f.ListView1, k, m);
+        QTest::keyClick(Control<QListView>(f, "ListView1"), k, m);
     };
     for (const QString &step : command.split(QStringLiteral(", "))) {
         if (step == QStringLiteral("sort")) {
-            QTest::mouseClick(f.btnTasks, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(f, "btnTasks"), Qt::LeftButton);
             QCOMPARE(TaskList().ref(0).Title, QStringLiteral("D"));
         } else if (step == QStringLiteral("Return")) {
             key(Qt::Key_Return);
@@ -210,22 +212,22 @@ void TestCommandRules::currentRowStaysInSightAfterTheSearch()
         tasks << DatedTask(QStringLiteral("Pratica %1").arg(i, 3, 10, QLatin1Char('0')), 1,
                            "20/03/2026", "");
     ShowTasks(f, tasks);
-    f.ListView1->setFocus();
-    QTest::keyClicks(f.ListView1, QStringLiteral("27"));
-    QTRY_VERIFY(f.edtSearch->hasFocus());
-    QCOMPARE(f.edtSearch->text(), QStringLiteral("27"));
+    Control<QListView>(f, "ListView1")->setFocus();
+    QTest::keyClicks(Control<QListView>(f, "ListView1"), QStringLiteral("27"));
+    QTRY_VERIFY(Control<QLineEdit>(f, "edtSearch")->hasFocus());
+    QCOMPARE(Control<QLineEdit>(f, "edtSearch")->text(), QStringLiteral("27"));
     // "Pratica 027", then "Pratica 127" ... "Pratica 270" ...: Down twice.
-    QTest::keyClick(f.edtSearch, Qt::Key_Down);
-    QTest::keyClick(f.edtSearch, Qt::Key_Down);
+    QTest::keyClick(Control<QLineEdit>(f, "edtSearch"), Qt::Key_Down);
+    QTest::keyClick(Control<QLineEdit>(f, "edtSearch"), Qt::Key_Down);
     QCOMPARE(CurrentTitle(), QStringLiteral("Pratica 227"));
-    QTest::keyClick(f.edtSearch, Qt::Key_Escape);
-    QCOMPARE(f.edtSearch->text(), QString());
-    QCOMPARE(f.ListSearch->rowCount(), 300);
+    QTest::keyClick(Control<QLineEdit>(f, "edtSearch"), Qt::Key_Escape);
+    QCOMPARE(Control<QLineEdit>(f, "edtSearch")->text(), QString());
+    QCOMPARE(TaskRowFilter(f)->rowCount(), 300);
     QCOMPARE(CurrentTitle(), QStringLiteral("Pratica 227"));
     QVERIFY(CurrentRowInSight());
-    QTRY_VERIFY(f.ListView1->hasFocus());
+    QTRY_VERIFY(Control<QListView>(f, "ListView1")->hasFocus());
     // What F2 and Delete act on is that task.
-    QTest::keyClick(f.ListView1, Qt::Key_Delete);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_Delete);
     QVERIFY(TaskTitled(QStringLiteral("Pratica 227")).Title.isEmpty());
     QCOMPARE(CurrentTitle(), QStringLiteral("Pratica 228"));
     QVERIFY(CurrentRowInSight());
@@ -244,13 +246,13 @@ void TestCommandRules::aFailedCommandLeavesTheListAsItWas()
         p.edtItem->setText(QStringLiteral("Memoria Rossi"));
         QTest::mouseClick(p.btnPostpone, Qt::LeftButton);
     };
-    QTest::keyClick(f.ListView1, Qt::Key_F2);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F2);
 
     QCOMPARE(m_window.prompt().messages.size(), 1);
     QCOMPARE(PaneLines(f).filter(QStringLiteral("Postpone: ")).size(), 1);
     QVERIFY(TaskList() == before);
     QCOMPARE(UndoHistory().size(), 0);
-    QCOMPARE(f.ListSearch->rowCount(), 1);
+    QCOMPARE(TaskRowFilter(f)->rowCount(), 1);
     QCOMPARE(CurrentTitle(), QStringLiteral("Memoria"));
 }
 
@@ -295,7 +297,8 @@ void TestCommandRules::staleWritesFindTheirTaskAgain()
     };
     PopupWatcher popup(f);
     popup.inside = [](TPopup1 &p) { QTest::mouseClick(p.btnPostpone, Qt::LeftButton); };
-    QTest::keyClick(f.ListView1, command == QStringLiteral("F8") ? Qt::Key_F8 : Qt::Key_F2);
+    QTest::keyClick(Control<QListView>(f, "ListView1"),
+                    command == QStringLiteral("F8") ? Qt::Key_F8 : Qt::Key_F2);
 
     QStringList written;
     for (const TTaskItem &task : TaskList())
@@ -334,7 +337,7 @@ void TestCommandRules::keyReleaseActsOnlyWhereItWasPressed()
         QTest::keyPress(box.button(QMessageBox::Ok), Qt::Key_Return);
         QVERIFY(!box.isVisible());
     } else if (pressedIn == QStringLiteral("picker")) {
-        QTest::keyClick(f.ListView1, Qt::Key_F9);
+        QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F9);
         auto *picker = f.findChild<TTaskDatePicker *>();
         QVERIFY(picker);
         QTest::keyPress(picker->calendar()->findChild<QTableView *>(), Qt::Key_Return);
@@ -342,17 +345,17 @@ void TestCommandRules::keyReleaseActsOnlyWhereItWasPressed()
     } else {
         PopupWatcher popup(f);
         popup.inside = [](TPopup1 &p) { QTest::keyPress(p.edtItem, Qt::Key_Return); };
-        QTest::keyClick(f.ListView1, Qt::Key_F2);
+        QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F2);
         QCOMPARE(popup.leftOpen, 0);
         m_window.now = m_window.now.addSecs(2);
     }
     // The release lands on the list, whose current row is B.
-    QTest::keyRelease(f.ListView1, Qt::Key_Return);
+    QTest::keyRelease(Control<QListView>(f, "ListView1"), Qt::Key_Return);
     QCOMPARE(TaskStates(), states);
     QCOMPARE(CurrentTitle(), QStringLiteral("B"));
 
     // A Return that goes down and up on the list is the list's.
-    QTest::keyClick(f.ListView1, Qt::Key_Return);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_Return);
     QCOMPARE(TaskTitled(QStringLiteral("B")).ImageIndex, 2);
 }
 
@@ -363,40 +366,40 @@ void TestCommandRules::searchBoxDrivesTheList()
                   DatedTask("Deposito", 1, "14/03/2026", ""),
                   DatedTask("Udienza Bianchi", 1, "20/03/2026", ""),
                   DatedTask("Udienza Verdi", 1, "25/03/2026", "")});
-    f.ListView1->setFocus();
-    QTest::keyClicks(f.ListView1, QStringLiteral("udi"));
-    QTRY_VERIFY(f.edtSearch->hasFocus());
-    QCOMPARE(f.ListSearch->rowCount(), 3);
+    Control<QListView>(f, "ListView1")->setFocus();
+    QTest::keyClicks(Control<QListView>(f, "ListView1"), QStringLiteral("udi"));
+    QTRY_VERIFY(Control<QLineEdit>(f, "edtSearch")->hasFocus());
+    QCOMPARE(TaskRowFilter(f)->rowCount(), 3);
     QCOMPARE(CurrentTitle(), QStringLiteral("Udienza Rossi"));
 
-    QTest::keyClick(f.edtSearch, Qt::Key_Down);
-    QTest::keyClick(f.edtSearch, Qt::Key_Down);
-    QTest::keyClick(f.edtSearch, Qt::Key_Down);
+    QTest::keyClick(Control<QLineEdit>(f, "edtSearch"), Qt::Key_Down);
+    QTest::keyClick(Control<QLineEdit>(f, "edtSearch"), Qt::Key_Down);
+    QTest::keyClick(Control<QLineEdit>(f, "edtSearch"), Qt::Key_Down);
     QCOMPARE(CurrentTitle(), QStringLiteral("Udienza Verdi"));
-    QTest::keyClick(f.edtSearch, Qt::Key_Up);
+    QTest::keyClick(Control<QLineEdit>(f, "edtSearch"), Qt::Key_Up);
     QCOMPARE(CurrentTitle(), QStringLiteral("Udienza Bianchi"));
 
-    QTest::keyClick(f.edtSearch, Qt::Key_Return);
+    QTest::keyClick(Control<QLineEdit>(f, "edtSearch"), Qt::Key_Return);
     QCOMPARE(TaskTitled(QStringLiteral("Udienza Bianchi")).ImageIndex, 2);
 
     PopupWatcher popup(f);
     QString edited;
     popup.inside = [&](TPopup1 &p) { edited = p.edtItem->text(); };
-    QTest::keyClick(f.edtSearch, Qt::Key_F2);
+    QTest::keyClick(Control<QLineEdit>(f, "edtSearch"), Qt::Key_F2);
     QCOMPARE(edited, QStringLiteral("Udienza Bianchi"));
 
     // Delete edits the text while there is text after the cursor.
-    f.edtSearch->setFocus();
-    f.edtSearch->setCursorPosition(1);
-    QTest::keyClick(f.edtSearch, Qt::Key_Delete);
-    QCOMPARE(f.edtSearch->text(), QStringLiteral("ui"));
+    Control<QLineEdit>(f, "edtSearch")->setFocus();
+    Control<QLineEdit>(f, "edtSearch")->setCursorPosition(1);
+    QTest::keyClick(Control<QLineEdit>(f, "edtSearch"), Qt::Key_Delete);
+    QCOMPARE(Control<QLineEdit>(f, "edtSearch")->text(), QStringLiteral("ui"));
     QCOMPARE(TaskList().count(), 4);
-    f.edtSearch->setText(QStringLiteral("udi"));
+    Control<QLineEdit>(f, "edtSearch")->setText(QStringLiteral("udi"));
     QCOMPARE(CurrentTitle(), QStringLiteral("Udienza Bianchi"));
-    f.edtSearch->end(false);
-    QTest::keyClick(f.edtSearch, Qt::Key_Delete);
+    Control<QLineEdit>(f, "edtSearch")->end(false);
+    QTest::keyClick(Control<QLineEdit>(f, "edtSearch"), Qt::Key_Delete);
     QVERIFY(TaskTitled(QStringLiteral("Udienza Bianchi")).Title.isEmpty());
-    QCOMPARE(f.edtSearch->text(), QStringLiteral("udi"));
+    QCOMPARE(Control<QLineEdit>(f, "edtSearch")->text(), QStringLiteral("udi"));
     QCOMPARE(CurrentTitle(), QStringLiteral("Udienza Verdi"));
 }
 
@@ -421,8 +424,8 @@ void TestCommandRules::savedTaskHiddenByTheFiltersIsAnnounced()
     ShowTasks(f, {DatedTask("Memoria", 1, "20/03/2026", "")});
     // The colour filter on blue: two clicks from none (grey, then blue).
     for (int click = 0; edit == QStringLiteral("red") && click < 2; ++click)
-        QTest::mouseClick(f.FColorFilterRect, Qt::LeftButton);
-    QCOMPARE(f.ListSearch->rowCount(), 1);
+        QTest::mouseClick(Control<TColorFilterRect>(f, "FColorFilterRect"), Qt::LeftButton);
+    QCOMPARE(TaskRowFilter(f)->rowCount(), 1);
 
     // A new task from the keyboard, saved as the user edited it.
     PopupWatcher popup(f);
@@ -436,7 +439,7 @@ void TestCommandRules::savedTaskHiddenByTheFiltersIsAnnounced()
             QTest::mouseClick(p.btnRed, Qt::LeftButton);
         QTest::keyClick(p.edtItem, Qt::Key_Return);
     };
-    QTest::keyClick(f.ListView1, Qt::Key_F3);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F3);
     QCOMPARE(popup.leftOpen, 0);
     QCOMPARE(TaskList().count(), 2);
     TFilterNotice *notice = f.FilterNotice();
@@ -456,36 +459,37 @@ void TestCommandRules::savedTaskHiddenByTheFiltersIsAnnounced()
              shown == QStringLiteral("notStarted"));
     QCOMPARE(Control<QCheckBox>(f, "chkShowCompleted")->isChecked(),
              shown == QStringLiteral("completed"));
-    QCOMPARE(f.ColorFilterIndex, -1);
+    QCOMPARE(f.ColorFilterIndex(), -1);
 }
 
 void TestCommandRules::wizardTasksHiddenByTheFiltersAreAnnounced()
 {
     TForm1 &f = form();
     ShowTasks(f, {});
-    f.DateEdit1->setDate(QDate(2026, 10, 15));
+    Control<QDateEdit>(f, "DateEdit1")->setDate(QDate(2026, 10, 15));
     m_window.prompt().inputAnswers << QStringList{QStringLiteral("Rossi")};
-    const int entry = f.cmbWizard->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."),
-                                            Qt::MatchStartsWith);
+    const int entry =
+        Control<QComboBox>(f, "cmbWizard")
+            ->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."), Qt::MatchStartsWith);
     QVERIFY(entry > 0);
     OnWizardPreview([](TWizardPreviewDialog &preview) {
         QTest::mouseClick(preview.findChild<QPushButton *>(QStringLiteral("btnConfirm")),
                           Qt::LeftButton);
     });
-    f.cmbWizard->setCurrentIndex(entry);
+    Control<QComboBox>(f, "cmbWizard")->setCurrentIndex(entry);
     f.cmbWizardClosePopup();
 
     // Every step but the first starts later than today.
     QCOMPARE(TaskList().count(), 5);
-    QCOMPARE(f.ListSearch->rowCount(), 1);
+    QCOMPARE(TaskRowFilter(f)->rowCount(), 1);
     TFilterNotice *notice = f.FilterNotice();
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->text(), QStringLiteral("4 new tasks are hidden by the list's filters"));
 
     // It does not stay to nag: the next command takes it away.
-    QTest::keyClick(f.ListView1, Qt::Key_F5);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F5);
     QVERIFY(!notice->isVisible());
-    QCOMPARE(f.ListSearch->rowCount(), 1);
+    QCOMPARE(TaskRowFilter(f)->rowCount(), 1);
 }
 
 void TestCommandRules::newKeysAndClicksKeepTheirPromises()
@@ -503,13 +507,14 @@ void TestCommandRules::newKeysAndClicksKeepTheirPromises()
 
     // F4: the popup, at the recurrence, which the task now takes.
     f.SelectTaskByID(TaskTitled(QStringLiteral("B")).InternalID);
-    QTest::keyClick(f.ListView1, Qt::Key_F4);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F4);
     QCOMPARE(popup.opened, 1);
     QCOMPARE(edited, QStringLiteral("B"));
     QVERIFY(atRecurrence);
 
     // A double click on a title opens the popup on that row's task.
-    QTest::mouseDClick(f.ListView1->viewport(), Qt::LeftButton, {}, TitlePoint(f, 0));
+    QTest::mouseDClick(Control<QListView>(f, "ListView1")->viewport(), Qt::LeftButton, {},
+                       TitlePoint(f, 0));
     QTRY_COMPARE(popup.opened, 2);
     QCOMPARE(edited, QStringLiteral("A"));
     QVERIFY(!atRecurrence);
@@ -517,8 +522,11 @@ void TestCommandRules::newKeysAndClicksKeepTheirPromises()
     // A click on a due date: that row's due date picker; on a start date,
     // its start date picker.
     ClickRow(f, TitlePoint(f, 1));
-    ClickRow(
-        f, f.ListPainter->dueDateRect(f.ListView1->visualRect(f.ListSearch->index(1, 0))).center());
+    ClickRow(f,
+             TaskRowPainter(f)
+                 ->dueDateRect(
+                     Control<QListView>(f, "ListView1")->visualRect(TaskRowFilter(f)->index(1, 0)))
+                 .center());
     auto *picker = f.findChild<TTaskDatePicker *>();
     QVERIFY(picker && picker->isVisible());
     QCOMPARE(picker->calendar()->selectedDate(), QDate(2026, 3, 20));
@@ -526,7 +534,7 @@ void TestCommandRules::newKeysAndClicksKeepTheirPromises()
     QTRY_VERIFY(!f.findChild<TTaskDatePicker *>());
 
     // F11 adds, as its hint says.
-    QTest::keyClick(f.ListView1, Qt::Key_F11);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F11);
     QCOMPARE(TaskList().count(), 3);
     QCOMPARE(edited, QStringLiteral("task"));
 }

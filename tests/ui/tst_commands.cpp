@@ -84,7 +84,7 @@ void TestCommands::addMakesABlueTaskAndCancelKeepsIt()
     Control<QCheckBox>(f, "chkCalendarSync")->setChecked(true);
     ShowTasks(
         f, {DatedTask("Deposito", 1, "12/03/2026", ""), DatedTask("Udienza", 1, "20/03/2026", "")});
-    f.DateEdit1->setDate(QDate(2026, 3, 15));
+    Control<QDateEdit>(f, "DateEdit1")->setDate(QDate(2026, 3, 15));
     PopupWatcher popup(f);
     QString shown;
     popup.inside = [&](TPopup1 &p) {
@@ -93,7 +93,7 @@ void TestCommands::addMakesABlueTaskAndCancelKeepsIt()
                     .join(u'|');
         QTest::mouseClick(p.btnCancelPopup, Qt::LeftButton);
     };
-    QTest::mouseClick(f.btnAdd, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(f, "btnAdd"), Qt::LeftButton);
 
     QCOMPARE(popup.opened, 1);
     QCOMPARE(popup.leftOpen, 0);
@@ -114,13 +114,13 @@ void TestCommands::deleteRemovesTheTaskAndItsAppointment()
                   DatedTask("Memoria", 1, "25/03/2026", "")});
 
     // No row selected: nothing happens, not even a snapshot.
-    f.ListView1->setCurrentIndex(QModelIndex());
+    Control<QListView>(f, "ListView1")->setCurrentIndex(QModelIndex());
     f.DeleteSelectedRow();
     QCOMPARE(TaskList().count(), 3);
     QCOMPARE(UndoHistory().size(), 0);
 
     f.SelectTaskRow(1);
-    QTest::keyClick(f.ListView1, Qt::Key_Delete);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_Delete);
     QCOMPARE(Titles(TaskList()), QStringList({"Deposito", "Memoria"}));
     QCOMPARE(UndoHistory().size(), 1);
     QVERIFY(!HasAppointment(QStringLiteral("Udienza"), QDate(2026, 3, 20)));
@@ -130,7 +130,7 @@ void TestCommands::deleteRemovesTheTaskAndItsAppointment()
     PopupWatcher popup(f);
     popup.inside = [](TPopup1 &p) { QTest::mouseClick(p.btnDelete, Qt::LeftButton); };
     f.SelectTaskRow(0);
-    QTest::keyClick(f.ListView1, Qt::Key_F2);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F2);
     QCOMPARE(popup.leftOpen, 0);
     QCOMPARE(Titles(TaskList()), QStringList({"Memoria"}));
     QCOMPARE(CalendarLines(f),
@@ -155,7 +155,7 @@ void TestCommands::duplicateCopiesTheTaskAsThePopupShowsIt()
         p.cmbRecurType->setCurrentIndex(2);
         QTest::mouseClick(p.btnDuplicate, Qt::LeftButton);
     };
-    QTest::keyClick(f.ListView1, Qt::Key_F2);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F2);
 
     QVERIFY(stayedOpenWithoutTitle);
     QCOMPARE(popup.leftOpen, 0);
@@ -176,7 +176,7 @@ void TestCommands::duplicateCopiesTheTaskAsThePopupShowsIt()
 
     // One undo takes back the edits and the copy together.
     QCOMPARE(UndoHistory().size(), 1);
-    QTest::keyClick(f.ListView1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(TaskList().count(), 1);
     QCOMPARE(TaskList().at(0), original);
 }
@@ -236,10 +236,11 @@ void TestCommands::postpone()
     PopupWatcher popup(f);
     if (viaPopup) {
         popup.inside = [](TPopup1 &p) { QTest::mouseClick(p.btnPostpone, Qt::LeftButton); };
-        QTest::mouseClick(f.ListView1->viewport(), Qt::LeftButton, {}, ButtonPoint(f, 0));
+        QTest::mouseClick(Control<QListView>(f, "ListView1")->viewport(), Qt::LeftButton, {},
+                          ButtonPoint(f, 0));
         QCOMPARE(popup.leftOpen, 0);
     } else {
-        QTest::keyClick(f.ListView1, Qt::Key_F8);
+        QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F8);
     }
 
     QCOMPARE(m_window.prompt().queries.size(), 1);
@@ -321,7 +322,7 @@ void TestCommands::popupFillAndSave()
         }
         QTest::mouseClick(p.btnOKpopup, Qt::LeftButton);
     };
-    QTest::keyClick(f.ListView1, Qt::Key_F2);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F2);
 
     QCOMPARE(popup.leftOpen, 0);
     QCOMPARE(filled, shown);
@@ -343,7 +344,7 @@ void TestCommands::unreadableRecurrenceIsReportedOverTheOpenPopup()
     popup.inside = [&](TPopup1 &p) {
         seen = p.edtItem->text() + u' ' + QString::number(p.cmbRecurNumber->value());
     };
-    QTest::keyClick(f.ListView1, Qt::Key_F2);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F2);
     QCOMPARE(popup.opened, 1);
     QCOMPARE(seen, QStringLiteral("F24 4"));
     QCOMPARE(m_window.prompt().messages,
@@ -365,19 +366,23 @@ void TestCommands::saveKeepsTheCalendarInStepAndSelectsTheTask()
 
     // A new task saved with Return in its title: added to the calendar, and
     // its row, last after the sort, current and in view.
-    f.DateEdit1->setDate(QDate(2026, 12, 1));
+    Control<QDateEdit>(f, "DateEdit1")->setDate(QDate(2026, 12, 1));
     PopupWatcher popup(f);
     popup.inside = [](TPopup1 &p) {
         p.edtItem->setText(QStringLiteral("Appello"));
         QTest::keyClick(p.edtItem, Qt::Key_Return);
     };
-    QTest::keyClick(f.ListView1, Qt::Key_F3);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F3);
     QCOMPARE(popup.leftOpen, 0);
     QCOMPARE(TaskList().at(TaskList().count() - 1).Title, QStringLiteral("Appello"));
     QCOMPARE(SelectedTitle(f), QStringLiteral("Appello"));
-    QCOMPARE(f.ListView1->currentIndex().row(), f.ListSearch->rowCount() - 1);
-    QVERIFY(f.ListView1->viewport()->rect().contains(
-        f.ListView1->visualRect(f.ListView1->currentIndex())));
+    QCOMPARE(Control<QListView>(f, "ListView1")->currentIndex().row(),
+             TaskRowFilter(f)->rowCount() - 1);
+    QVERIFY(Control<QListView>(f, "ListView1")
+                ->viewport()
+                ->rect()
+                .contains(Control<QListView>(f, "ListView1")
+                              ->visualRect(Control<QListView>(f, "ListView1")->currentIndex())));
     QVERIFY(HasAppointment(QStringLiteral("Appello"), QDate(2026, 12, 1)));
 
     // An edited task's appointment is found by its old title and day.
@@ -387,7 +392,7 @@ void TestCommands::saveKeepsTheCalendarInStepAndSelectsTheTask()
         QTest::mouseClick(p.btnOKpopup, Qt::LeftButton);
     };
     f.SelectTaskRow(f.FindTaskIndexByID(TaskTitled("Udienza d'appello").InternalID));
-    QTest::keyClick(f.ListView1, Qt::Key_F2);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F2);
     QVERIFY(!HasAppointment(QStringLiteral("Udienza d'appello"), QDate(2026, 3, 20)));
     QVERIFY(HasAppointment(QStringLiteral("Udienza d'appello Rossi"), QDate(2026, 3, 27)));
     QCOMPARE(SelectedTitle(f), QStringLiteral("Udienza d'appello Rossi"));
@@ -401,9 +406,9 @@ void TestCommands::simulateClickStepsThePopupTask()
                   DatedTask("F24", 5, "16/03/2026", "", "1m")});
     PopupWatcher popup(f);
     popup.inside = [](TPopup1 &p) { QTest::mouseClick(p.btnSimulateClick, Qt::LeftButton); };
-    QTest::keyClick(f.ListView1, Qt::Key_F2);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F2);
     f.SelectTaskRow(1);
-    QTest::keyClick(f.ListView1, Qt::Key_F2);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F2);
     QCOMPARE(popup.opened, 2);
     QCOMPARE(popup.leftOpen, 0);
     QCOMPARE(TaskStates(), QStringLiteral("Memoria:3,F24:5"));
@@ -418,7 +423,7 @@ void TestCommands::datePickersRedateOnlyTheSelectedTask()
     AddCalendarEvent(QStringLiteral("Udienza"), QDate(2026, 3, 20));
     const auto picker = [&f] { return f.findChild<TTaskDatePicker *>(); };
 
-    QTest::keyClick(f.ListView1, Qt::Key_F9);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F9);
     QVERIFY(picker() && picker()->isVisible());
     QCOMPARE(picker()->calendar()->selectedDate(), QDate(2026, 3, 20));
     // The day the task has already changes nothing.
@@ -427,9 +432,9 @@ void TestCommands::datePickersRedateOnlyTheSelectedTask()
     QCOMPARE(UndoHistory().size(), 0);
 
     // While it is open, the top date field is not bound to the task.
-    QTest::keyClick(f.ListView1, Qt::Key_F9);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F9);
     QVERIFY(picker());
-    f.DateEdit1->setDate(QDate(2026, 5, 4));
+    Control<QDateEdit>(f, "DateEdit1")->setDate(QDate(2026, 5, 4));
     QCOMPARE(TaskList().at(0).DueDate, QStringLiteral("20/03/2026"));
     picker()->pick(QDate(2026, 3, 23));
     QTRY_COMPARE(TaskList().at(0).DueDate, QStringLiteral("23/03/2026"));
@@ -439,21 +444,21 @@ void TestCommands::datePickersRedateOnlyTheSelectedTask()
 
     // An empty start date opens on today; Escape picks nothing.
     QTRY_VERIFY(!picker());
-    QTest::keyClick(f.ListView1, Qt::Key_F10);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F10);
     QCOMPARE(picker()->calendar()->selectedDate(), QDate(2026, 3, 10));
     QTest::keyClick(picker()->calendar(), Qt::Key_Escape);
     QTRY_VERIFY(!picker());
     QCOMPARE(TaskList().at(0).StartDate, QString());
-    QTest::keyClick(f.ListView1, Qt::Key_F10);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F10);
     picker()->pick(QDate(2026, 3, 16));
     QTRY_COMPARE(TaskList().at(0).StartDate, QStringLiteral("16/03/2026"));
 
     // Once closed, the pickers are gone: the top date field and "today" date
     // only the next new task.
     QTRY_VERIFY(!picker());
-    QTest::mouseClick(f.btnToday, Qt::LeftButton);
-    QCOMPARE(f.DateEdit1->date(), QDate(2026, 3, 10));
-    f.DateEdit1->setDate(QDate(2026, 6, 1));
+    QTest::mouseClick(Control<QToolButton>(f, "btnToday"), Qt::LeftButton);
+    QCOMPARE(Control<QDateEdit>(f, "DateEdit1")->date(), QDate(2026, 3, 10));
+    Control<QDateEdit>(f, "DateEdit1")->setDate(QDate(2026, 6, 1));
     QCOMPARE(TaskList().at(0).DueDate, QStringLiteral("23/03/2026"));
     QCOMPARE(TaskList().at(0).StartDate, QStringLiteral("16/03/2026"));
     QCOMPARE(UndoHistory().size(), 2);
@@ -489,7 +494,7 @@ void TestCommands::manyDatePicksInARowByMouse()
     for (int i = 0; i < 24; ++i) {
         const bool due = i % 2 == 0;
         const int day = 15 + i % 8;
-        QTest::keyClick(f.ListView1, due ? Qt::Key_F9 : Qt::Key_F10);
+        QTest::keyClick(Control<QListView>(f, "ListView1"), due ? Qt::Key_F9 : Qt::Key_F10);
         auto *picker = f.findChild<TTaskDatePicker *>();
         QVERIFY(picker && picker->isVisible());
         QWidget *cells = picker->calendar()->findChild<QTableView *>()->viewport();
@@ -534,7 +539,7 @@ void TestCommands::purgeDeletesAppointmentsInListOrder()
     QTest::mouseClick(Control<QPushButton>(f, "btnDeleteCompletedDrawer"), Qt::LeftButton);
 
     QCOMPARE(Titles(TaskList()), QStringList{"Note"});
-    QCOMPARE(f.ListSearch->rowCount(), 1);
+    QCOMPARE(TaskRowFilter(f)->rowCount(), 1);
     QCOMPARE(f.windowTitle(), QStringLiteral("Kelvra... 1 tasks"));
     QVERIFY(!f.IsDrawerOpen());
     QCOMPARE(UndoHistory().size(), 1);
@@ -574,7 +579,7 @@ void TestCommands::hideCompletedButtonsDoWhatTheySay()
             f.OpenDrawer();
         QTest::mouseClick(f.findChild<QAbstractButton *>(button), Qt::LeftButton);
         QCOMPARE(Control<QCheckBox>(f, "chkShowCompleted")->isChecked(), shown);
-        QCOMPARE(f.ListSearch->rowCount(), shown ? 2 : 1);
+        QCOMPARE(TaskRowFilter(f)->rowCount(), shown ? 2 : 1);
         QVERIFY(!Control<QCheckBox>(f, "chkShowNotStarted")->isChecked());
         QVERIFY(!f.IsDrawerOpen());
     }
@@ -603,11 +608,12 @@ void TestCommands::wizardChooserAsksForATitle()
     QFETCH(QStringList, tasks);
     TForm1 &f = form();
     ShowTasks(f, {});
-    f.DateEdit1->setDate(QDate(2026, 10, 15));
+    Control<QDateEdit>(f, "DateEdit1")->setDate(QDate(2026, 10, 15));
     m_window.prompt().inputAnswers
         << (answered ? std::optional<QStringList>(QStringList{title}) : std::nullopt);
-    const int entry = f.cmbWizard->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."),
-                                            Qt::MatchStartsWith);
+    const int entry =
+        Control<QComboBox>(f, "cmbWizard")
+            ->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."), Qt::MatchStartsWith);
     QVERIFY(entry > 0);
 
     // The steps it shows are confirmed as they are.
@@ -619,8 +625,8 @@ void TestCommands::wizardChooserAsksForATitle()
     }
 
     // Chosen in the drop-down list with the keyboard, as a user would.
-    f.cmbWizard->showPopup();
-    QAbstractItemView *list = f.cmbWizard->view();
+    Control<QComboBox>(f, "cmbWizard")->showPopup();
+    QAbstractItemView *list = Control<QComboBox>(f, "cmbWizard")->view();
     QTRY_VERIFY(list->isVisible());
     list->setCurrentIndex(list->model()->index(entry, 0));
     QTest::keyClick(list, Qt::Key_Return);
@@ -633,7 +639,7 @@ void TestCommands::wizardChooserAsksForATitle()
     for (const TTaskItem &task : TaskList())
         made << task.Title + u'|' + task.DueDate + u'|' + task.StartDate;
     QCOMPARE(made, tasks);
-    QCOMPARE(f.cmbWizard->currentIndex(), 0);
+    QCOMPARE(Control<QComboBox>(f, "cmbWizard")->currentIndex(), 0);
     QCOMPARE(f.windowTitle(), QStringLiteral("Kelvra... %1 tasks").arg(tasks.size()));
 }
 

@@ -55,7 +55,7 @@ private Q_SLOTS:
 
 private:
     TForm1 &form() { return m_window.form(); }
-    TExportActions &actions() { return *m_window.form().ExportActions; }
+    TExportActions &actions() { return *Control<TExportActions>(m_window.form(), "ExportActions"); }
     QString file(const char *name) const { return m_files.filePath(QString::fromLatin1(name)); }
     // Tasks across three weeks, one completed (hidden) and one not started.
     void showSampleTasks();
@@ -96,7 +96,7 @@ void TestExport::showSampleTasks()
 
 void TestExport::menuOffersEveryCommandInTheWindowLanguage()
 {
-    QMenu *menu = form().btnExportDrawer->menu();
+    QMenu *menu = Control<QPushButton>(form(), "btnExportDrawer")->menu();
     QVERIFY(menu);
     const auto texts = [menu] {
         QStringList list;
@@ -109,16 +109,17 @@ void TestExport::menuOffersEveryCommandInTheWindowLanguage()
     Control<QComboBox>(form(), "cmbLang")->setCurrentText(QStringLiteral("en"));
     QCOMPARE(texts(), QStringList({"Print schedule…", "Export schedule as PDF…", "Export CSV…",
                                    "Import CSV…", "Export calendar .ics…"}));
-    QCOMPARE(form().btnExportDrawer->text(), QStringLiteral("print/export"));
+    QCOMPARE(Control<QPushButton>(form(), "btnExportDrawer")->text(),
+             QStringLiteral("print/export"));
 }
 
 void TestExport::pdfListsTheVisibleTasksByWeek()
 {
     showSampleTasks();
     // The search leaves two of the visible tasks.
-    form().edtSearch->setText(QStringLiteral("udienza"));
+    Control<QLineEdit>(form(), "edtSearch")->setText(QStringLiteral("udienza"));
     QCOMPARE(form().VisibleTasks().size(), 2);
-    form().edtSearch->clear();
+    Control<QLineEdit>(form(), "edtSearch")->clear();
     const QList<TTaskItem> visible = form().VisibleTasks();
     QCOMPARE(
         Titles([&visible] {
@@ -167,7 +168,7 @@ void TestExport::pdfListsTheVisibleTasksByWeek()
 void TestExport::csvAndCalendarHoldTheVisibleTasks()
 {
     showSampleTasks();
-    form().edtSearch->setText(QStringLiteral("udienza"));
+    Control<QLineEdit>(form(), "edtSearch")->setText(QStringLiteral("udienza"));
 
     QVERIFY(actions().exportCsvTo(file("visible.csv")));
     QCOMPARE(ReadAll(file("visible.csv")),

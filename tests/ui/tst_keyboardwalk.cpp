@@ -209,16 +209,16 @@ void TestKeyboardWalk::tabWalksEachPageInReadingOrder()
     QFETCH(int, page);
     QFETCH(QString, within);
     TForm1 &f = form();
-    f.TabControl1->setCurrentIndex(page);
+    Control<QTabWidget>(f, "TabControl1")->setCurrentIndex(page);
     QApplication::processEvents();
     // The walk starts where a reader starts: the drawer's button, top left.
-    f.btnHamburger->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(FocusedControl(), f.btnHamburger);
+    Control<QToolButton>(f, "btnHamburger")->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(FocusedControl(), Control<QToolButton>(f, "btnHamburger"));
 
     QStringList unmarked;
     const QList<QWidget *> forward = Walk(Qt::Key_Tab, &unmarked);
     QVERIFY2(
-        FocusedControl() == f.btnHamburger,
+        FocusedControl() == Control<QToolButton>(f, "btnHamburger"),
         qPrintable(QStringLiteral("the walk did not come round: ") + Names(forward).join(u',')));
     QVERIFY2(unmarked.isEmpty(),
              qPrintable(QStringLiteral("focus not shown on: ") + unmarked.join(u',')));
@@ -241,11 +241,11 @@ void TestKeyboardWalk::tabWalksEachPageInReadingOrder()
                  qPrintable(Name(forward[i]) + QStringLiteral(" comes before ") +
                             Name(forward[i - 1]) + QStringLiteral(" on the screen")));
     }
-    QCOMPARE(forward.last(), f.TabControl1);
+    QCOMPARE(forward.last(), Control<QTabWidget>(f, "TabControl1"));
 
     // Shift+Tab walks the same controls back.
     QList<QWidget *> backward = Walk(Qt::Key_Backtab);
-    QCOMPARE(FocusedControl(), f.btnHamburger);
+    QCOMPARE(FocusedControl(), Control<QToolButton>(f, "btnHamburger"));
     std::reverse(backward.begin() + 1, backward.end());
     QCOMPARE(Names(backward), Names(forward));
 }
@@ -253,8 +253,8 @@ void TestKeyboardWalk::tabWalksEachPageInReadingOrder()
 void TestKeyboardWalk::openDrawerKeepsTheKeys()
 {
     TForm1 &f = form();
-    f.btnHamburger->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(f.btnHamburger, Qt::Key_Space);
+    Control<QToolButton>(f, "btnHamburger")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Control<QToolButton>(f, "btnHamburger"), Qt::Key_Space);
     QVERIFY(f.IsDrawerOpen());
     QTest::qWait(TDrawer::SlideMs + 50);
     // The keyboard is in the drawer at once.
@@ -308,9 +308,10 @@ void TestKeyboardWalk::popupWalksInReadingOrder()
         forward = Walk(Qt::Key_Tab, &unmarked);
         backward = Walk(Qt::Key_Backtab);
     };
-    f.ListView1->setFocus();
-    f.ListView1->setCurrentIndex(f.ListView1->model()->index(0, 0));
-    QTest::keyClick(f.ListView1, Qt::Key_F2);
+    Control<QListView>(f, "ListView1")->setFocus();
+    Control<QListView>(f, "ListView1")
+        ->setCurrentIndex(Control<QListView>(f, "ListView1")->model()->index(0, 0));
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F2);
     QTRY_COMPARE(watcher.opened, 1);
 
     QVERIFY(!forward.isEmpty());

@@ -216,7 +216,8 @@ void TestLifecycle::firstStartWithNoFiles()
     QCOMPARE(f.windowTitle(), QStringLiteral("Kelvra... 0 tasks"));
     QCOMPARE(Control<QLabel>(f, "lblTitleDrawer")->text(), QStringLiteral("Kelvra... 0 tasks"));
     QCOMPARE(Control<QLabel>(f, "lblVersionInfo")->text(), GetAppVersion());
-    QCOMPARE(f.TabControl1->currentWidget(), f.TabItem1);
+    QCOMPARE(Control<QTabWidget>(f, "TabControl1")->currentWidget(),
+             Control<QWidget>(f, "TabItem1"));
 
     // The tutorial opened once, on its first page.
     QCOMPARE(m_tutorial->shown, 1);
@@ -227,12 +228,12 @@ void TestLifecycle::firstStartWithNoFiles()
     // No download: the built-in templates, after the chooser's own entry.
     const QStringList builtIn =
         QString::fromUtf8(ReadAll(FixturePath("wizard/builtin.csv"))).split(QStringLiteral("\r\n"));
-    QCOMPARE(f.cmbWizard->count(), 1 + builtIn.size());
-    QCOMPARE(f.cmbWizard->itemText(0),
+    QCOMPARE(Control<QComboBox>(f, "cmbWizard")->count(), 1 + builtIn.size());
+    QCOMPARE(Control<QComboBox>(f, "cmbWizard")->itemText(0),
              Control<QComboBox>(f, "cmbLang")->currentText() == QStringLiteral("en")
                  ? QStringLiteral("Select and click")
                  : QStringLiteral("Seleziona e clicca"));
-    QCOMPARE(f.cmbWizard->itemText(1), builtIn.first());
+    QCOMPARE(Control<QComboBox>(f, "cmbWizard")->itemText(1), builtIn.first());
     QVERIFY(QFileInfo(Storage("kelvra.pdf")).size() > 0);
 
     // The start's own lines, in their order.
@@ -267,7 +268,7 @@ void TestLifecycle::startListsEveryTaskInTheCaption()
     QCOMPARE(m_tutorial->shown, 0);
     // The completed task is hidden from the list but counted.
     QVERIFY(!Control<QCheckBox>(*m_form, "chkShowCompleted")->isChecked());
-    QCOMPARE(m_form->ListView1->model()->rowCount(), 2);
+    QCOMPARE(Control<QListView>(*m_form, "ListView1")->model()->rowCount(), 2);
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
     QCOMPARE(Control<QLabel>(*m_form, "lblTitleDrawer")->text(),
              QStringLiteral("Kelvra... 3 tasks"));
@@ -450,7 +451,7 @@ void TestLifecycle::commandsReachTheirTargets()
     Start();
     TForm1 &f = *m_form;
 
-    f.TabControl1->setCurrentWidget(f.TabItem3);
+    Control<QTabWidget>(f, "TabControl1")->setCurrentWidget(Control<QWidget>(f, "TabItem3"));
     QTest::mouseClick(Control<QToolButton>(f, "btnSiteLink"), Qt::LeftButton);
     QCOMPARE(m_opened, QList<QUrl>{QUrl(Deployment().programSite)});
 
@@ -461,11 +462,11 @@ void TestLifecycle::commandsReachTheirTargets()
     QVERIFY(LogMessages("INFO").contains(msgAppVersion + GetAppVersion()));
 
     // Each sort button starts descending, then alternates.
-    QTest::mouseClick(f.btnDue, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f, "btnDue"), Qt::LeftButton);
     QCOMPARE(Titles(TaskList()), QStringList({"F24 mensile", "Udienza Rossi", "Deposito memoria"}));
     f.UpdateSortNotify();
     QCOMPARE(TaskList().at(0).Title, QStringLiteral("F24 mensile"));
-    QTest::mouseClick(f.btnDue, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f, "btnDue"), Qt::LeftButton);
     QCOMPARE(TaskList().at(0).Title, QStringLiteral("Deposito memoria"));
 
     // Undo puts the list back and the caption follows.
@@ -473,7 +474,7 @@ void TestLifecycle::commandsReachTheirTargets()
     TaskList().removeAt(0);
     f.UpdateSortNotify();
     QCOMPARE(f.windowTitle(), QStringLiteral("Kelvra... 2 tasks"));
-    QTest::mouseClick(f.btnUndo, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(f, "btnUndo"), Qt::LeftButton);
     QCOMPARE(f.windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
 
     // The drawer's save writes the task file at once.

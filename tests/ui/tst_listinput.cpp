@@ -65,7 +65,7 @@ QStringList TestListInput::State(TForm1 &f, const PopupWatcher &popup, int help)
 {
     const auto *picker = f.findChild<TTaskDatePicker *>();
     return {QStringLiteral("tasks=") + TaskStates(),
-            QStringLiteral("tab=%1").arg(f.TabControl1->currentIndex()),
+            QStringLiteral("tab=%1").arg(Control<QTabWidget>(f, "TabControl1")->currentIndex()),
             QStringLiteral("notStarted=%1")
                 .arg(int(Control<QCheckBox>(f, "chkShowNotStarted")->isChecked())),
             QStringLiteral("completed=%1")
@@ -75,7 +75,7 @@ QStringList TestListInput::State(TForm1 &f, const PopupWatcher &popup, int help)
             QStringLiteral("picker=%1").arg(int(picker && picker->isVisible())),
             QStringLiteral("ftp=%1").arg(PaneLines(f).count(msgMissingFtpCredentials)),
             QStringLiteral("help=%1").arg(help),
-            QStringLiteral("search=") + f.edtSearch->text()};
+            QStringLiteral("search=") + Control<QLineEdit>(f, "edtSearch")->text()};
 }
 
 void TestListInput::keysReachTheirCommands_data()
@@ -144,7 +144,8 @@ void TestListInput::keysReachTheirCommands()
     PopupWatcher popup(f);
     const QStringList start = State(f, popup, help);
 
-    QTest::keyClick(f.ListView1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key(key),
+                    Qt::KeyboardModifiers(modifiers));
     QStringList changed;
     for (const QString &part : State(f, popup, help))
         if (!start.contains(part))
@@ -156,12 +157,13 @@ void TestListInput::ctrlLetGoBeforeTheLetterStillCounts()
 {
     TForm1 &f = m_window.form();
     ShowTasks(f, {DatedTask("A", 1, "12/03/2026", "")});
-    QTest::keyPress(f.ListView1, Qt::Key_S, Qt::ControlModifier);
-    QTest::keyRelease(f.ListView1, Qt::Key_S, Qt::NoModifier);
+    QTest::keyPress(Control<QListView>(f, "ListView1"), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(Control<QListView>(f, "ListView1"), Qt::Key_S, Qt::NoModifier);
     QCOMPARE(PaneLines(f).count(msgMissingFtpCredentials), 1);
     // And Shift pressed only as the letter comes up adds nothing to it.
-    QTest::keyPress(f.ListView1, Qt::Key_S, Qt::ControlModifier);
-    QTest::keyRelease(f.ListView1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyPress(Control<QListView>(f, "ListView1"), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyRelease(Control<QListView>(f, "ListView1"), Qt::Key_S,
+                      Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(PaneLines(f).count(msgMissingFtpCredentials), 2);
 }
 
@@ -174,17 +176,17 @@ void TestListInput::returnThatSavedThePopupIsNotAClickOnTheList()
         p.edtItem->setText(QStringLiteral("Udienza Rossi"));
         QTest::keyPress(p.edtItem, Qt::Key_Return);
     };
-    QTest::keyClick(f.ListView1, Qt::Key_F2);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_F2);
     QCOMPARE(popup.leftOpen, 0);
     QCOMPARE(TaskStates(), QStringLiteral("Udienza Rossi:1"));
 
     // The key comes up on the list: within 500 ms it is the same Return.
-    QTest::keyRelease(f.ListView1, Qt::Key_Return);
+    QTest::keyRelease(Control<QListView>(f, "ListView1"), Qt::Key_Return);
     m_window.now = m_window.now.addMSecs(500);
-    QTest::keyRelease(f.ListView1, Qt::Key_Return);
+    QTest::keyRelease(Control<QListView>(f, "ListView1"), Qt::Key_Return);
     QCOMPARE(TaskStates(), QStringLiteral("Udienza Rossi:1"));
     m_window.now = m_window.now.addMSecs(1);
-    QTest::keyClick(f.ListView1, Qt::Key_Return);
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_Return);
     QCOMPARE(TaskStates(), QStringLiteral("Udienza Rossi:2"));
 }
 
@@ -252,7 +254,8 @@ void TestListInput::rightButtonOpensThePopupOnlyOnARow()
 
     // Closed by Escape, so the next left click only selects; below the last
     // row the right button does nothing at all.
-    const QRect last = f.ListView1->visualRect(f.ListSearch->index(1, 0));
+    const QRect last =
+        Control<QListView>(f, "ListView1")->visualRect(TaskRowFilter(f)->index(1, 0));
     ClickRow(f, QPoint(last.center().x(), last.bottom() + 30), Qt::RightButton);
     QCOMPARE(popup.opened, 1);
     QCOMPARE(SelectedTitle(f), QStringLiteral("B"));
@@ -265,15 +268,15 @@ void TestListInput::escapeClosesTheDrawerAndClearsTheSearch()
 {
     TForm1 &f = m_window.form();
     ShowTasks(f, {DatedTask("A", 1, "12/03/2026", ""), DatedTask("B", 1, "20/03/2026", "")});
-    f.edtSearch->setText(QStringLiteral("zz"));
-    QCOMPARE(f.ListSearch->rowCount(), 0);
+    Control<QLineEdit>(f, "edtSearch")->setText(QStringLiteral("zz"));
+    QCOMPARE(TaskRowFilter(f)->rowCount(), 0);
     f.OpenDrawer();
-    f.ListView1->setFocus();
-    QTest::keyClick(f.ListView1, Qt::Key_Escape);
+    Control<QListView>(f, "ListView1")->setFocus();
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_Escape);
     QVERIFY(!f.IsDrawerOpen());
-    QCOMPARE(f.edtSearch->text(), QString());
-    QCOMPARE(f.ListSearch->rowCount(), 2);
-    QTRY_VERIFY(f.ListView1->hasFocus());
+    QCOMPARE(Control<QLineEdit>(f, "edtSearch")->text(), QString());
+    QCOMPARE(TaskRowFilter(f)->rowCount(), 2);
+    QTRY_VERIFY(Control<QListView>(f, "ListView1")->hasFocus());
 }
 
 void TestListInput::typingOnTheListFillsTheSearchBox()
@@ -281,14 +284,14 @@ void TestListInput::typingOnTheListFillsTheSearchBox()
     TForm1 &f = m_window.form();
     ShowTasks(f, {DatedTask("Udienza Rossi", 1, "12/03/2026", ""),
                   DatedTask("Deposito", 1, "20/03/2026", "")});
-    f.ListView1->setFocus();
-    QTest::keyClick(f.ListView1, Qt::Key_U, Qt::NoModifier);
-    QCOMPARE(f.edtSearch->text(), QStringLiteral("u"));
-    QTRY_VERIFY(f.edtSearch->hasFocus());
+    Control<QListView>(f, "ListView1")->setFocus();
+    QTest::keyClick(Control<QListView>(f, "ListView1"), Qt::Key_U, Qt::NoModifier);
+    QCOMPARE(Control<QLineEdit>(f, "edtSearch")->text(), QStringLiteral("u"));
+    QTRY_VERIFY(Control<QLineEdit>(f, "edtSearch")->hasFocus());
     // The typing goes on in the search box.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("di"));
-    QCOMPARE(f.edtSearch->text(), QStringLiteral("udi"));
-    QCOMPARE(f.ListSearch->rowCount(), 1);
+    QCOMPARE(Control<QLineEdit>(f, "edtSearch")->text(), QStringLiteral("udi"));
+    QCOMPARE(TaskRowFilter(f)->rowCount(), 1);
     QCOMPARE(TaskStates(), QStringLiteral("Udienza Rossi:1,Deposito:1"));
 }
 
@@ -296,22 +299,22 @@ void TestListInput::keyReleasesAnywhereInTheWindow()
 {
     TForm1 &f = m_window.form();
     ShowTasks(f, {DatedTask("A", 1, "12/03/2026", ""), DatedTask("B", 1, "20/03/2026", "")});
-    f.TabControl1->setCurrentIndex(1);
-    f.ListView1->setCurrentIndex(QModelIndex());
+    Control<QTabWidget>(f, "TabControl1")->setCurrentIndex(1);
+    Control<QListView>(f, "ListView1")->setCurrentIndex(QModelIndex());
     Control<QLineEdit>(f, "edtFTPServr")->setFocus();
     QTest::keyClick(Control<QLineEdit>(f, "edtFTPServr"), Qt::Key_1);
     QCOMPARE(SelectedTitle(f), QStringLiteral("A"));
     QTest::keyClick(Control<QLineEdit>(f, "edtFTPServr"), Qt::Key_1, Qt::ControlModifier);
-    QCOMPARE(f.TabControl1->currentIndex(), 0);
-    QTRY_VERIFY(f.ListView1->hasFocus());
+    QCOMPARE(Control<QTabWidget>(f, "TabControl1")->currentIndex(), 0);
+    QTRY_VERIFY(Control<QListView>(f, "ListView1")->hasFocus());
 
     // "1" puts the focus on the list, except while typing into a field.
-    f.DateEdit1->setFocus();
-    QTest::keyClicks(f.DateEdit1, QStringLiteral("1"));
-    QVERIFY(f.DateEdit1->hasFocus());
-    f.btnAdd->setFocus();
-    QTest::keyClick(f.btnAdd, Qt::Key_1);
-    QVERIFY(f.ListView1->hasFocus());
+    Control<QDateEdit>(f, "DateEdit1")->setFocus();
+    QTest::keyClicks(Control<QDateEdit>(f, "DateEdit1"), QStringLiteral("1"));
+    QVERIFY(Control<QDateEdit>(f, "DateEdit1")->hasFocus());
+    Control<QToolButton>(f, "btnAdd")->setFocus();
+    QTest::keyClick(Control<QToolButton>(f, "btnAdd"), Qt::Key_1);
+    QVERIFY(Control<QListView>(f, "ListView1")->hasFocus());
 }
 
 void TestListInput::pullingTheListDownReloads_data()
@@ -340,8 +343,10 @@ void TestListInput::pullingTheListDownReloads()
                            QStringLiteral("%1/03/2026").arg(day), "");
     ShowTasks(f, tasks);
     if (scrolled)
-        f.ListView1->verticalScrollBar()->setValue(f.ListView1->verticalScrollBar()->maximum());
-    QWidget *viewport = f.ListView1->viewport();
+        Control<QListView>(f, "ListView1")
+            ->verticalScrollBar()
+            ->setValue(Control<QListView>(f, "ListView1")->verticalScrollBar()->maximum());
+    QWidget *viewport = Control<QListView>(f, "ListView1")->viewport();
     const QPoint from(viewport->width() / 2, 40);
     const QPoint to = from + QPoint(0, distance);
 

@@ -48,8 +48,9 @@ QMap<QString, QString> Captions(TForm1 &form)
     for (const QLabel *label : form.findChildren<QLabel *>())
         if (!label->objectName().isEmpty())
             captions.insert(label->objectName(), label->text());
-    for (int i = 0; i < form.TabControl1->count(); ++i)
-        captions.insert(QStringLiteral("tab%1").arg(i), form.TabControl1->tabText(i));
+    for (int i = 0; i < Control<QTabWidget>(form, "TabControl1")->count(); ++i)
+        captions.insert(QStringLiteral("tab%1").arg(i),
+                        Control<QTabWidget>(form, "TabControl1")->tabText(i));
     for (const QComboBox *combo : form.findChildren<QComboBox *>())
         for (int i = 0; i < combo->count(); ++i)
             captions.insert(QStringLiteral("%1#%2").arg(combo->objectName()).arg(i),
@@ -217,24 +218,27 @@ void TestMainWindow::startsOnTheTaskPageWithEverythingElseClosed()
 {
     TForm1 &f = m_window.form();
     QCOMPARE(f.size(), QSize(392, 512));
-    QCOMPARE(f.TabControl1->currentWidget(), f.TabItem1);
-    QCOMPARE(f.TabControl1->tabPosition(), QTabWidget::South);
+    QCOMPARE(Control<QTabWidget>(f, "TabControl1")->currentWidget(),
+             Control<QWidget>(f, "TabItem1"));
+    QCOMPARE(Control<QTabWidget>(f, "TabControl1")->tabPosition(), QTabWidget::South);
     QVERIFY(!f.IsDrawerOpen());
     QVERIFY(!Control<TDrawer>(f, "MultiView1")->isVisible());
     QVERIFY(!Control<TPopup1>(f, "Popup1")->isVisible());
-    QVERIFY(!f.AniIndicator1->isVisible());
-    f.TabControl1->setCurrentIndex(2);
+    QVERIFY(!Control<TWaitIndicator>(f, "AniIndicator1")->isVisible());
+    Control<QTabWidget>(f, "TabControl1")->setCurrentIndex(2);
     QVERIFY(Control<QPlainTextEdit>(f, "Memo1")->isVisible());
     QVERIFY(!Control<QPlainTextEdit>(f, "MemoLog")->isVisible());
-    QCOMPARE(f.DateEdit1->date(), QDate(2025, 3, 10));
-    QVERIFY(f.DateEdit1->displayFormat().contains(QStringLiteral("yyyy")));
+    QCOMPARE(Control<QDateEdit>(f, "DateEdit1")->date(), QDate(2025, 3, 10));
+    QVERIFY(Control<QDateEdit>(f, "DateEdit1")->displayFormat().contains(QStringLiteral("yyyy")));
     QCOMPARE(Control<QToolButton>(f, "btnSiteLink")->text(), Deployment().programSite);
     QCOMPARE(Control<QComboBox>(f, "cmbLang")->currentText(),
              QString::fromLatin1(LanguageForSystem(CurrentLanguageId()).code));
     // The colour-filter square sits 8 from the right and 16 from the bottom.
-    QCOMPARE(f.FColorFilterRect->size(), QSize(22, 22));
-    QCOMPARE(f.FColorFilterRect->geometry().right() + 1, f.TabItem1->width() - 8);
-    QCOMPARE(f.FColorFilterRect->geometry().bottom() + 1, f.TabItem1->height() - 16);
+    QCOMPARE(Control<TColorFilterRect>(f, "FColorFilterRect")->size(), QSize(22, 22));
+    QCOMPARE(Control<TColorFilterRect>(f, "FColorFilterRect")->geometry().right() + 1,
+             Control<QWidget>(f, "TabItem1")->width() - 8);
+    QCOMPARE(Control<TColorFilterRect>(f, "FColorFilterRect")->geometry().bottom() + 1,
+             Control<QWidget>(f, "TabItem1")->height() - 16);
 }
 
 void TestMainWindow::optionsStartWithTheirDesignValues()
@@ -276,7 +280,7 @@ void TestMainWindow::showPassTogglesMaskAndCaption()
 void TestMainWindow::returnLeavesTheTimeoutField()
 {
     TForm1 &f = m_window.form();
-    f.TabControl1->setCurrentIndex(1);
+    Control<QTabWidget>(f, "TabControl1")->setCurrentIndex(1);
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     Control<QSpinBox>(f, "edtTimeout")->setFocus();
@@ -491,7 +495,7 @@ void TestMainWindow::drawerCommandsActThenClose()
     QFETCH(int, command);
     QFETCH(bool, closes);
     TForm1 &f = m_window.form();
-    QTest::mouseClick(f.btnHamburger, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(f, "btnHamburger"), Qt::LeftButton);
     QVERIFY(f.IsDrawerOpen());
     QTRY_COMPARE(Control<TDrawer>(f, "MultiView1")->pos(), QPoint(0, 0));
 
@@ -567,27 +571,32 @@ void TestMainWindow::quitClosesTheWindow()
 void TestMainWindow::resizingKeepsRightAnchoredControlsAtTheRightEdge()
 {
     TForm1 &f = m_window.form();
-    QList<QWidget *> anchored = {f.btnUndo, f.btnDue, f.btnStart, f.DateEdit1, f.btnToday};
+    QList<QWidget *> anchored = {
+        Control<QToolButton>(f, "btnUndo"), Control<QPushButton>(f, "btnDue"),
+        Control<QPushButton>(f, "btnStart"), Control<QDateEdit>(f, "DateEdit1"),
+        Control<QToolButton>(f, "btnToday")};
     QList<int> gaps;
     for (QWidget *w : anchored)
         gaps << RightGap(&f, w);
-    const int wizard = f.cmbWizard->width();
-    const int title = f.btnTasks->width();
-    const QSize list = f.ListView1->size();
-    f.TabControl1->setCurrentIndex(2);
+    const int wizard = Control<QComboBox>(f, "cmbWizard")->width();
+    const int title = Control<QPushButton>(f, "btnTasks")->width();
+    const QSize list = Control<QListView>(f, "ListView1")->size();
+    Control<QTabWidget>(f, "TabControl1")->setCurrentIndex(2);
     const QSize memo = Control<QPlainTextEdit>(f, "Memo1")->size();
-    f.TabControl1->setCurrentIndex(0);
+    Control<QTabWidget>(f, "TabControl1")->setCurrentIndex(0);
 
     f.resize(600, 700);
-    QTRY_COMPARE(f.ListView1->width(), list.width() + 208);
+    QTRY_COMPARE(Control<QListView>(f, "ListView1")->width(), list.width() + 208);
     for (int i = 0; i < anchored.size(); ++i)
         QCOMPARE(RightGap(&f, anchored.at(i)), gaps.at(i));
-    QCOMPARE(f.cmbWizard->width(), wizard + 208);
-    QCOMPARE(f.btnTasks->width(), title + 208);
-    QCOMPARE(f.ListView1->height(), list.height() + 188);
-    QCOMPARE(f.FColorFilterRect->geometry().right() + 1, f.TabItem1->width() - 8);
-    QCOMPARE(f.FColorFilterRect->geometry().bottom() + 1, f.TabItem1->height() - 16);
-    f.TabControl1->setCurrentIndex(2);
+    QCOMPARE(Control<QComboBox>(f, "cmbWizard")->width(), wizard + 208);
+    QCOMPARE(Control<QPushButton>(f, "btnTasks")->width(), title + 208);
+    QCOMPARE(Control<QListView>(f, "ListView1")->height(), list.height() + 188);
+    QCOMPARE(Control<TColorFilterRect>(f, "FColorFilterRect")->geometry().right() + 1,
+             Control<QWidget>(f, "TabItem1")->width() - 8);
+    QCOMPARE(Control<TColorFilterRect>(f, "FColorFilterRect")->geometry().bottom() + 1,
+             Control<QWidget>(f, "TabItem1")->height() - 16);
+    Control<QTabWidget>(f, "TabControl1")->setCurrentIndex(2);
     // The Info page's buttons may now fit on one line: the memo gains that too.
     QTRY_COMPARE(Control<QPlainTextEdit>(f, "Memo1")->width(), memo.width() + 208);
     QVERIFY(Control<QPlainTextEdit>(f, "Memo1")->height() >= memo.height() + 188);
@@ -597,7 +606,7 @@ void TestMainWindow::resizingKeepsRightAnchoredControlsAtTheRightEdge()
 void TestMainWindow::showLogSwitchesTheMemos()
 {
     TForm1 &f = m_window.form();
-    f.TabControl1->setCurrentIndex(2);
+    Control<QTabWidget>(f, "TabControl1")->setCurrentIndex(2);
     QTest::mouseClick(Control<QCheckBox>(f, "chkShowLog"), Qt::LeftButton);
     QVERIFY(Control<QPlainTextEdit>(f, "MemoLog")->isVisible());
     QVERIFY(!Control<QPlainTextEdit>(f, "Memo1")->isVisible());
@@ -628,12 +637,12 @@ void TestMainWindow::waitAnimationShowsCentredAndHides()
 {
     TForm1 &f = m_window.form();
     f.ShowWaitAnimation();
-    QVERIFY(f.AniIndicator1->isVisible());
-    QVERIFY(f.AniIndicator1->isEnabled());
-    QCOMPARE(f.AniIndicator1->geometry().center(), f.rect().center());
+    QVERIFY(Control<TWaitIndicator>(f, "AniIndicator1")->isVisible());
+    QVERIFY(Control<TWaitIndicator>(f, "AniIndicator1")->isEnabled());
+    QCOMPARE(Control<TWaitIndicator>(f, "AniIndicator1")->geometry().center(), f.rect().center());
     f.HideWaitAnimation();
-    QVERIFY(!f.AniIndicator1->isVisible());
-    QVERIFY(!f.AniIndicator1->isEnabled());
+    QVERIFY(!Control<TWaitIndicator>(f, "AniIndicator1")->isVisible());
+    QVERIFY(!Control<TWaitIndicator>(f, "AniIndicator1")->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -85,11 +85,11 @@ void TestNetSyncWindow::drawerSaveThenLoad()
                          "1\tTerza\t19/12/2026\t\t\r\n"));
     Control<QPushButton>(*form, "btnNetLoadDrawer")->click();
     QCOMPARE(TaskList().count(), 3);
-    QCOMPARE(form->ListView1->model()->rowCount(), 3);
+    QCOMPARE(Control<QListView>(*form, "ListView1")->model()->rowCount(), 3);
     QCOMPARE(form->windowTitle(), QStringLiteral("Kelvra... 3 tasks"));
     // The loaded tasks are new records: the one the user had stays current.
     QCOMPARE(TaskList().at(form->SelectedTaskIndex()).Title, QStringLiteral("Memoria Bianchi"));
-    QVERIFY(!form->AniIndicator1->isVisible());
+    QVERIFY(!Control<TWaitIndicator>(*form, "AniIndicator1")->isVisible());
     QVERIFY(prompt.messages.isEmpty());
     // The load can be undone back to the list it replaced.
     UndoLast(TaskList());
@@ -111,7 +111,7 @@ void TestNetSyncWindow::wrongPasswordShowsTheBoxAndKeepsTheList()
     Control<QPushButton>(*form, "btnNetLoadDrawer")->click();
     QCOMPARE(prompt.messages, QStringList{msgErrorNetLoad});
     QCOMPARE(TaskList().count(), 1);
-    QVERIFY(!form->AniIndicator1->isVisible());
+    QVERIFY(!Control<TWaitIndicator>(*form, "AniIndicator1")->isVisible());
     for (const QString &line : LogLines())
         QVERIFY(!line.contains(QStringLiteral("not-the-password")));
     form->close();

@@ -54,8 +54,8 @@ void TestReminderOptions::daysComeFromAndGoToTheSettings()
     {
         std::unique_ptr<TForm1> form = StartTaskWindow(home);
         QVERIFY(form);
-        QCOMPARE(form->ReminderOptions->remindDays(), shown);
-        form->ReminderOptions->edtRemindDays->setValue(chosen);
+        QCOMPARE(Control<TReminderOptions>(*form, "ReminderOptions")->remindDays(), shown);
+        Control<TReminderOptions>(*form, "ReminderOptions")->edtRemindDays->setValue(chosen);
         form->close();
     }
     ForgetTasks();

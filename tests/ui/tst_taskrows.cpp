@@ -1,6 +1,7 @@
 #include "core/app/clock.h"
 #include "core/dates/sorthelper.h"
 #include "formsupport.h"
+#include "tasklistsupport.h"
 #include "tasksupport.h"
 #include "testsupport.h"
 #include "ui/appstyle.h"
@@ -24,6 +25,7 @@
 
 using namespace kelvra;
 using kelvra::test::Control;
+using kelvra::test::TaskRowPainter;
 
 namespace {
 
@@ -105,7 +107,7 @@ void TestTaskRows::cleanup()
 QList<int> TestTaskRows::Tags() const
 {
     QList<int> tags;
-    const QAbstractItemModel *rows = m_window.form().ListView1->model();
+    const QAbstractItemModel *rows = Control<QListView>(m_window.form(), "ListView1")->model();
     for (int r = 0; r < rows->rowCount(); ++r)
         tags << rows->index(r, 0).data(TTaskListModel::TagRole).toInt();
     return tags;
@@ -114,7 +116,7 @@ QList<int> TestTaskRows::Tags() const
 QStringList TestTaskRows::ShownTitles() const
 {
     QStringList titles;
-    const QAbstractItemModel *rows = m_window.form().ListView1->model();
+    const QAbstractItemModel *rows = Control<QListView>(m_window.form(), "ListView1")->model();
     for (int r = 0; r < rows->rowCount(); ++r)
         titles << rows->index(r, 0).data(TTaskListModel::TitleRole).toString();
     return titles;
@@ -174,12 +176,13 @@ void TestTaskRows::rowStyles()
     SetTasks({Task(QStringLiteral("task"), status, due, start)});
     f.RebuildListViewFromData();
 
-    QCOMPARE(f.ListView1->model()->rowCount(), 1);
-    const QModelIndex row = f.ListView1->model()->index(0, 0);
-    const QColor expected = color ? QColor::fromRgba(color) : f.ListView1->palette().text().color();
+    QCOMPARE(Control<QListView>(f, "ListView1")->model()->rowCount(), 1);
+    const QModelIndex row = Control<QListView>(f, "ListView1")->model()->index(0, 0);
+    const QColor expected = color ? QColor::fromRgba(color)
+                                  : Control<QListView>(f, "ListView1")->palette().text().color();
     QCOMPARE(row.data(Qt::ForegroundRole).value<QColor>(), expected);
     const int style = row.data(TTaskListModel::StyleRole).toInt();
-    const QFont base = f.ListView1->font();
+    const QFont base = Control<QListView>(f, "ListView1")->font();
     for (const QFont &font :
          {TTaskRowDelegate::titleFont(base, style), TTaskRowDelegate::dueDateFont(base, style)}) {
         QCOMPARE(font.bold(), bold);
@@ -199,11 +202,12 @@ void TestTaskRows::paintedRowsCarryTheirColours()
     SetTasks({Task(QStringLiteral("WWWWWWWW overdue"), 1, Yesterday),
               Task(QStringLiteral("WWWWWWWW later"), 1, Tomorrow)});
     f.RebuildListViewFromData();
-    f.ListView1->clearSelection();
-    const QImage shot = f.ListView1->viewport()->grab().toImage();
+    Control<QListView>(f, "ListView1")->clearSelection();
+    const QImage shot = Control<QListView>(f, "ListView1")->viewport()->grab().toImage();
     const auto countInk = [&](int row, QRgb ink) {
-        const QRect title =
-            f.ListPainter->titleRect(f.ListView1->visualRect(f.ListView1->model()->index(row, 0)));
+        const QRect title = TaskRowPainter(f)->titleRect(
+            Control<QListView>(f, "ListView1")
+                ->visualRect(Control<QListView>(f, "ListView1")->model()->index(row, 0)));
         int count = 0;
         for (int y = title.top(); y <= title.bottom(); ++y)
             for (int x = title.left(); x <= title.right(); ++x)
@@ -271,18 +275,21 @@ void TestTaskRows::sevenColourClicksReturnToNoFilter()
     QCOMPARE(all.count(), 7);
 
     for (int click = 1; click <= 7; ++click) {
-        QTest::mouseClick(f.FColorFilterRect, Qt::LeftButton);
+        QTest::mouseClick(Control<TColorFilterRect>(f, "FColorFilterRect"), Qt::LeftButton);
         const int status = click <= 6 ? click - 1 : -1;
-        QCOMPARE(f.ColorFilterIndex, status);
+        QCOMPARE(f.ColorFilterIndex(), status);
         if (status < 0) {
             QCOMPARE(ShownTitles(), all);
-            QVERIFY(!f.FColorFilterRect->FilterColor().isValid());
-            QCOMPARE(f.FColorFilterRect->StrokeColor().rgba(), 0xFF808080);
+            QVERIFY(!Control<TColorFilterRect>(f, "FColorFilterRect")->FilterColor().isValid());
+            QCOMPARE(Control<TColorFilterRect>(f, "FColorFilterRect")->StrokeColor().rgba(),
+                     0xFF808080);
             continue;
         }
-        QCOMPARE(f.FColorFilterRect->FilterColor(), StatusColor(status));
-        QCOMPARE(f.FColorFilterRect->StrokeColor().rgba(), 0xFFFFFFFF);
-        const QAbstractItemModel *rows = f.ListView1->model();
+        QCOMPARE(Control<TColorFilterRect>(f, "FColorFilterRect")->FilterColor(),
+                 StatusColor(status));
+        QCOMPARE(Control<TColorFilterRect>(f, "FColorFilterRect")->StrokeColor().rgba(),
+                 0xFFFFFFFF);
+        const QAbstractItemModel *rows = Control<QListView>(f, "ListView1")->model();
         QVERIFY(rows->rowCount() >= 1);
         for (int r = 0; r < rows->rowCount(); ++r)
             QCOMPARE(rows->index(r, 0).data(TTaskListModel::StatusRole).toInt(), status);
@@ -295,9 +302,9 @@ void TestTaskRows::grayFilterWithCompletedHiddenIsEmpty()
     SetTasks(
         {Task(QStringLiteral("done"), 0, Tomorrow), Task(QStringLiteral("open"), 1, Tomorrow)});
     f.RebuildListViewFromData();
-    QTest::mouseClick(f.FColorFilterRect, Qt::LeftButton);
-    QCOMPARE(f.ColorFilterIndex, 0);
-    QCOMPARE(f.ListView1->model()->rowCount(), 0);
+    QTest::mouseClick(Control<TColorFilterRect>(f, "FColorFilterRect"), Qt::LeftButton);
+    QCOMPARE(f.ColorFilterIndex(), 0);
+    QCOMPARE(Control<QListView>(f, "ListView1")->model()->rowCount(), 0);
     QCOMPARE(f.SelectedTaskIndex(), -1);
 }
 
@@ -306,12 +313,12 @@ void TestTaskRows::longClickResetsTheColourFilter()
     TForm1 &f = form();
     SetTasks({Task(QStringLiteral("blue"), 1, Tomorrow), Task(QStringLiteral("red"), 4, Tomorrow)});
     f.RebuildListViewFromData();
-    QTest::mouseClick(f.FColorFilterRect, Qt::LeftButton);
-    QTest::mouseClick(f.FColorFilterRect, Qt::LeftButton);
+    QTest::mouseClick(Control<TColorFilterRect>(f, "FColorFilterRect"), Qt::LeftButton);
+    QTest::mouseClick(Control<TColorFilterRect>(f, "FColorFilterRect"), Qt::LeftButton);
     QCOMPARE(ShownTitles(), QStringList{"blue"});
-    emit f.FColorFilterRect->longClicked();
-    QCOMPARE(f.ColorFilterIndex, -1);
-    QVERIFY(!f.FColorFilterRect->FilterColor().isValid());
+    emit Control<TColorFilterRect>(f, "FColorFilterRect")->longClicked();
+    QCOMPARE(f.ColorFilterIndex(), -1);
+    QVERIFY(!Control<TColorFilterRect>(f, "FColorFilterRect")->FilterColor().isValid());
     QCOMPARE(ShownTitles(), (QStringList{"blue", "red"}));
 }
 
@@ -332,13 +339,13 @@ void TestTaskRows::selectionOperationsSkipHiddenRows()
 
     QCOMPARE(f.SelectedTaskIndex(), 1);
     f.SelectTaskRow(3);
-    QCOMPARE(f.ListView1->currentIndex().row(), 1);
-    QVERIFY(f.ListView1->selectionModel()->isRowSelected(1, QModelIndex()));
+    QCOMPARE(Control<QListView>(f, "ListView1")->currentIndex().row(), 1);
+    QVERIFY(Control<QListView>(f, "ListView1")->selectionModel()->isRowSelected(1, QModelIndex()));
     QCOMPARE(f.SelectedTaskIndex(), 3);
     f.SelectTaskRow(2); // hidden: nothing changes
     f.SelectTaskRow(0);
     QCOMPARE(f.SelectedTaskIndex(), 3);
-    f.ListView1->setCurrentIndex(QModelIndex());
+    Control<QListView>(f, "ListView1")->setCurrentIndex(QModelIndex());
     QCOMPARE(f.SelectedTaskIndex(), -1);
 
     QCOMPARE(f.FindTaskIndexByID(TaskList().ref(2).InternalID), 2);
@@ -354,13 +361,15 @@ void TestTaskRows::taskIndexAtPointFindsTheRowUnderThePoint()
     SetTasks(tasks);
     f.RebuildListViewFromData();
     const auto windowPoint = [&](int row) {
-        const QRect rect = f.ListView1->visualRect(f.ListView1->model()->index(row, 0));
-        return f.ListView1->viewport()->mapTo(&f, rect.center());
+        const QRect rect =
+            Control<QListView>(f, "ListView1")
+                ->visualRect(Control<QListView>(f, "ListView1")->model()->index(row, 0));
+        return Control<QListView>(f, "ListView1")->viewport()->mapTo(&f, rect.center());
     };
     QCOMPARE(f.TaskIndexAtPoint(windowPoint(0)), 1);
     QCOMPARE(f.TaskIndexAtPoint(windowPoint(2)), 5);
     // Above the list, and on rows scrolled out of sight.
-    QCOMPARE(f.TaskIndexAtPoint(f.btnAdd->mapTo(&f, QPoint(5, 5))), -1);
+    QCOMPARE(f.TaskIndexAtPoint(Control<QToolButton>(f, "btnAdd")->mapTo(&f, QPoint(5, 5))), -1);
     QCOMPARE(f.TaskIndexAtPoint(windowPoint(29)), -1);
     f.SelectTaskRow(59);
     QCOMPARE(f.TaskIndexAtPoint(windowPoint(29)), 59);
@@ -377,20 +386,23 @@ void TestTaskRows::searchBoxFiltersRowsAndSelectionFollows()
               Task(QStringLiteral("Seconda UDIENZA"), 3, Tomorrow, QStringLiteral("10/03/2025"))});
     f.RebuildListViewFromData();
 
-    QTest::keyClicks(f.edtSearch, QStringLiteral("udienza"));
+    QTest::keyClicks(Control<QLineEdit>(f, "edtSearch"), QStringLiteral("udienza"));
     QCOMPARE(ShownTitles(), (QStringList{"Udienza Rossi", "Seconda UDIENZA"}));
     QCOMPARE(f.RowOfTask(0), -1);
     QCOMPARE(f.RowOfTask(3), 1);
     f.SelectTaskRow(3);
     QCOMPARE(f.SelectedTaskIndex(), 3);
-    const QRect first = f.ListView1->visualRect(f.ListView1->model()->index(0, 0));
-    QCOMPARE(f.TaskIndexAtPoint(f.ListView1->viewport()->mapTo(&f, first.center())), 1);
+    const QRect first = Control<QListView>(f, "ListView1")
+                            ->visualRect(Control<QListView>(f, "ListView1")->model()->index(0, 0));
+    QCOMPARE(f.TaskIndexAtPoint(
+                 Control<QListView>(f, "ListView1")->viewport()->mapTo(&f, first.center())),
+             1);
 
-    f.edtSearch->setText(QStringLiteral("12/03"));
+    Control<QLineEdit>(f, "edtSearch")->setText(QStringLiteral("12/03"));
     QCOMPARE(ShownTitles(), QStringList{"Udienza Rossi"});
-    f.edtSearch->setText(QStringLiteral("2W"));
+    Control<QLineEdit>(f, "edtSearch")->setText(QStringLiteral("2W"));
     QCOMPARE(ShownTitles(), QStringList{"Backup"});
-    f.edtSearch->setText(QStringLiteral("10/03/2025"));
+    Control<QLineEdit>(f, "edtSearch")->setText(QStringLiteral("10/03/2025"));
     QCOMPARE(ShownTitles(), QStringList{"Seconda UDIENZA"});
 
     // A rebuild while searching keeps the search.
@@ -398,7 +410,7 @@ void TestTaskRows::searchBoxFiltersRowsAndSelectionFollows()
     QCOMPARE(ShownTitles(), QStringList{"Seconda UDIENZA"});
     QCOMPARE(f.SelectedTaskIndex(), 3);
 
-    f.edtSearch->clear();
+    Control<QLineEdit>(f, "edtSearch")->clear();
     QCOMPARE(ShownTitles().count(), 4);
 }
 
@@ -410,8 +422,8 @@ void TestTaskRows::emptyListHasNoRowsAndNoCurrentRow()
     QCOMPARE(f.SelectedTaskIndex(), 0);
     TaskList().clear();
     f.RebuildListViewFromData();
-    QCOMPARE(f.ListView1->model()->rowCount(), 0);
-    QVERIFY(!f.ListView1->currentIndex().isValid());
+    QCOMPARE(Control<QListView>(f, "ListView1")->model()->rowCount(), 0);
+    QVERIFY(!Control<QListView>(f, "ListView1")->currentIndex().isValid());
     QVERIFY(RowMap().isEmpty());
     QCOMPARE(f.SelectedTaskIndex(), -1);
 }
@@ -420,12 +432,12 @@ void TestTaskRows::rebuildFocusesTheListOnItsFirstRow()
 {
     TForm1 &f = form();
     f.activateWindow();
-    f.edtSearch->setFocus();
+    Control<QLineEdit>(f, "edtSearch")->setFocus();
     SetTasks({Task(QStringLiteral("done"), 0, Tomorrow), Task(QStringLiteral("a"), 1, Tomorrow),
               Task(QStringLiteral("b"), 1, Tomorrow)});
     f.RebuildListViewFromData();
-    QTRY_VERIFY(f.ListView1->hasFocus());
-    QCOMPARE(f.ListView1->currentIndex().row(), 0);
+    QTRY_VERIFY(Control<QListView>(f, "ListView1")->hasFocus());
+    QCOMPARE(Control<QListView>(f, "ListView1")->currentIndex().row(), 0);
     QCOMPARE(f.SelectedTaskIndex(), 1);
 }
 
@@ -436,24 +448,24 @@ void TestTaskRows::optionBoxKeepsTheFocusOffTheTaskPage()
     TForm1 &f = form();
     SetTasks({Task(QStringLiteral("done"), 0, Tomorrow), Task(QStringLiteral("a"), 1, Tomorrow)});
     f.RebuildListViewFromData();
-    f.TabControl1->setCurrentWidget(f.TabItem2);
+    Control<QTabWidget>(f, "TabControl1")->setCurrentWidget(Control<QWidget>(f, "TabItem2"));
     f.activateWindow();
     Control<QCheckBox>(f, "chkShowCompleted")->setFocus();
     QTRY_VERIFY(Control<QCheckBox>(f, "chkShowCompleted")->hasFocus());
     QTest::keyClick(Control<QCheckBox>(f, "chkShowCompleted"), Qt::Key_Space);
     QVERIFY(Control<QCheckBox>(f, "chkShowCompleted")->isChecked());
-    QCOMPARE(f.ListView1->model()->rowCount(), 2);
+    QCOMPARE(Control<QListView>(f, "ListView1")->model()->rowCount(), 2);
     QVERIFY(Control<QCheckBox>(f, "chkShowCompleted")->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(!Control<QCheckBox>(f, "chkShowCompleted")->isChecked());
-    QCOMPARE(f.ListView1->model()->rowCount(), 1);
+    QCOMPARE(Control<QListView>(f, "ListView1")->model()->rowCount(), 1);
 }
 
 void TestTaskRows::narrowListKeepsThePartsApart()
 {
     TForm1 &f = form();
-    f.ListView1->resize(400, f.ListView1->height());
-    TRowLayout layout = f.ListPainter->layout();
+    Control<QListView>(f, "ListView1")->resize(400, Control<QListView>(f, "ListView1")->height());
+    TRowLayout layout = TaskRowPainter(f)->layout();
     // Side by side: the title takes what the dates and the button leave.
     QCOMPARE(layout.dueX, layout.titleX + layout.titleW + TRowLayout::TitleGap);
     QCOMPARE(layout.startX, layout.dueX + layout.dueW);
@@ -465,13 +477,13 @@ void TestTaskRows::narrowListKeepsThePartsApart()
 
     // Too narrow for a readable title: it keeps its least width and the
     // dates still do not run into each other.
-    f.ListView1->resize(200, f.ListView1->height());
-    layout = f.ListPainter->layout();
+    Control<QListView>(f, "ListView1")->resize(200, Control<QListView>(f, "ListView1")->height());
+    layout = TaskRowPainter(f)->layout();
     QCOMPARE(layout.titleW, TRowLayout::MinTitleW);
     QCOMPARE(layout.startX, layout.dueX + layout.dueW);
 
-    f.ListView1->resize(401, f.ListView1->height());
-    QCOMPARE(f.ListPainter->layout().titleW, wideTitle + 1);
+    Control<QListView>(f, "ListView1")->resize(401, Control<QListView>(f, "ListView1")->height());
+    QCOMPARE(TaskRowPainter(f)->layout().titleW, wideTitle + 1);
 }
 
 void TestTaskRows::rowPartsUnderThePointer()
@@ -480,7 +492,8 @@ void TestTaskRows::rowPartsUnderThePointer()
     SetTasks({Task(QStringLiteral("Backup"), 5, Tomorrow, QString(), QStringLiteral("2w")),
               Task(QStringLiteral("Plain"), 1, Tomorrow)});
     f.RebuildListViewFromData();
-    const QRect row0 = f.ListView1->visualRect(f.ListView1->model()->index(0, 0));
+    const QRect row0 = Control<QListView>(f, "ListView1")
+                           ->visualRect(Control<QListView>(f, "ListView1")->model()->index(0, 0));
 
     const QRect square = f.squareRect(0);
     const QRect button = f.buttonRect(1);
@@ -497,10 +510,10 @@ void TestTaskRows::rowPartsUnderThePointer()
 
     // The recurrence would sit past the row's edge: it shows inside the row,
     // clear of the due date.
-    const QFont font = TTaskRowDelegate::recurringFont(f.ListView1->font());
-    const QRect recurring = f.ListPainter->recurringRect(row0, QStringLiteral("2w"), font);
+    const QFont font = TTaskRowDelegate::recurringFont(Control<QListView>(f, "ListView1")->font());
+    const QRect recurring = TaskRowPainter(f)->recurringRect(row0, QStringLiteral("2w"), font);
     QVERIFY(row0.contains(recurring));
-    QVERIFY(recurring.right() < f.ListPainter->dueDateRect(row0).left());
+    QVERIFY(recurring.right() < TaskRowPainter(f)->dueDateRect(row0).left());
     QCOMPARE(f.hitTestRow(recurring.center()).part, TRowPart::Recurring);
 }
 

@@ -4,6 +4,7 @@
 #include "core/app/clock.h"
 #include "core/app/filehelper.h"
 #include "formsupport.h"
+#include "tasklistsupport.h"
 #include "tasksupport.h"
 #include "testsupport.h"
 #include "ui/appstyle.h"
@@ -31,6 +32,7 @@
 
 using namespace kelvra;
 using kelvra::test::Control;
+using kelvra::test::TaskRowPainter;
 
 namespace {
 
@@ -44,7 +46,7 @@ void SetTasks(const QList<TTaskItem> &tasks)
 // Shows page `index` and lets its layout settle.
 void ShowPage(TForm1 &f, int index)
 {
-    f.TabControl1->setCurrentIndex(index);
+    Control<QTabWidget>(f, "TabControl1")->setCurrentIndex(index);
     QApplication::processEvents();
 }
 
@@ -202,13 +204,13 @@ void TestWindowLook::rowPartsNeverOverlap()
 void TestWindowLook::rowsFollowTheListFont()
 {
     TForm1 &f = form();
-    const int designDue = f.ListPainter->layout().dueW;
-    const int listWidth = f.ListView1->width();
-    QFont big = f.ListView1->font();
+    const int designDue = TaskRowPainter(f)->layout().dueW;
+    const int listWidth = Control<QListView>(f, "ListView1")->width();
+    QFont big = Control<QListView>(f, "ListView1")->font();
     big.setPointSize(big.pointSize() * 2);
-    f.ListView1->setFont(big);
-    QTRY_VERIFY(f.ListPainter->layout().dueW > designDue);
-    const TRowLayout &layout = f.ListPainter->layout();
+    Control<QListView>(f, "ListView1")->setFont(big);
+    QTRY_VERIFY(TaskRowPainter(f)->layout().dueW > designDue);
+    const TRowLayout &layout = TaskRowPainter(f)->layout();
     QCOMPARE(layout.startX, layout.dueX + layout.dueW);
     QCOMPARE(layout.buttonX, layout.startX + layout.startW);
     QVERIFY(layout.buttonX + layout.buttonW <=
@@ -227,20 +229,25 @@ void TestWindowLook::colourFilterCoversNoRow()
     for (const QSize size : {QSize(392, 512), QSize(700, 420), f.minimumSizeHint()}) {
         f.resize(size);
         QApplication::processEvents();
-        f.ListView1->verticalScrollBar()->setValue(f.ListView1->verticalScrollBar()->maximum());
-        const QRect square = f.FColorFilterRect->geometry();
-        QVERIFY(f.FColorFilterRect->isVisible());
+        Control<QListView>(f, "ListView1")
+            ->verticalScrollBar()
+            ->setValue(Control<QListView>(f, "ListView1")->verticalScrollBar()->maximum());
+        const QRect square = Control<TColorFilterRect>(f, "FColorFilterRect")->geometry();
+        QVERIFY(Control<TColorFilterRect>(f, "FColorFilterRect")->isVisible());
         // Every row the list can show lies in its viewport; the square lies
         // outside that.
-        const QRect viewport(f.ListView1->viewport()->mapTo(f.TabItem1, QPoint(0, 0)),
-                             f.ListView1->viewport()->size());
+        const QRect viewport(Control<QListView>(f, "ListView1")
+                                 ->viewport()
+                                 ->mapTo(Control<QWidget>(f, "TabItem1"), QPoint(0, 0)),
+                             Control<QListView>(f, "ListView1")->viewport()->size());
         QVERIFY2(!viewport.intersects(square),
                  qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
         // And the last row, scrolled fully into view, shows its "..." button.
-        const int last = f.ListView1->model()->rowCount() - 1;
-        f.ListView1->scrollTo(f.ListView1->model()->index(last, 0));
+        const int last = Control<QListView>(f, "ListView1")->model()->rowCount() - 1;
+        Control<QListView>(f, "ListView1")
+            ->scrollTo(Control<QListView>(f, "ListView1")->model()->index(last, 0));
         const QRect button = f.buttonRect(last);
-        QVERIFY(f.ListView1->viewport()->rect().contains(button));
+        QVERIFY(Control<QListView>(f, "ListView1")->viewport()->rect().contains(button));
     }
 }
 
@@ -249,9 +256,10 @@ void TestWindowLook::captionsFitInBothLanguages()
     TForm1 &f = form();
     for (const QString &language : {QStringLiteral("it"), QStringLiteral("en")}) {
         Control<QComboBox>(f, "cmbLang")->setCurrentText(language);
-        for (int page = 0; page < f.TabControl1->count(); ++page) {
+        for (int page = 0; page < Control<QTabWidget>(f, "TabControl1")->count(); ++page) {
             ShowPage(f, page);
-            const QStringList cut = CutCaptions(f.TabControl1->widget(page));
+            const QStringList cut =
+                CutCaptions(Control<QTabWidget>(f, "TabControl1")->widget(page));
             QVERIFY2(cut.isEmpty(), qPrintable(language + QStringLiteral(": ") + cut.join(u',')));
         }
         f.OpenDrawer();
@@ -271,16 +279,16 @@ void TestWindowLook::pagesReadableAtTheMinimumSize()
         f.resize(f.minimumSizeHint());
         QApplication::processEvents();
         QCOMPARE(f.size(), f.minimumSizeHint());
-        for (int page = 0; page < f.TabControl1->count(); ++page) {
+        for (int page = 0; page < Control<QTabWidget>(f, "TabControl1")->count(); ++page) {
             ShowPage(f, page);
-            QWidget *shown = f.TabControl1->widget(page);
+            QWidget *shown = Control<QTabWidget>(f, "TabControl1")->widget(page);
             const QStringList outside = OutsideThePage(shown);
             QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u',')));
             const QStringList cut = CutCaptions(shown);
             QVERIFY2(cut.isEmpty(), qPrintable(language + QStringLiteral(": ") + cut.join(u',')));
         }
         // Every tab's caption reads whole.
-        QTabBar *tabs = f.TabControl1->tabBar();
+        QTabBar *tabs = Control<QTabWidget>(f, "TabControl1")->tabBar();
         for (int i = 0; i < tabs->count(); ++i)
             QVERIFY(tabs->tabRect(i).width() >=
                     tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) + 22);
@@ -294,15 +302,16 @@ void TestWindowLook::focusShowsOnEveryControl()
     f.RebuildListViewFromData();
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    for (int page = 0; page < f.TabControl1->count(); ++page) {
+    for (int page = 0; page < Control<QTabWidget>(f, "TabControl1")->count(); ++page) {
         ShowPage(f, page);
         QList<QWidget *> controls;
-        for (QWidget *w : f.TabControl1->widget(page)->findChildren<QWidget *>()) {
+        for (QWidget *w :
+             Control<QTabWidget>(f, "TabControl1")->widget(page)->findChildren<QWidget *>()) {
             if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty() &&
                 !w->objectName().startsWith(u"qt_"))
                 controls << w;
         }
-        controls << f.TabControl1->tabBar();
+        controls << Control<QTabWidget>(f, "TabControl1")->tabBar();
         QVERIFY(controls.size() > 1);
         for (QWidget *control : controls) {
             // Focus elsewhere, then on the control: it must look different.
@@ -362,7 +371,7 @@ void TestWindowLook::rowTextContrastsOnLightAndDark()
     // A window made under this palette, as at a start.
     QVERIFY(m_window.restartWindow());
     TForm1 &f = form();
-    QCOMPARE(IsDarkPalette(f.ListView1->palette()), dark);
+    QCOMPARE(IsDarkPalette(Control<QListView>(f, "ListView1")->palette()), dark);
 
     // Overdue, due later, completed, not yet started.
     TTaskItem done = test::MakeTask(QStringLiteral("WWWWWWWWWW"), 0, QStringLiteral("20/12/2026"));
@@ -374,15 +383,16 @@ void TestWindowLook::rowTextContrastsOnLightAndDark()
     Control<QCheckBox>(f, "chkShowCompleted")->setChecked(true);
     Control<QCheckBox>(f, "chkShowNotStarted")->setChecked(true);
     f.RebuildListViewFromData();
-    f.ListView1->clearSelection();
-    f.ListView1->setCurrentIndex({});
-    QCOMPARE(f.ListView1->model()->rowCount(), 4);
+    Control<QListView>(f, "ListView1")->clearSelection();
+    Control<QListView>(f, "ListView1")->setCurrentIndex({});
+    QCOMPARE(Control<QListView>(f, "ListView1")->model()->rowCount(), 4);
 
-    const QImage shot = f.ListView1->viewport()->grab().toImage();
+    const QImage shot = Control<QListView>(f, "ListView1")->viewport()->grab().toImage();
     QColor seen[4];
     for (int row = 0; row < 4; ++row) {
-        const QRect title =
-            f.ListPainter->titleRect(f.ListView1->visualRect(f.ListView1->model()->index(row, 0)));
+        const QRect title = TaskRowPainter(f)->titleRect(
+            Control<QListView>(f, "ListView1")
+                ->visualRect(Control<QListView>(f, "ListView1")->model()->index(row, 0)));
         const QColor background = shot.pixelColor(title.right() - 1, title.top() + 1);
         // The text's own colour: its pixel farthest from the background.
         qreal best = 1;

@@ -94,11 +94,12 @@ void TestWizardPreview::chooseTemplate(const QString &title)
 {
     TForm1 &f = m_window.form();
     m_window.prompt().inputAnswers << QStringList{title};
-    const int entry = f.cmbWizard->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."),
-                                            Qt::MatchStartsWith);
+    const int entry =
+        Control<QComboBox>(f, "cmbWizard")
+            ->findText(QStringLiteral("Comparsa e memorie 171-ter c.p.c."), Qt::MatchStartsWith);
     QVERIFY(entry > 0);
-    f.cmbWizard->showPopup();
-    QAbstractItemView *list = f.cmbWizard->view();
+    Control<QComboBox>(f, "cmbWizard")->showPopup();
+    QAbstractItemView *list = Control<QComboBox>(f, "cmbWizard")->view();
     QTRY_VERIFY(list->isVisible());
     list->setCurrentIndex(list->model()->index(entry, 0));
     QTest::keyClick(list, Qt::Key_Return);
@@ -142,7 +143,7 @@ void TestWizardPreview::shownIsCreated()
     TForm1 &f = m_window.form();
     Control<QComboBox>(f, "cmbTermRule")->setCurrentIndex(rule);
     // The top field holds another day: the base date is set in the preview.
-    f.DateEdit1->setDate(QDate(2026, 10, 15));
+    Control<QDateEdit>(f, "DateEdit1")->setDate(QDate(2026, 10, 15));
 
     TShown shown;
     OnWizardPreview([&](TWizardPreviewDialog &preview) {
@@ -171,7 +172,7 @@ void TestWizardPreview::shownIsCreated()
 void TestWizardPreview::cancelCreatesNothing()
 {
     TForm1 &f = m_window.form();
-    f.DateEdit1->setDate(QDate(2026, 10, 15));
+    Control<QDateEdit>(f, "DateEdit1")->setDate(QDate(2026, 10, 15));
     QStringList shown;
     OnWizardPreview([&](TWizardPreviewDialog &preview) {
         shown = Read(preview).steps;

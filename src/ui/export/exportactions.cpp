@@ -41,6 +41,7 @@ const TEntry kEntries[] = {
 TExportActions::TExportActions(QWidget *window, TExportSource source)
     : QObject(window), m_window(window), m_source(std::move(source)), m_menu(new QMenu(window))
 {
+    setObjectName(QStringLiteral("ExportActions"));
     m_menu->setObjectName(QStringLiteral("mnuExport"));
     for (const TEntry &entry : kEntries) {
         QAction *action = m_menu->addAction(QString());

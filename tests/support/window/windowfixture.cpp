@@ -24,8 +24,9 @@ bool WindowFixture::watch(std::unique_ptr<TForm1> form)
     if (!m_form)
         return false;
     using Mode = QAbstractItemModelTester::FailureReportingMode;
-    m_rowsTester = std::make_unique<QAbstractItemModelTester>(m_form->ListRows, Mode::QtTest);
-    m_searchTester = std::make_unique<QAbstractItemModelTester>(m_form->ListSearch, Mode::QtTest);
+    m_rowsTester = std::make_unique<QAbstractItemModelTester>(TaskRows(*m_form), Mode::QtTest);
+    m_searchTester =
+        std::make_unique<QAbstractItemModelTester>(TaskRowFilter(*m_form), Mode::QtTest);
     return true;
 }
 

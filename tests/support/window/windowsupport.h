@@ -7,6 +7,7 @@
 #include "core/model/taskmodel.h"
 #include "core/model/undoredohelper.h"
 #include "formsupport.h"
+#include "tasklistsupport.h"
 #include "ui/editor/popupeditor.h"
 #include "ui/mainwindow.h"
 #include "ui/tasklistmodel.h"
@@ -104,7 +105,9 @@ inline QString SelectedTitle(const TForm1 &form)
 // Points of shown row `row` in the list's viewport.
 inline QPoint TitlePoint(const TForm1 &form, int row)
 {
-    return form.ListPainter->titleRect(form.ListView1->visualRect(form.ListSearch->index(row, 0)))
+    return TaskRowPainter(form)
+        ->titleRect(
+            Control<QListView>(form, "ListView1")->visualRect(TaskRowFilter(form)->index(row, 0)))
         .center();
 }
 
@@ -120,7 +123,7 @@ inline QPoint ButtonPoint(const TForm1 &form, int row)
 
 inline void ClickRow(TForm1 &form, QPoint point, Qt::MouseButton button = Qt::LeftButton)
 {
-    QTest::mouseClick(form.ListView1->viewport(), button, {}, point);
+    QTest::mouseClick(Control<QListView>(form, "ListView1")->viewport(), button, {}, point);
 }
 
 // The lines of the window's log pane, in order. The log file starts afresh
