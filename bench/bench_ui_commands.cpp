@@ -14,7 +14,7 @@
 #include "core/app/prompt.h"
 #include "core/integration/urlhelper.h"
 #include "core/model/taskmodel.h"
-#include "ui/colorfilterrect.h"
+#include "ui/tasklist/colorfilterrect.h"
 #include "ui/editor/popupeditor.h"
 #include "ui/formtutorial.h"
 #include "ui/mainwindow.h"

@@ -23,9 +23,9 @@
 // milliseconds per rebuild.
 
 #include "core/app/clock.h"
-#include "ui/listviewhelper.h"
-#include "ui/tasklistmodel.h"
-#include "ui/taskrowdelegate.h"
+#include "ui/tasklist/listviewhelper.h"
+#include "ui/tasklist/tasklistmodel.h"
+#include "ui/tasklist/taskrowdelegate.h"
 
 #include <QApplication>
 #include <QListView>

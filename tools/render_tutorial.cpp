@@ -4,7 +4,7 @@
 #include "core/model/taskmodel.h"
 #include "tutorialscenes.h"
 #include "ui/appstyle.h"
-#include "ui/colorfilterrect.h"
+#include "ui/tasklist/colorfilterrect.h"
 #include "ui/drawer/drawer.h"
 #include "ui/editor/popupeditor.h"
 #include "ui/formtutorial.h"

@@ -6,10 +6,10 @@
 #include "core/update/updatehelper.h"
 #include "ui/appstyle.h"
 #include "ui/captions.h"
-#include "ui/colorfilterrect.h"
 #include "ui/icons.h"
 #include "ui/info/infopage.h"
 #include "ui/options/optionspage.h"
+#include "ui/tasklist/colorfilterrect.h"
 #include "ui/waitindicator.h"
 #include "ui/windowfit.h"
 

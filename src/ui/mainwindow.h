@@ -44,10 +44,8 @@ class TTaskEditor;
 class TQtTranslations;
 struct TLanguage;
 class TWaitIndicator;
-class TTaskListModel;
 class TTaskListSaver;
-class TTaskRowDelegate;
-class TTaskSearchFilter;
+class TTaskListView;
 struct TRowHit;
 enum class TRowPart;
 enum class TCommandId;
@@ -273,12 +271,12 @@ private:
     TSortButtons FSortButtons;
     void SortButtonClick(qint32 column);
 
-    // ===== Task list rows (mainwindow_rows.cpp) ===========================
+    // ===== Task list rows (mainwindow_rows.cpp, forwarding to FTaskList) ===
     // Building the rows, the show filters, the colour filter, and going from
     // a row to its task and back.
 public:
     // The colour filter: -1 for none, else the one status shown.
-    qint32 ColorFilterIndex() const { return FColorFilterIndex; }
+    qint32 ColorFilterIndex() const;
 
     // Rebuilds every row from the task list, focuses the list and makes the
     // first row current when none is.
@@ -317,28 +315,9 @@ public slots:
     void chkShowNotStartedChange();
 
 private:
-    qint32 FColorFilterIndex = -1;
-    TTaskListModel *ListRows = nullptr;      // one row per entry of the row map
-    TTaskSearchFilter *ListSearch = nullptr; // the search box's filter; ListView1's model
-    TTaskRowDelegate *ListPainter = nullptr; // paints the rows
     void SetUpTaskRows();
-    void PaintColorFilter();
-    void ResetColorFilter();
-    void CycleColorFilter();
-    // The task-list index of the task on shown row `row`, or -1.
-    qint32 TaskIndexOfRow(int row) const;
-    // The search box's text changed: filter, keeping the user's task.
-    void SearchTextChanged(const QString &text);
-    qint64 FSearchAnchorID = 0;
-    // Makes `row` (a shown row) current and selected, and scrolls to it.
-    void MakeRowCurrent(int row);
-    // The task the next rebuild makes current, when a command has chosen
-    // one (the task it added, or the one an undo restored); 0 for none.
-    qint64 FPreferredTaskID = 0;
-
-    // Mirrors of the two show check boxes, read at every rebuild.
-    bool FShowCompleted = false;
-    bool FShowNotStarted = false;
+    // The rows, their filters and the selection by identity.
+    TTaskListView *FTaskList = nullptr;
     // ===== end of task list rows ==========================================
 
     // ===== Task commands (mainwindow_commands.cpp) ========================
@@ -366,7 +345,7 @@ public:
     // The identity of the task on the current row, or 0.
     qint64 CurrentTaskID() const;
     // The notice shown when the show filters hide a task just saved.
-    TFilterNotice *FilterNotice() const { return FFilterNotice; }
+    TFilterNotice *FilterNotice() const;
     // The wizard's title dialog closed with `modalResult` (a QDialog code).
     void OnInputQueryAddWizard_Close(int modalResult, const QStringList &values);
 
@@ -390,13 +369,7 @@ private:
     void EditCurrentTask(bool atRecurrence);
     // Re-dates task `id` when it is still there.
     void ChangeTaskDateOf(qint64 id, QDate picked, bool dueDate);
-    // Tasks the user has just made or saved: say so when the list's filters
-    // hide them.
-    void NoticeIfHidden(const QList<qint64> &ids);
-    // Turns off what hides those tasks and makes the first one current.
-    void ShowHiddenTasks(const QList<qint64> &ids);
     std::shared_ptr<TCommandLayer> FCommands;
-    TFilterNotice *FFilterNotice = nullptr;
     // Removes task `index` (inside the list), with its appointment.
     void DeleteTask(qint32 index);
     void DeleteCompletedTasks();
@@ -474,7 +447,6 @@ private:
     void ListView1MouseDown(QPoint point);
     bool FilterListEvent(QObject *watched, QEvent *event);
     bool TrackPull(QEvent *event);
-    void SelectFirstRowIfNone();
     void FocusList();
     void ShowHelpPage();
 

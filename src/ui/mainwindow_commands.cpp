@@ -17,6 +17,7 @@
 #include "ui/mainwindow.h"
 #include "ui/options/optionspage.h"
 #include "ui/taskdatepicker.h"
+#include "ui/tasklist/tasklistview.h"
 #include "ui/termcalendarmarks.h"
 
 #include <QCheckBox>
@@ -86,7 +87,7 @@ void TForm1::btnAddClick()
                     TDateTime::fromDate(DateEdit1->date()), TDateTime::fromDate(Today()));
     TaskList().append(task);
     SortTasks();
-    FPreferredTaskID = task.InternalID;
+    FTaskList->PreferTask(task.InternalID);
     RebuildListViewFromData();
     FEditor->EditNewTask(task.InternalID);
     UpdateFormTitle();
@@ -173,9 +174,9 @@ void TForm1::PostPoneSelectedRow(qint32 row)
     if (now < 0)
         return;
     PostponeTask(TaskList(), now, amount, unit);
-    FPreferredTaskID = id;
+    FTaskList->PreferTask(id);
     UpdateSortNotify();
-    NoticeIfHidden({id});
+    FTaskList->NoticeIfHidden({id});
 }
 
 void TForm1::btnPostponeClick()
@@ -196,10 +197,10 @@ void TForm1::btnPostponeClick()
     });
     FIgnoreNextListClick = false;
     FEditor->CloseAfterCommand();
-    FPreferredTaskID = postponed;
+    FTaskList->PreferTask(postponed);
     UpdateSortNotify();
     if (postponed != 0)
-        NoticeIfHidden({postponed});
+        FTaskList->NoticeIfHidden({postponed});
 }
 
 void TForm1::ClickOnSquareColour()
@@ -284,9 +285,9 @@ void TForm1::ChangeTaskDateOf(qint64 id, QDate picked, bool dueDate)
     if (dueDate && !old.isEmpty())
         CalendarCall(
             [&] { UpdateCalendarEvent(task.Title, task.Title, CalendarDay(old), picked); });
-    FPreferredTaskID = id;
+    FTaskList->PreferTask(id);
     UpdateSortNotify();
-    NoticeIfHidden({id});
+    FTaskList->NoticeIfHidden({id});
 }
 
 void TForm1::DeleteCompletedTasks()
@@ -349,9 +350,9 @@ void TForm1::OnInputQueryAddWizard_Close(int modalResult, const QStringList &val
             made << TaskList().ref(i).InternalID;
     }
     if (!made.isEmpty())
-        FPreferredTaskID = made.first();
+        FTaskList->PreferTask(made.first());
     UpdateSortNotify();
-    NoticeIfHidden(made);
+    FTaskList->NoticeIfHidden(made);
 }
 
 } // namespace kelvra

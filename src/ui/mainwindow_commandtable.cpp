@@ -7,10 +7,11 @@
 #include "ui/commands/commandlayer.h"
 #include "ui/commands/restoredtask.h"
 #include "ui/editor/taskeditor.h"
-#include "ui/filternotice.h"
 #include "ui/mainwindow.h"
 #include "ui/options/optionspage.h"
-#include "ui/tasklistmodel.h"
+#include "ui/tasklist/filternotice.h"
+#include "ui/tasklist/tasklistmodel.h"
+#include "ui/tasklist/tasklistview.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -65,13 +66,13 @@ bool TForm1::RunCommand(TCommandId id)
 {
     // A notice about a saved task speaks of the moment after the save; the
     // next command moves on from it.
-    FFilterNotice->Dismiss();
+    FTaskList->FilterNotice()->Dismiss();
     return FCommands->Run(id);
 }
 
 bool TForm1::RunCommand(const QString &name, const std::function<void()> &action)
 {
-    FFilterNotice->Dismiss();
+    FTaskList->FilterNotice()->Dismiss();
     return FCommands->Run(name, action);
 }
 
@@ -80,84 +81,13 @@ void TForm1::UndoCommand()
     const TTaskList before = TaskList();
     UndoLast(TaskList());
     // The task the undo brought back is the one the user wants to see.
-    FPreferredTaskID = RestoredTaskID(before, TaskList());
+    FTaskList->PreferTask(RestoredTaskID(before, TaskList()));
     UpdateSortNotify();
 }
 
 void TForm1::EditCurrentTask(bool atRecurrence)
 {
     FEditor->EditCurrentTask(atRecurrence);
-}
-
-void TForm1::NoticeIfHidden(const QList<qint64> &ids)
-{
-    if (ids.isEmpty())
-        return;
-    // Saving one task makes it current when it has a row: asking for the
-    // current row's task costs nothing, whatever the list's length.
-    QList<qint64> hidden;
-    if (ids.size() == 1) {
-        if (CurrentTaskID() != ids.first())
-            hidden = ids;
-    } else {
-        QSet<qint64> shown;
-        for (int row = 0; row < ListSearch->rowCount(); ++row)
-            shown.insert(
-                ListRows->taskOfRow(ListSearch->mapToSource(ListSearch->index(row, 0)).row())
-                    .InternalID);
-        for (qint64 id : ids)
-            if (!shown.contains(id))
-                hidden << id;
-    }
-    // A task that is gone is not hidden.
-    hidden.removeIf([this](qint64 id) { return FindTaskIndexByID(id) < 0; });
-    if (hidden.isEmpty())
-        return;
-    const QString text =
-        hidden.size() == 1
-            ? msgHiddenTask.arg(TaskList().ref(FindTaskIndexByID(hidden.first())).Title)
-            : msgHiddenTasks.arg(hidden.size());
-    FFilterNotice->Announce(text, msgShowHidden, hidden);
-}
-
-void TForm1::ShowHiddenTasks(const QList<qint64> &ids)
-{
-    // Only what hides these tasks is turned off; the rest of the user's
-    // filtering stays.
-    bool completed = false;
-    bool notStarted = false;
-    bool colour = false;
-    const QDate today = Today();
-    for (qint64 id : ids) {
-        const qint32 index = FindTaskIndexByID(id);
-        if (index < 0)
-            continue;
-        const TTaskItem &task = TaskList().ref(index);
-        completed |= task.ImageIndex == TaskStatus::Completed;
-        TDateTime start;
-        notStarted |= !task.StartDate.isEmpty() && TryParseDateTime(task.StartDate, start) &&
-                      today < start.date();
-        colour |= FColorFilterIndex >= 0 && FColorFilterIndex != task.ImageIndex;
-    }
-    if (colour)
-        ResetColorFilter();
-    if (!edtSearch->text().isEmpty())
-        edtSearch->clear();
-    // Quietly: the one rebuild below follows both boxes.
-    if (completed) {
-        FOptionsPage->SetShowCompleted(true, true);
-        FShowCompleted = true;
-    }
-    if (notStarted) {
-        FOptionsPage->SetShowNotStarted(true, true);
-        FShowNotStarted = true;
-    }
-    for (qint64 id : ids)
-        if (FindTaskIndexByID(id) >= 0) {
-            FPreferredTaskID = id;
-            break;
-        }
-    RebuildListViewFromData();
 }
 
 } // namespace kelvra

@@ -8,7 +8,7 @@
 #include "ui/export/exportactions.h"
 #include "ui/icons.h"
 #include "ui/mainwindow.h"
-#include "ui/tasklistmodel.h"
+#include "ui/tasklist/tasklistmodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,35 +52,6 @@ void TForm1::SetUpDesktop()
         ExportActions->retranslate();
         btnExportDrawer->setText(language.text("stampa/esporta"));
     });
-}
-
-QList<TTaskItem> TForm1::VisibleTasks() const
-{
-    QList<TTaskItem> tasks;
-    tasks.reserve(ListSearch->rowCount());
-    for (int row = 0; row < ListSearch->rowCount(); ++row) {
-        const int source = ListSearch->mapToSource(ListSearch->index(row, 0)).row();
-        tasks << ListRows->taskOfRow(source);
-    }
-    return tasks;
-}
-
-QString TForm1::FilterDescription() const
-{
-    const TLanguage &language = WindowLanguage();
-    QStringList parts;
-    if (!FShowCompleted)
-        parts << language.text("completati nascosti");
-    if (!FShowNotStarted)
-        parts << language.text("non iniziati nascosti");
-    if (FColorFilterIndex >= 0) {
-        static const char *const colours[] = {"grigio",    "blu",   "giallo",
-                                              "arancione", "rosso", "verde"};
-        parts << language.text("solo colore ") + language.text(colours[FColorFilterIndex]);
-    }
-    if (const QString search = ListSearch->searchText(); !search.isEmpty())
-        parts << language.text("ricerca \"%1\"").arg(search);
-    return parts.join(QStringLiteral(", "));
 }
 
 void TForm1::AddImportedTasks(const QList<TTaskItem> &tasks)

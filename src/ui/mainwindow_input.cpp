@@ -5,8 +5,9 @@
 #include "ui/commands/commandlayer.h"
 #include "ui/editor/taskeditor.h"
 #include "ui/mainwindow.h"
-#include "ui/tasklistmodel.h"
-#include "ui/taskrowdelegate.h"
+#include "ui/tasklist/tasklistmodel.h"
+#include "ui/tasklist/tasklistview.h"
+#include "ui/tasklist/taskrowdelegate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -246,13 +247,13 @@ bool TForm1::ListView1KeyUp(QKeyEvent *event)
         return true;
     if (IsReturn(event) && FIgnoreListReturnUntil.isValid() && Now() <= FIgnoreListReturnUntil)
         return true;
-    SelectFirstRowIfNone();
+    FTaskList->SelectFirstRowIfNone();
     // Typed at the press already.
     if (IsTyping(event))
         return true;
     ListView1->setFocus();
     RunListKey(event);
-    SelectFirstRowIfNone();
+    FTaskList->SelectFirstRowIfNone();
     return false;
 }
 
@@ -268,9 +269,9 @@ bool TForm1::SearchBoxKeyPress(QKeyEvent *event)
     const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
     if (step == 0 || (event->modifiers() & HeldModifiers) != Qt::KeyboardModifiers())
         return false;
-    const int rows = ListSearch->rowCount();
+    const int rows = FTaskList->ShownRowCount();
     if (rows > 0)
-        MakeRowCurrent(std::clamp(ListView1->currentIndex().row() + step, 0, rows - 1));
+        FTaskList->MakeRowCurrent(std::clamp(ListView1->currentIndex().row() + step, 0, rows - 1));
     return true;
 }
 
@@ -286,7 +287,7 @@ bool TForm1::SearchBoxKeyUp(QKeyEvent *event)
     if (!rowKey || event->isAutoRepeat())
         return false;
     event->accept();
-    SelectFirstRowIfNone();
+    FTaskList->SelectFirstRowIfNone();
     RunListKey(event);
     return true;
 }
@@ -319,7 +320,7 @@ bool TForm1::DeliverKeyRelease(QObject *receiver, QKeyEvent *event, bool pressed
 
 void TForm1::FormKeyUp(QKeyEvent *event)
 {
-    SelectFirstRowIfNone();
+    FTaskList->SelectFirstRowIfNone();
     const bool ctrl = CtrlOnly(event);
     switch (event->key()) {
     case Qt::Key_Q:
@@ -357,12 +358,6 @@ void TForm1::FormKeyUp(QKeyEvent *event)
     default:
         break;
     }
-}
-
-void TForm1::SelectFirstRowIfNone()
-{
-    if (!ListView1->currentIndex().isValid() && ListSearch->rowCount() > 0)
-        ListView1->setCurrentIndex(ListSearch->index(0, 0));
 }
 
 void TForm1::FocusList()
@@ -411,10 +406,9 @@ void TForm1::TypeIntoListSearch(const QString &c)
 
 void TForm1::ListView1ItemClickEx(int row, TRowPart part)
 {
-    if (row < 0 || row >= ListSearch->rowCount())
+    if (row < 0 || row >= FTaskList->ShownRowCount())
         return;
-    ListView1->selectionModel()->setCurrentIndex(ListSearch->index(row, 0),
-                                                 QItemSelectionModel::ClearAndSelect);
+    FTaskList->SetCurrentRow(row);
     const qint32 task = SelectedTaskIndex();
     if (task < 0)
         return;

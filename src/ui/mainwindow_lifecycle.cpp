@@ -16,6 +16,7 @@
 #include "ui/info/infopage.h"
 #include "ui/mainwindow.h"
 #include "ui/options/optionspage.h"
+#include "ui/tasklist/tasklistview.h"
 #include "ui/windowfit.h"
 
 #include "core/model/backuphelper.h"
@@ -151,7 +152,7 @@ void TForm1::StartUpListView()
     FRunMarker.begin();
     // Before anything is written: no save of ours can be running yet.
     RemoveStaleTemporaries(StorageFolder());
-    ResetColorFilter();
+    FTaskList->ResetColorFilter();
     PrepareStorageFiles();
     FInfoPage->SetVersionText(GetAppVersion());
 
@@ -347,7 +348,7 @@ void TForm1::btnSiteLinkClick()
 TNetSyncHooks TForm1::NetSyncHooks(bool refresh)
 {
     TNetSyncHooks hooks{[this] { ShowWaitAnimation(); }, [this] { HideWaitAnimation(); },
-                        [this] { ResetColorFilter(); },
+                        [this] { FTaskList->ResetColorFilter(); },
                         [this] {
                             KeepCurrentTaskByContent();
                             UpdateSortNotify();

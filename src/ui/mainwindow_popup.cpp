@@ -3,6 +3,7 @@
 #include "core/app/clock.h"
 #include "ui/editor/taskeditor.h"
 #include "ui/mainwindow.h"
+#include "ui/tasklist/tasklistview.h"
 
 namespace kelvra {
 
@@ -28,9 +29,9 @@ void TForm1::ConnectPopup()
     connect(FEditor, &TTaskEditor::savingByReturn, this,
             [this] { FIgnoreListReturnUntil = Now().addMSecs(ReturnGuardMs); });
     connect(FEditor, &TTaskEditor::saved, this, [this](qint64 id) {
-        FPreferredTaskID = id;
+        FTaskList->PreferTask(id);
         UpdateSortNotify();
-        NoticeIfHidden({id});
+        FTaskList->NoticeIfHidden({id});
     });
     const auto popupButton = [this](void (TTaskEditor::*clicked)(), const QString &name,
                                     void (TForm1::*command)()) {

@@ -9,6 +9,7 @@
 #include "ui/desktop/reminderoptions.h"
 #include "ui/mainwindow.h"
 #include "ui/options/optionspage.h"
+#include "ui/tasklist/tasklistview.h"
 
 #include <QFileInfo>
 
@@ -19,8 +20,7 @@ void TForm1::LoadSettingsAndShowInForm()
     // The page's boxes run their change handlers, so the filters and the
     // calendar follow what the page shows.
     FOptionsPage->ShowDefaults();
-    FShowNotStarted = false;
-    FShowCompleted = false;
+    FTaskList->SetShowFilters(false, false);
     FSettingsShown = true;
 
     const TSettings settings = ReadSettingsFile();
@@ -34,8 +34,7 @@ void TForm1::LoadSettingsAndShowInForm()
         return;
     }
     FOptionsPage->ShowSettings(settings);
-    FShowNotStarted = FOptionsPage->ShowNotStarted();
-    FShowCompleted = FOptionsPage->ShowCompleted();
+    FTaskList->SetShowFilters(FOptionsPage->ShowCompleted(), FOptionsPage->ShowNotStarted());
     ReminderOptions->setRemindDays(settings.RemindDays);
     WriteLog(msgSettingsLoaded + SettingsFilePath(), TLogLevel::INFO);
     // Read once per run, so each of these is told once.

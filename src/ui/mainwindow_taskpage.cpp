@@ -4,10 +4,10 @@
 #include "core/dates/datehelper.h"
 #include "ui/captions.h"
 #include "ui/choosercombobox.h"
-#include "ui/colorfilterrect.h"
 #include "ui/formbuild.h"
 #include "ui/icons.h"
 #include "ui/mainwindow.h"
+#include "ui/tasklist/colorfilterrect.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -7,7 +7,7 @@
 #include "testsupport.h"
 #include "ui/appstyle.h"
 #include "ui/calendaraccountdialog.h"
-#include "ui/colorfilterrect.h"
+#include "ui/tasklist/colorfilterrect.h"
 #include "ui/editor/popupeditor.h"
 #include "ui/mainwindow.h"
 #include "ui/qttranslations.h"

@@ -8,7 +8,7 @@
 #include "testsupport.h"
 #include "ui/appstyle.h"
 #include "ui/captions.h"
-#include "ui/colorfilterrect.h"
+#include "ui/tasklist/colorfilterrect.h"
 #include "ui/drawer/drawer.h"
 #include "ui/editor/popupeditor.h"
 #include "ui/formtutorial.h"

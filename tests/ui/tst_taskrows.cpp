@@ -5,12 +5,12 @@
 #include "tasksupport.h"
 #include "testsupport.h"
 #include "ui/appstyle.h"
-#include "ui/colorfilterrect.h"
+#include "ui/tasklist/colorfilterrect.h"
 #include "ui/icons.h"
-#include "ui/listviewhelper.h"
+#include "ui/tasklist/listviewhelper.h"
 #include "ui/mainwindow.h"
-#include "ui/tasklistmodel.h"
-#include "ui/taskrowdelegate.h"
+#include "ui/tasklist/tasklistmodel.h"
+#include "ui/tasklist/taskrowdelegate.h"
 #include "windowfixture.h"
 
 #include <QApplication>

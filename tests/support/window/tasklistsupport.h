@@ -4,8 +4,8 @@
 // at the rows' model and painter rather than at the window's controls.
 #include "controls.h"
 #include "ui/mainwindow.h"
-#include "ui/tasklistmodel.h"
-#include "ui/taskrowdelegate.h"
+#include "ui/tasklist/tasklistmodel.h"
+#include "ui/tasklist/taskrowdelegate.h"
 
 #include <QListView>
 

@@ -10,8 +10,8 @@
 #include "tasklistsupport.h"
 #include "ui/editor/popupeditor.h"
 #include "ui/mainwindow.h"
-#include "ui/tasklistmodel.h"
-#include "ui/taskrowdelegate.h"
+#include "ui/tasklist/tasklistmodel.h"
+#include "ui/tasklist/taskrowdelegate.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "ui/filternotice.h"
+#include "ui/tasklist/filternotice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/colorfilterrect.h"
+#include "ui/tasklist/colorfilterrect.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "core/dates/datehelper.h"
 #include "core/model/taskmodel.h"
-#include "ui/tasklistmodel.h"
+#include "ui/tasklist/tasklistmodel.h"
 
 #include <QRgb>
 

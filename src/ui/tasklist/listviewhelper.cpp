@@ -1,4 +1,4 @@
-#include "ui/listviewhelper.h"
+#include "ui/tasklist/listviewhelper.h"
 
 namespace kelvra {
 

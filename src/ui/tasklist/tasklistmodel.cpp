@@ -1,4 +1,4 @@
-#include "ui/tasklistmodel.h"
+#include "ui/tasklist/tasklistmodel.h"
 
 #include "core/lang/langhelper.h"
 #include "ui/accessibletexts.h"

@@ -1,8 +1,8 @@
-#include "ui/taskrowdelegate.h"
+#include "ui/tasklist/taskrowdelegate.h"
 
 #include "core/dates/datehelper.h"
 #include "ui/icons.h"
-#include "ui/tasklistmodel.h"
+#include "ui/tasklist/tasklistmodel.h"
 #include "ui/themepalette.h"
 
 #include <QEvent>
