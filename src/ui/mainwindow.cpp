@@ -127,8 +127,9 @@ void TForm1::ConnectHandlers()
 {
     connect(btnHamburger, &QToolButton::clicked, this, &TForm1::OpenDrawer);
     SetUpTaskRows();
-    ConnectCommands();
+    // The editor first: the commands act on the task it edits.
     ConnectPopup();
+    ConnectCommands();
     ConnectInput();
 }
 
@@ -152,8 +153,6 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TabItem1 && event->type() == QEvent::Resize)
         PlaceOverlays();
-    if (FilterListEvent(watched, event))
-        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -32,7 +32,8 @@ namespace kelvra {
 class TTermRule;
 
 class TCaptionTranslator;
-class TCommandLayer;
+class TInputRouter;
+class TTaskCommands;
 class TFilterNotice;
 class TColorFilterRect;
 class TExportActions;
@@ -320,7 +321,8 @@ private:
     TTaskListView *FTaskList = nullptr;
     // ===== end of task list rows ==========================================
 
-    // ===== Task commands (mainwindow_commands.cpp) ========================
+    // ===== Task commands and input (mainwindow_commands.cpp, forwarding to
+    // FCommands and FInput) =================================================
     // Every command works on the task list in memory: an undo snapshot
     // first, the change, the calendar where the command mirrors it, then the
     // refresh. None writes the task file.
@@ -361,29 +363,7 @@ public slots:
 
 private:
     void ConnectCommands();
-    // Every command of the window, once, with its keys.
-    void DeclareCommands();
-    void UndoCommand();
-    // Opens the popup on the current row's task; `atRecurrence` puts the
-    // focus on the recurrence instead of the title.
-    void EditCurrentTask(bool atRecurrence);
-    // Re-dates task `id` when it is still there.
-    void ChangeTaskDateOf(qint64 id, QDate picked, bool dueDate);
-    std::shared_ptr<TCommandLayer> FCommands;
-    // Removes task `index` (inside the list), with its appointment.
-    void DeleteTask(qint32 index);
-    void DeleteCompletedTasks();
-    // Asks for the amount and unit of a postponement; false when the dialog
-    // gave nothing to do. A first value that is no integer throws.
-    bool AskPostpone(qint32 &amount, QString &unit);
-    void OpenTaskDatePicker(bool dueDate);
-    void ChangeTaskDate(QObject *sender, bool dueDate);
-    // Runs a call of the calendar mirror when calendar sync is on; a failure
-    // that reaches here is logged and the command goes on.
-    void CalendarCall(const std::function<void()> &call);
-    bool TaskIndexInList(qint32 index) const;
-
-    QString FWizardSelectedText;
+    TTaskCommands *FCommands = nullptr;
 
     // ===== Terms (mainwindow_terms.cpp) ===================================
 public:
@@ -414,7 +394,7 @@ private:
     void ConnectPopup();
     TTaskEditor *FEditor = nullptr;
 
-    // ===== Keyboard, mouse and gestures (mainwindow_input.cpp) ============
+    // ===== Keyboard, mouse and gestures (forwarding to FInput) ============
 public:
     // The list's search box, or null.
     QLineEdit *FindListSearchBox() const;
@@ -428,44 +408,9 @@ public:
 
 private:
     void ConnectInput();
-    // Delivers a key release to `receiver`, a control of this window, and
-    // then runs the window's own key handling; false for other receivers.
-    // A release whose press went to another control is dropped.
-    bool DeliverKeyRelease(QObject *receiver, QKeyEvent *event, bool pressedHere);
-    // Keys in the search box that move or act on the list's current row;
-    // true when taken.
-    bool SearchBoxKeyPress(QKeyEvent *event);
-    bool SearchBoxKeyUp(QKeyEvent *event);
-    // A double click at `point` of the list's viewport.
-    void ListView1DoubleClick(QPoint point);
-    // A key released on the list; true when it is swallowed there.
-    bool ListView1KeyUp(QKeyEvent *event);
-    // A key released anywhere in the window, after the focused control.
-    void FormKeyUp(QKeyEvent *event);
-    void RunListKey(QKeyEvent *event);
-    // The right button pressed at `point` of the list's viewport.
-    void ListView1MouseDown(QPoint point);
-    bool FilterListEvent(QObject *watched, QEvent *event);
-    bool TrackPull(QEvent *event);
-    void FocusList();
+    // Shows the Info page with the help.
     void ShowHelpPage();
-
-    // A mouse action on the list opened the popup: the next row click only
-    // selects.
-    bool FIgnoreNextListClick = false;
-    // Return in the popup's title saved: its release on the list until then
-    // is not a click.
-    QDateTime FIgnoreListReturnUntil;
-    // The key release being delivered, and whether the list swallowed it.
-    const QKeyEvent *FDeliveringKeyRelease = nullptr;
-    bool FKeyReleaseSwallowed = false;
-    // Where the last left button release on the list was, for the click.
-    QPoint FListReleasePoint;
-    // A pull on the list under way: where a touch began, how far a
-    // touchpad's scroll went.
-    bool FPullArmed = false;
-    QPointF FPullStart;
-    qreal FPullDistance = 0;
+    TInputRouter *FInput = nullptr;
 
     // ===== Reminders, print and export (mainwindow_desktop.cpp) ===========
 public:

@@ -10,6 +10,7 @@
 #include "core/integration/urlhelper.h"
 #include "core/lang/langhelper.h"
 #include "ui/captions.h"
+#include "ui/commands/taskcommands.h"
 #include "ui/desktop/reminderoptions.h"
 #include "ui/drawer/drawermenu.h"
 #include "ui/formtutorial.h"
@@ -331,7 +332,7 @@ void TForm1::SortButtonClick(qint32 column)
 
 void TForm1::btnUndoClick()
 {
-    RunCommand(QStringLiteral("Undo"), [this] { UndoCommand(); });
+    RunCommand(QStringLiteral("Undo"), [this] { FCommands->UndoCommand(); });
 }
 
 void TForm1::btnCheckUpdateClick()

@@ -1,10 +1,20 @@
-// The window's side of the options page and the Info page: what their
-// choices do to the rest of the window.
+// The window's pages: sliding between them, and the window's side of the
+// options page and the Info page: what their choices do to the rest of the
+// window.
 #include "ui/info/infopage.h"
 #include "ui/mainwindow.h"
 #include "ui/options/optionspage.h"
 
+#include <QPropertyAnimation>
+#include <QTabWidget>
+
 namespace kelvra {
+
+namespace {
+
+constexpr int SlideMs = 200;
+
+} // namespace
 
 void TForm1::BuildOptionsPage()
 {
@@ -55,6 +65,27 @@ TWebDavFields TForm1::WebDavFields() const
 TNetTransport TForm1::NetTransport() const
 {
     return FOptionsPage->NetTransport();
+}
+
+void TForm1::ShowHelpPage()
+{
+    SlideToPage(TabItem3);
+    btnHelpClick();
+}
+
+void TForm1::SlideToPage(QWidget *page)
+{
+    const int from = TabControl1->currentIndex();
+    const int to = TabControl1->indexOf(page);
+    if (to < 0 || to == from)
+        return;
+    TabControl1->setCurrentIndex(to);
+    auto *slide = new QPropertyAnimation(page, "pos", page);
+    slide->setDuration(SlideMs);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(QPoint(to > from ? page->width() : -page->width(), page->y()));
+    slide->setEndValue(QPoint(0, page->y()));
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace kelvra

@@ -1,33 +1,22 @@
 // The window's side of the task editor: the commands it runs for the popup,
 // and what follows a save.
-#include "core/app/clock.h"
+#include "ui/commands/taskcommands.h"
 #include "ui/editor/taskeditor.h"
 #include "ui/mainwindow.h"
 #include "ui/tasklist/tasklistview.h"
 
 namespace kelvra {
 
-namespace {
-
-// Milliseconds during which the Return that saved the popup is not taken as
-// a Return on the list when it is released there.
-constexpr int ReturnGuardMs = 500;
-
-} // namespace
-
 void TForm1::ConnectPopup()
 {
-    FEditor =
-        new TTaskEditor(this, {[this] { return SelectedTaskIndex(); },
-                               [this](qint64 id) { return FindTaskIndexByID(id); },
-                               [this](qint32 index) { SelectTaskRow(index); },
-                               [this](const QString &name, const std::function<void()> &action) {
-                                   RunCommand(name, action);
-                               },
-                               [this](const std::function<void()> &call) { CalendarCall(call); }});
-    connect(FEditor, &TTaskEditor::closedByButton, this, [this] { FIgnoreNextListClick = false; });
-    connect(FEditor, &TTaskEditor::savingByReturn, this,
-            [this] { FIgnoreListReturnUntil = Now().addMSecs(ReturnGuardMs); });
+    FEditor = new TTaskEditor(
+        this, {[this] { return SelectedTaskIndex(); },
+               [this](qint64 id) { return FindTaskIndexByID(id); },
+               [this](qint32 index) { SelectTaskRow(index); },
+               [this](const QString &name, const std::function<void()> &action) {
+                   RunCommand(name, action);
+               },
+               [this](const std::function<void()> &call) { FCommands->CalendarCall(call); }});
     connect(FEditor, &TTaskEditor::saved, this, [this](qint64 id) {
         FTaskList->PreferTask(id);
         UpdateSortNotify();
