@@ -14,10 +14,10 @@
 #include "core/app/prompt.h"
 #include "core/integration/urlhelper.h"
 #include "core/model/taskmodel.h"
-#include "ui/tasklist/colorfilterrect.h"
 #include "ui/editor/popupeditor.h"
-#include "ui/formtutorial.h"
-#include "ui/mainwindow.h"
+#include "ui/tasklist/colorfilterrect.h"
+#include "ui/tutorial/formtutorial.h"
+#include "ui/window/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

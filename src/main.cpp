@@ -3,9 +3,9 @@
 #include "core/app/singleinstancehelper.h"
 #include "core/dates/termcalculator.h"
 #include "core/integration/reminderrun.h"
-#include "ui/application.h"
 #include "ui/desktop/windowraiser.h"
-#include "ui/mainwindow.h"
+#include "ui/window/application.h"
+#include "ui/window/mainwindow.h"
 
 int main(int argc, char *argv[])
 {

@@ -3,13 +3,13 @@
 #include "core/app/clock.h"
 #include "core/model/taskmodel.h"
 #include "tutorialscenes.h"
-#include "ui/appstyle.h"
-#include "ui/tasklist/colorfilterrect.h"
 #include "ui/drawer/drawer.h"
 #include "ui/editor/popupeditor.h"
-#include "ui/formtutorial.h"
-#include "ui/icons.h"
-#include "ui/mainwindow.h"
+#include "ui/style/appstyle.h"
+#include "ui/style/icons.h"
+#include "ui/tasklist/colorfilterrect.h"
+#include "ui/tutorial/formtutorial.h"
+#include "ui/window/mainwindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

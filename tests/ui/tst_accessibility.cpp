@@ -5,12 +5,12 @@
 #include "formsupport.h"
 #include "tasksupport.h"
 #include "testsupport.h"
-#include "ui/appstyle.h"
-#include "ui/calendaraccountdialog.h"
-#include "ui/tasklist/colorfilterrect.h"
+#include "ui/dialogs/calendaraccountdialog.h"
 #include "ui/editor/popupeditor.h"
-#include "ui/mainwindow.h"
-#include "ui/qttranslations.h"
+#include "ui/lang/qttranslations.h"
+#include "ui/style/appstyle.h"
+#include "ui/tasklist/colorfilterrect.h"
+#include "ui/window/mainwindow.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>

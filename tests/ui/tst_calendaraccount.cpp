@@ -4,8 +4,8 @@
 #include "core/integration/calendarhelper.h"
 #include "formsupport.h"
 #include "testsupport.h"
-#include "ui/calendaraccountdialog.h"
-#include "ui/mainwindow.h"
+#include "ui/dialogs/calendaraccountdialog.h"
+#include "ui/window/mainwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

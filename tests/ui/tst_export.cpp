@@ -6,8 +6,8 @@
 #include "core/model/undoredohelper.h"
 #include "formsupport.h"
 #include "tasksupport.h"
-#include "ui/application.h"
 #include "ui/export/exportactions.h"
+#include "ui/window/application.h"
 #include "windowfixture.h"
 #include "windowsupport.h"
 

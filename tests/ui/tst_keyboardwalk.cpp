@@ -3,10 +3,10 @@
 // to itself, and the control that has the keyboard looks it.
 #include "formsupport.h"
 #include "tasksupport.h"
-#include "ui/appstyle.h"
 #include "ui/drawer/drawer.h"
 #include "ui/editor/popupeditor.h"
-#include "ui/mainwindow.h"
+#include "ui/style/appstyle.h"
+#include "ui/window/mainwindow.h"
 #include "windowfixture.h"
 #include "windowsupport.h"
 

@@ -16,9 +16,9 @@
 #include "formsupport.h"
 #include "tasksupport.h"
 #include "testsupport.h"
-#include "ui/application.h"
-#include "ui/formtutorial.h"
-#include "ui/mainwindow.h"
+#include "ui/tutorial/formtutorial.h"
+#include "ui/window/application.h"
+#include "ui/window/mainwindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -5,8 +5,8 @@
 #include "core/app/loghelper.h"
 #include "core/lang/langhelper.h"
 #include "testsupport.h"
-#include "ui/application.h"
-#include "ui/taskdatepicker.h"
+#include "ui/dialogs/taskdatepicker.h"
+#include "ui/window/application.h"
 #include "windowfixture.h"
 #include "windowsupport.h"
 

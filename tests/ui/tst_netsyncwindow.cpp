@@ -7,8 +7,8 @@
 #include "formsupport.h"
 #include "ftpserver.h"
 #include "testsupport.h"
-#include "ui/mainwindow.h"
-#include "ui/waitindicator.h"
+#include "ui/window/mainwindow.h"
+#include "ui/window/waitindicator.h"
 #include "webdavserver.h"
 
 #include <QAbstractItemModel>

@@ -5,8 +5,8 @@
 #include "core/dates/termrule.h"
 #include "core/integration/reminderservice.h"
 #include "formsupport.h"
-#include "ui/application.h"
 #include "ui/desktop/reminderoptions.h"
+#include "ui/window/application.h"
 #include "windowsupport.h"
 
 #include <QCheckBox>

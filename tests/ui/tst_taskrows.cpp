@@ -4,13 +4,13 @@
 #include "tasklistsupport.h"
 #include "tasksupport.h"
 #include "testsupport.h"
-#include "ui/appstyle.h"
+#include "ui/style/appstyle.h"
+#include "ui/style/icons.h"
 #include "ui/tasklist/colorfilterrect.h"
-#include "ui/icons.h"
 #include "ui/tasklist/listviewhelper.h"
-#include "ui/mainwindow.h"
 #include "ui/tasklist/tasklistmodel.h"
 #include "ui/tasklist/taskrowdelegate.h"
+#include "ui/window/mainwindow.h"
 #include "windowfixture.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "ui/appstyle.h"
-#include "ui/formtutorial.h"
+#include "ui/style/appstyle.h"
+#include "ui/tutorial/formtutorial.h"
 
 #include <QApplication>
 #include <QCheckBox>

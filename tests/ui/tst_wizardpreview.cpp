@@ -4,7 +4,7 @@
 #include "core/app/clock.h"
 #include "core/lang/langhelper.h"
 #include "testsupport.h"
-#include "ui/application.h"
+#include "ui/window/application.h"
 #include "windowfixture.h"
 #include "windowsupport.h"
 #include "wizardpreviewsupport.h"

@@ -15,13 +15,13 @@
 #include "core/model/undoredohelper.h"
 #include "core/wizard/wizardexpansion.h"
 #include "ui/commands/restoredtask.h"
+#include "ui/dialogs/taskdatepicker.h"
 #include "ui/editor/popuphelper.h"
 #include "ui/editor/taskeditor.h"
 #include "ui/options/optionspage.h"
-#include "ui/taskdatepicker.h"
 #include "ui/tasklist/filternotice.h"
 #include "ui/tasklist/tasklistview.h"
-#include "ui/termcalendarmarks.h"
+#include "ui/widgets/termcalendarmarks.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,9 +1,9 @@
 #include "ui/drawer/drawermenu.h"
 
-#include "ui/captions.h"
 #include "ui/drawer/drawer.h"
-#include "ui/formbuild.h"
-#include "ui/icons.h"
+#include "ui/lang/captions.h"
+#include "ui/style/icons.h"
+#include "ui/widgets/formbuild.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

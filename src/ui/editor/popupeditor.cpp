@@ -1,9 +1,9 @@
 #include "ui/editor/popupeditor.h"
 
-#include "ui/captions.h"
 #include "ui/editor/popuphelper.h"
-#include "ui/formbuild.h"
-#include "ui/icons.h"
+#include "ui/lang/captions.h"
+#include "ui/style/icons.h"
+#include "ui/widgets/formbuild.h"
 
 #include <QComboBox>
 #include <QLabel>

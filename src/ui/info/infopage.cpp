@@ -3,10 +3,10 @@
 #include "core/app/deployment.h"
 #include "core/lang/langhelper.h"
 #include "core/lang/language.h"
-#include "ui/appstyle.h"
-#include "ui/flowlayout.h"
-#include "ui/formbuild.h"
-#include "ui/icons.h"
+#include "ui/style/appstyle.h"
+#include "ui/style/icons.h"
+#include "ui/widgets/flowlayout.h"
+#include "ui/widgets/formbuild.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -6,10 +6,10 @@
 #include "core/integration/calendarhelper.h"
 #include "core/lang/langhelper.h"
 #include "core/lang/language.h"
-#include "ui/calendaraccountdialog.h"
-#include "ui/captions.h"
-#include "ui/formbuild.h"
-#include "ui/pagescrollarea.h"
+#include "ui/dialogs/calendaraccountdialog.h"
+#include "ui/lang/captions.h"
+#include "ui/widgets/formbuild.h"
+#include "ui/widgets/pagescrollarea.h"
 
 #include <QCheckBox>
 #include <QComboBox>

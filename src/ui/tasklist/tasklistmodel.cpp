@@ -1,7 +1,7 @@
 #include "ui/tasklist/tasklistmodel.h"
 
 #include "core/lang/langhelper.h"
-#include "ui/accessibletexts.h"
+#include "ui/lang/accessibletexts.h"
 
 #include <QColor>
 #include <QStringList>

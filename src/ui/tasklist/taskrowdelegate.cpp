@@ -1,9 +1,9 @@
 #include "ui/tasklist/taskrowdelegate.h"
 
 #include "core/dates/datehelper.h"
-#include "ui/icons.h"
+#include "ui/style/icons.h"
+#include "ui/style/themepalette.h"
 #include "ui/tasklist/tasklistmodel.h"
-#include "ui/themepalette.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -4,8 +4,8 @@
 #include "controls.h"
 #include "core/integration/urlhelper.h"
 #include "testsupport.h"
-#include "ui/formtutorial.h"
-#include "ui/mainwindow.h"
+#include "ui/tutorial/formtutorial.h"
+#include "ui/window/mainwindow.h"
 
 #include <QTest>
 #include <memory>

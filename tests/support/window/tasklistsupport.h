@@ -3,9 +3,9 @@
 // The task list of a window as its list view shows it, for tests that look
 // at the rows' model and painter rather than at the window's controls.
 #include "controls.h"
-#include "ui/mainwindow.h"
 #include "ui/tasklist/tasklistmodel.h"
 #include "ui/tasklist/taskrowdelegate.h"
+#include "ui/window/mainwindow.h"
 
 #include <QListView>
 

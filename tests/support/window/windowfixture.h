@@ -2,7 +2,7 @@
 
 #include "controls.h"
 #include "testsupport.h"
-#include "ui/mainwindow.h"
+#include "ui/window/mainwindow.h"
 
 #include <QDateTime>
 #include <memory>

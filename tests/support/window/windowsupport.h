@@ -9,9 +9,9 @@
 #include "formsupport.h"
 #include "tasklistsupport.h"
 #include "ui/editor/popupeditor.h"
-#include "ui/mainwindow.h"
 #include "ui/tasklist/tasklistmodel.h"
 #include "ui/tasklist/taskrowdelegate.h"
+#include "ui/window/mainwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

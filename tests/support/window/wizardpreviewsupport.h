@@ -2,7 +2,7 @@
 
 // For the window tests that go through the wizard: its preview of the steps
 // is a modal dialog, so the test acts on it from inside its event loop.
-#include "ui/wizardpreviewdialog.h"
+#include "ui/dialogs/wizardpreviewdialog.h"
 
 #include <QApplication>
 #include <QTimer>

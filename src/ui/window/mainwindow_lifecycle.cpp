@@ -1,0 +1,432 @@
+// The window's life: the start sequence at the first showing, the refresh,
+// the sort buttons, and the save sequence when it closes.
+#include "core/app/deployment.h"
+#include "core/app/filehelper.h"
+#include "core/app/loghelper.h"
+#include "core/app/prompt.h"
+#include "core/dates/sorthelper.h"
+#include "core/integration/launchfilehelper.h"
+#include "core/integration/notificationhelper.h"
+#include "core/integration/urlhelper.h"
+#include "core/lang/langhelper.h"
+#include "ui/commands/taskcommands.h"
+#include "ui/desktop/reminderoptions.h"
+#include "ui/drawer/drawermenu.h"
+#include "ui/info/infopage.h"
+#include "ui/lang/captions.h"
+#include "ui/options/optionspage.h"
+#include "ui/tasklist/tasklistview.h"
+#include "ui/tutorial/formtutorial.h"
+#include "ui/window/mainwindow.h"
+#include "ui/window/windowfit.h"
+
+#include "core/model/backuphelper.h"
+#include "core/model/staletemporaries.h"
+#include "core/model/taskfile.h"
+#include "core/model/tasklistsaver.h"
+#include "core/model/taskmodel.h"
+#include "core/model/undoredohelper.h"
+#include "core/update/updatehelper.h"
+#include "core/wizard/wizardtemplates.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <exception>
+
+namespace kelvra {
+
+namespace {
+
+// How long the exit waits for a version check still on its way: its
+// request gives up after a few network time-outs.
+constexpr int UpdateCheckExitWaitMs = 10000;
+
+} // namespace
+
+void TForm1::ConnectLifecycle()
+{
+    connect(btnDue, &QPushButton::clicked, this, &TForm1::btnDueClick);
+    connect(btnStart, &QPushButton::clicked, this, &TForm1::btnStartClick);
+    connect(btnTasks, &QPushButton::clicked, this, &TForm1::btnTasksClick);
+    connect(btnUndo, &QToolButton::clicked, this, &TForm1::btnUndoClick);
+    connect(FInfoPage, &TInfoPage::checkUpdateClicked, this, &TForm1::btnCheckUpdateClick);
+    connect(FInfoPage, &TInfoPage::siteLinkClicked, this, &TForm1::btnSiteLinkClick);
+
+    connect(this, &TForm1::helpRequested, this, [] { LaunchFile(ManualFilePath()); });
+    connect(this, &TForm1::refreshRequested, this,
+            [this] { RunCommand(QStringLiteral("Refresh"), [this] { UpdateSortNotify(); }); });
+    connect(this, &TForm1::saveRequested, this,
+            [this] { RunCommand(QStringLiteral("Save"), [this] { SaveTaskFile(); }); });
+    connect(this, &TForm1::netLoadRequested, this, [this] {
+        RunCommand(QStringLiteral("Net load"), [this] {
+            NetLoadFromFTP();
+            UpdateSortNotify();
+        });
+    });
+    connect(this, &TForm1::netSaveRequested, this, [this] {
+        RunCommand(QStringLiteral("Net save"), [this] {
+            NetSaveToFTP();
+            UpdateSortNotify();
+        });
+    });
+
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TForm1::SessionEnding);
+#endif
+}
+
+TForm1::~TForm1()
+{
+    // A window torn down without a close (the application told to quit)
+    // still keeps what the user did.
+    SaveStateOnce();
+    AttachLogPane(nullptr, {});
+    if (FCaptionTranslatorInstalled)
+        QCoreApplication::removeTranslator(FCaptionTranslator);
+}
+
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // A window restored from the task bar is not a new showing.
+    if (event->spontaneous())
+        return;
+    FClosing = false;
+    FStateSaved = false;
+    FormShow();
+}
+
+void TForm1::FormShow()
+{
+    if (!FFirstShow) {
+        UpdateSortNotify();
+        return;
+    }
+    // Queued, so the window paints before the start sequence keeps it busy.
+    if (!FStartUpQueued) {
+        FStartUpQueued = true;
+        QMetaObject::invokeMethod(this, &TForm1::StartUpListView, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::FormActivate()
+{
+    // Only while the task page shows: on another page the focus stays with
+    // the field the user was in.
+    if (!ListView1->isVisible())
+        return;
+    ListView1->setFocus();
+    const QAbstractItemModel *model = ListView1->model();
+    QItemSelectionModel *selection = ListView1->selectionModel();
+    if (model && selection && !selection->hasSelection() && model->rowCount() > 0)
+        ListView1->setCurrentIndex(model->index(0, 0));
+}
+
+void TForm1::StartUpListView()
+{
+    FStartUpQueued = false;
+    // Closed before the queued start came round: the next showing starts.
+    if (!FFirstShow || FClosing)
+        return;
+
+    WriteLog(msgStartup, TLogLevel::INFO);
+    FRunMarker.begin();
+    // Before anything is written: no save of ours can be running yet.
+    RemoveStaleTemporaries(StorageFolder());
+    FTaskList->ResetColorFilter();
+    PrepareStorageFiles();
+    FInfoPage->SetVersionText(GetAppVersion());
+
+    WriteLog(msgStartupSettings, TLogLevel::INFO);
+    LoadSettingsAndShowInForm();
+    QCoreApplication::processEvents();
+    // The user may close the window whenever events run; what is not
+    // loaded yet is then neither loaded nor saved.
+    if (FClosing)
+        return;
+
+    WriteLog(msgStartupTasks, TLogLevel::INFO);
+    if (FOptionsPage->AutoNetLoadSave())
+        NetLoadFromFTP(false);
+    else
+        LoadLocalTasks();
+    FTasksLoaded = true;
+    StartListSaver();
+    QCoreApplication::processEvents();
+    if (FClosing)
+        return;
+
+    WriteLog(msgStartupSorting, TLogLevel::INFO);
+    WaitProcessingEvents(100);
+    if (FClosing)
+        return;
+    SortTasks();
+    UpdateSortNotify();
+
+    FFirstShow = false;
+    WriteLog(msgStartupEnd, TLogLevel::INFO);
+    ShowTutorial(this, false);
+}
+
+void TForm1::LoadLocalTasks()
+{
+    const bool existed = QFileInfo::exists(TaskFilePath());
+    if (!existed && !OfferBackupForMissingTaskFile())
+        return;
+    FTaskFileUnreadable = !LoadTasks(TaskList()) && existed;
+}
+
+bool TForm1::OfferBackupForMissingTaskFile()
+{
+    const QString path = TaskFilePath();
+    QString newest;
+    try {
+        newest = NewestBackup(StorageFolder());
+    } catch (const std::exception &) {
+        // No folder to list: the load that follows reports it.
+        return true;
+    }
+    if (newest.isEmpty()) {
+        WriteLog(QStringLiteral("No task file yet: a new list starts at ") + path, TLogLevel::INFO);
+        return false;
+    }
+    // Backups without the file: the file was lost, which the user must know.
+    WriteLog(QStringLiteral("Error loading from ") + path + QStringLiteral(": the file is missing"),
+             TLogLevel::ERROR);
+    const QString question = QStringLiteral("Error loading from ") + path + QStringLiteral("\n\n") +
+                             msgRestoreNewestBackup.arg(QFileInfo(newest).fileName());
+    if (AskYesNoCancel(question, TPromptAnswer::Yes) != TPromptAnswer::Yes) {
+        WriteLog(QStringLiteral("Backup not restored: the list starts empty"), TLogLevel::INFO);
+        return false;
+    }
+    QString error;
+    if (!RestoreBackup(newest, path, error)) {
+        WriteLog(msgUnableToOpenFile + error, TLogLevel::ERROR);
+        ShowMessage(msgUnableToOpenFile + newest);
+        return false;
+    }
+    WriteLog(QStringLiteral("Restored ") + newest + QStringLiteral(" as ") + path, TLogLevel::INFO);
+    return true;
+}
+
+void TForm1::StartListSaver()
+{
+    if (!FListSaver)
+        FListSaver = new TTaskListSaver(TaskList(), TaskFilePath(), StorageFolder(), this);
+    FListSaver->start(TaskList());
+}
+
+bool TForm1::MayWriteTaskFile() const
+{
+    return FTasksLoaded && !(FTaskFileUnreadable && TaskList().isEmpty());
+}
+
+bool TForm1::SaveTaskFile()
+{
+    const TTaskListSaver::THold hold(FListSaver);
+    if (!SaveTasks(TaskList()))
+        return false;
+    if (FListSaver)
+        FListSaver->savedElsewhere(TaskList());
+    return true;
+}
+
+void TForm1::WaitProcessingEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TForm1::PrepareStorageFiles()
+{
+    const std::optional<QStringList> lines = FOptions.wizardUrl.isEmpty()
+                                                 ? kelvra::PrepareStorageFiles()
+                                                 : kelvra::PrepareStorageFiles(FOptions.wizardUrl);
+    if (!lines)
+        return;
+    // The design item stays first, as it is: it is what the chooser shows
+    // between choices, and it follows the language.
+    while (cmbWizard->count() > 1)
+        cmbWizard->removeItem(cmbWizard->count() - 1);
+    cmbWizard->addItems(*lines);
+}
+
+void TForm1::UpdateFormTitle()
+{
+    const QString title = QStringLiteral("Kelvra... ") + QString::number(TaskList().count()) +
+                          QStringLiteral(" tasks");
+    setWindowTitle(title);
+    // As its design caption, so a language switch leaves the count in place.
+    FDrawer->SetTitle(title);
+    WriteLog(title, TLogLevel::INFO);
+}
+
+void TForm1::SortTasks()
+{
+    SortTaskList(TaskList(), FSortColumn, FSortAscending);
+}
+
+void TForm1::UpdateSortNotify()
+{
+    SortTasks();
+    RebuildListViewFromData();
+    UpdateFormTitle();
+    CancelAllNotifications();
+    NotifyDueTasksUntil(TaskList(), ReminderOptions->horizon(TermRuleInForce()));
+}
+
+void TForm1::NoteListChanged()
+{
+    if (FListSaver && MayWriteTaskFile())
+        FListSaver->listChanged();
+}
+
+void TForm1::btnDueClick()
+{
+    SortButtonClick(SortByDueDate);
+}
+
+void TForm1::btnStartClick()
+{
+    SortButtonClick(SortByStartDate);
+}
+
+void TForm1::btnTasksClick()
+{
+    SortButtonClick(SortByTitle);
+}
+
+void TForm1::SortButtonClick(qint32 column)
+{
+    // The title and the notifications stay as they are: only the order
+    // changes.
+    RunCommand(QStringLiteral("Sort"), [this, column] {
+        const TSortChoice choice = FSortButtons.click(column);
+        FSortColumn = choice.column;
+        FSortAscending = choice.ascending;
+        SortTasks();
+        RebuildListViewFromData();
+    });
+}
+
+void TForm1::btnUndoClick()
+{
+    RunCommand(QStringLiteral("Undo"), [this] { FCommands->UndoCommand(); });
+}
+
+void TForm1::btnCheckUpdateClick()
+{
+    FInfoPage->ShowLog();
+    RunUpdateCheck(true);
+}
+
+void TForm1::btnSiteLinkClick()
+{
+    OpenURL(Deployment().programSite);
+}
+
+TNetSyncHooks TForm1::NetSyncHooks(bool refresh)
+{
+    TNetSyncHooks hooks{[this] { ShowWaitAnimation(); }, [this] { HideWaitAnimation(); },
+                        [this] { FTaskList->ResetColorFilter(); },
+                        [this] {
+                            KeepCurrentTaskByContent();
+                            UpdateSortNotify();
+                        }};
+    if (!refresh)
+        hooks.updateSortNotify = nullptr;
+    return hooks;
+}
+
+bool TForm1::NetLoadFromFTP(bool refresh)
+{
+    // The download replaces the task file: no background save meanwhile.
+    const TTaskListSaver::THold hold(FListSaver);
+    const bool loaded = NetTransport() == TNetTransport::WebDav
+                            ? kelvra::NetLoadFromWebDav(WebDavFields(), NetSyncHooks(refresh))
+                            : kelvra::NetLoadFromFTP(IdFTP1, FtpFields(), NetSyncHooks(refresh));
+    // A task file that was there but gave no task is not written over at
+    // exit by an empty list.
+    if (!loaded && TaskList().isEmpty())
+        FTaskFileUnreadable = QFileInfo(TaskFilePath()).size() > 0;
+    if (loaded && FListSaver)
+        FListSaver->savedElsewhere(TaskList());
+    return loaded;
+}
+
+bool TForm1::NetSaveToFTP()
+{
+    // The upload saves the task file first.
+    const TTaskListSaver::THold hold(FListSaver);
+    if (NetTransport() == TNetTransport::WebDav)
+        return kelvra::NetSaveToWebDav(WebDavFields(), NetSyncHooks());
+    return kelvra::NetSaveToFTP(IdFTP1, FtpFields(), NetSyncHooks());
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // The close always goes ahead, without a question.
+    event->accept();
+    FClosing = true;
+    SaveStateOnce();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::SessionEnding()
+{
+    // The session manager may end the process as soon as this returns, so the
+    // window closes (and saves) now.
+    close();
+}
+
+void TForm1::SaveStateOnce()
+{
+    if (FStateSaved)
+        return;
+    FStateSaved = true;
+    FormSaveState();
+}
+
+void TForm1::FormSaveState()
+{
+    if (FSettingsShown) {
+        SaveSettingsShowedInForm();
+        StoreMainWindowPlacement(this);
+    }
+    if (FTasksLoaded) {
+        if (!MayWriteTaskFile())
+            WriteLog(QStringLiteral("Main: ") + TaskFilePath() +
+                         QStringLiteral(" could not be read at start and is left as it is"),
+                     TLogLevel::ERROR);
+        else
+            SaveTaskFile();
+        if (FOptionsPage->AutoNetLoadSave())
+            NetSaveToFTP();
+    }
+    CancelAllNotifications();
+    WaitForUpdateChecks(UpdateCheckExitWaitMs);
+    FRunMarker.end();
+}
+
+} // namespace kelvra
