@@ -10,6 +10,7 @@
 #include "ui/style/appstyle.h"
 #include "ui/style/icons.h"
 #include "ui/tasklist/colorfilterrect.h"
+#include "ui/window/taskfilekeeper.h"
 #include "ui/window/waitindicator.h"
 #include "ui/window/windowfit.h"
 
@@ -28,7 +29,7 @@ namespace kelvra {
 
 TForm1::TForm1(QWidget *parent, TStartOptions options)
     : QMainWindow(parent), FCaptionTranslator(new TCaptionTranslator(this)),
-      FOptions(std::move(options))
+      FOptions(std::move(options)), FFiles(std::make_unique<TTaskFileKeeper>(this))
 {
     InitUiResources();
     BuildForm();

@@ -45,6 +45,7 @@ class TTaskEditor;
 class TQtTranslations;
 struct TLanguage;
 class TWaitIndicator;
+class TTaskFileKeeper;
 class TTaskListSaver;
 class TTaskListView;
 struct TRowHit;
@@ -120,7 +121,7 @@ public:
     bool SaveTaskFile();
     // Saves the list in the background shortly after each change, once the
     // start has loaded it; null before.
-    TTaskListSaver *ListSaver() const { return FListSaver; }
+    TTaskListSaver *ListSaver() const;
 
 public slots:
     // The common refresh after every change: sort, rows, title,
@@ -207,9 +208,6 @@ private:
     void FormActivate();
     void ConnectLifecycle();
     void SaveStateOnce();
-    // The task file into the task list, noting a file that is there but
-    // cannot be read.
-    void LoadLocalTasks();
     // Lets the window process its events for `ms` milliseconds, then returns.
     void WaitProcessingEvents(int ms);
 
@@ -244,21 +242,11 @@ private:
     bool FClosing = false;
     bool FStateSaved = false;
     // What the start put into the window, and so what the exit may write
-    // back: nothing read means nothing to save over the user's files.
+    // back: settings not shown are not saved over the user's file.
     bool FSettingsShown = false;
-    bool FTasksLoaded = false;
-    // The task file was there at start but could not be read.
-    bool FTaskFileUnreadable = false;
-    // Whether the task file may be written over by the list as it is: not
-    // while an unreadable file would be replaced by an empty list.
-    bool MayWriteTaskFile() const;
-    // No task file: a first start passes quietly; with backups there, the
-    // user may take the newest one back. True when the load should go on.
-    bool OfferBackupForMissingTaskFile();
-    void StartListSaver();
-    // The list may have changed: it is saved shortly, in the background.
-    void NoteListChanged();
-    TTaskListSaver *FListSaver = nullptr;
+    // The task file: its load, its background save, whether it may be
+    // written over.
+    std::unique_ptr<TTaskFileKeeper> FFiles;
     // Notes this run, so the next start tells whether it ended normally.
     TRunMarker FRunMarker;
 

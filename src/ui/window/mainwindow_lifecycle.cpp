@@ -18,11 +18,10 @@
 #include "ui/tasklist/tasklistview.h"
 #include "ui/tutorial/formtutorial.h"
 #include "ui/window/mainwindow.h"
+#include "ui/window/taskfilekeeper.h"
 #include "ui/window/windowfit.h"
 
-#include "core/model/backuphelper.h"
 #include "core/model/staletemporaries.h"
-#include "core/model/taskfile.h"
 #include "core/model/tasklistsaver.h"
 #include "core/model/taskmodel.h"
 #include "core/model/undoredohelper.h"
@@ -169,9 +168,8 @@ void TForm1::StartUpListView()
     if (FOptionsPage->AutoNetLoadSave())
         NetLoadFromFTP(false);
     else
-        LoadLocalTasks();
-    FTasksLoaded = true;
-    StartListSaver();
+        FFiles->LoadLocalTasks();
+    FFiles->ListLoaded();
     QCoreApplication::processEvents();
     if (FClosing)
         return;
@@ -188,67 +186,14 @@ void TForm1::StartUpListView()
     ShowTutorial(this, false);
 }
 
-void TForm1::LoadLocalTasks()
-{
-    const bool existed = QFileInfo::exists(TaskFilePath());
-    if (!existed && !OfferBackupForMissingTaskFile())
-        return;
-    FTaskFileUnreadable = !LoadTasks(TaskList()) && existed;
-}
-
-bool TForm1::OfferBackupForMissingTaskFile()
-{
-    const QString path = TaskFilePath();
-    QString newest;
-    try {
-        newest = NewestBackup(StorageFolder());
-    } catch (const std::exception &) {
-        // No folder to list: the load that follows reports it.
-        return true;
-    }
-    if (newest.isEmpty()) {
-        WriteLog(QStringLiteral("No task file yet: a new list starts at ") + path, TLogLevel::INFO);
-        return false;
-    }
-    // Backups without the file: the file was lost, which the user must know.
-    WriteLog(QStringLiteral("Error loading from ") + path + QStringLiteral(": the file is missing"),
-             TLogLevel::ERROR);
-    const QString question = QStringLiteral("Error loading from ") + path + QStringLiteral("\n\n") +
-                             msgRestoreNewestBackup.arg(QFileInfo(newest).fileName());
-    if (AskYesNoCancel(question, TPromptAnswer::Yes) != TPromptAnswer::Yes) {
-        WriteLog(QStringLiteral("Backup not restored: the list starts empty"), TLogLevel::INFO);
-        return false;
-    }
-    QString error;
-    if (!RestoreBackup(newest, path, error)) {
-        WriteLog(msgUnableToOpenFile + error, TLogLevel::ERROR);
-        ShowMessage(msgUnableToOpenFile + newest);
-        return false;
-    }
-    WriteLog(QStringLiteral("Restored ") + newest + QStringLiteral(" as ") + path, TLogLevel::INFO);
-    return true;
-}
-
-void TForm1::StartListSaver()
-{
-    if (!FListSaver)
-        FListSaver = new TTaskListSaver(TaskList(), TaskFilePath(), StorageFolder(), this);
-    FListSaver->start(TaskList());
-}
-
-bool TForm1::MayWriteTaskFile() const
-{
-    return FTasksLoaded && !(FTaskFileUnreadable && TaskList().isEmpty());
-}
-
 bool TForm1::SaveTaskFile()
 {
-    const TTaskListSaver::THold hold(FListSaver);
-    if (!SaveTasks(TaskList()))
-        return false;
-    if (FListSaver)
-        FListSaver->savedElsewhere(TaskList());
-    return true;
+    return FFiles->SaveTaskFile();
+}
+
+TTaskListSaver *TForm1::ListSaver() const
+{
+    return FFiles->Saver();
 }
 
 void TForm1::WaitProcessingEvents(int ms)
@@ -294,12 +239,6 @@ void TForm1::UpdateSortNotify()
     UpdateFormTitle();
     CancelAllNotifications();
     NotifyDueTasksUntil(TaskList(), ReminderOptions->horizon(TermRuleInForce()));
-}
-
-void TForm1::NoteListChanged()
-{
-    if (FListSaver && MayWriteTaskFile())
-        FListSaver->listChanged();
 }
 
 void TForm1::btnDueClick()
@@ -362,23 +301,18 @@ TNetSyncHooks TForm1::NetSyncHooks(bool refresh)
 bool TForm1::NetLoadFromFTP(bool refresh)
 {
     // The download replaces the task file: no background save meanwhile.
-    const TTaskListSaver::THold hold(FListSaver);
+    const TTaskListSaver::THold hold(FFiles->Saver());
     const bool loaded = NetTransport() == TNetTransport::WebDav
                             ? kelvra::NetLoadFromWebDav(WebDavFields(), NetSyncHooks(refresh))
                             : kelvra::NetLoadFromFTP(IdFTP1, FtpFields(), NetSyncHooks(refresh));
-    // A task file that was there but gave no task is not written over at
-    // exit by an empty list.
-    if (!loaded && TaskList().isEmpty())
-        FTaskFileUnreadable = QFileInfo(TaskFilePath()).size() > 0;
-    if (loaded && FListSaver)
-        FListSaver->savedElsewhere(TaskList());
+    FFiles->NetLoadEnded(loaded);
     return loaded;
 }
 
 bool TForm1::NetSaveToFTP()
 {
     // The upload saves the task file first.
-    const TTaskListSaver::THold hold(FListSaver);
+    const TTaskListSaver::THold hold(FFiles->Saver());
     if (NetTransport() == TNetTransport::WebDav)
         return kelvra::NetSaveToWebDav(WebDavFields(), NetSyncHooks());
     return kelvra::NetSaveToFTP(IdFTP1, FtpFields(), NetSyncHooks());
@@ -414,8 +348,8 @@ void TForm1::FormSaveState()
         SaveSettingsShowedInForm();
         StoreMainWindowPlacement(this);
     }
-    if (FTasksLoaded) {
-        if (!MayWriteTaskFile())
+    if (FFiles->IsLoaded()) {
+        if (!FFiles->MayWriteTaskFile())
             WriteLog(QStringLiteral("Main: ") + TaskFilePath() +
                          QStringLiteral(" could not be read at start and is left as it is"),
                      TLogLevel::ERROR);

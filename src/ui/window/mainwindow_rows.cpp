@@ -3,6 +3,7 @@
 #include "ui/tasklist/tasklistview.h"
 #include "ui/tasklist/taskrowdelegate.h"
 #include "ui/window/mainwindow.h"
+#include "ui/window/taskfilekeeper.h"
 
 #include <QListView>
 
@@ -17,7 +18,7 @@ void TForm1::SetUpTaskRows()
                            },
                            // Every change of the list is shown through a rebuild, so there it
                            // is saved.
-                           [this] { NoteListChanged(); }});
+                           [this] { FFiles->NoteListChanged(); }});
 }
 
 qint32 TForm1::ColorFilterIndex() const
