@@ -92,7 +92,7 @@ void TForm1::BuildForm()
         TabControl1->addTab(*pages[i], images.imglstTab.value(i), QString());
         SetDesignTabCaption(TabControl1, i, QString::fromUtf8(captions[i]));
     }
-    BuildTaskPage();
+    FPage = BuildTaskPage(TabItem1);
     BuildOptionsPage();
     BuildInfoPage();
 
@@ -139,9 +139,9 @@ void TForm1::PlaceOverlays()
     AniIndicator1->move((width() - AniIndicator1->width()) / 2,
                         (height() - AniIndicator1->height()) / 2);
     AniIndicator1->raise();
-    FColorFilterRect->move(TabItem1->width() - 8 - FColorFilterRect->width(),
-                           TabItem1->height() - 16 - FColorFilterRect->height());
-    FColorFilterRect->raise();
+    FPage.FColorFilterRect->move(TabItem1->width() - 8 - FPage.FColorFilterRect->width(),
+                                 TabItem1->height() - 16 - FPage.FColorFilterRect->height());
+    FPage.FColorFilterRect->raise();
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)

@@ -4,6 +4,7 @@
 #include "core/dates/sorthelper.h"
 #include "core/sync/ftpclient.h"
 #include "core/sync/netsync.h"
+#include "ui/window/taskpage.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -66,7 +67,10 @@ struct TStartOptions
 
 // The program's one window: the task page, the options page, the Info page,
 // the drawer of less frequent commands, the edit popup and the wait
-// indicator. Controls carry their form names as members and objectName.
+// indicator. Its controls are its own; each carries its form name as its
+// objectName, which is how anything outside finds it. The task list, the
+// commands and the input routing are collaborators; the window's handlers
+// forward to them under their form names.
 class TForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -185,23 +189,8 @@ private:
     QToolButton *btnHamburger = nullptr;
     TWaitIndicator *AniIndicator1 = nullptr;
 
-    // Task page
-    QWidget *Panel1 = nullptr;
-    QComboBox *cmbWizard = nullptr;
-    QDateEdit *DateEdit1 = nullptr;
-    QToolButton *btnToday = nullptr;
-    QWidget *Panel2 = nullptr;
-    QToolButton *btnAdd = nullptr;
-    QToolButton *btnHideShowCompleted = nullptr;
-    QPushButton *btnTasks = nullptr;
-    QPushButton *btnDue = nullptr;
-    QPushButton *btnStart = nullptr;
-    QToolButton *btnUndo = nullptr;
-    QLineEdit *edtSearch = nullptr;
-    QListView *ListView1 = nullptr;
-
-    // The colour-filter square on the task page.
-    TColorFilterRect *FColorFilterRect = nullptr;
+    // The task page's controls.
+    TTaskPageControls FPage;
 
     void FormCreate();
     void FormShow();
@@ -212,7 +201,6 @@ private:
     void WaitProcessingEvents(int ms);
 
     void BuildForm();
-    void BuildTaskPage();
     void BuildOptionsPage();
     void BuildInfoPage();
     // The options page holds the live settings; the Info page the help

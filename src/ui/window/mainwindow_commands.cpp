@@ -18,17 +18,17 @@ namespace kelvra {
 void TForm1::ConnectCommands()
 {
     FCommands = new TTaskCommands(
-        this, FTaskList, FEditor, FOptionsPage, DateEdit1, cmbWizard,
+        this, FTaskList, FEditor, FOptionsPage, FPage.DateEdit1, FPage.cmbWizard,
         {[this] { UpdateSortNotify(); }, [this] { SortTasks(); }, [this] { UpdateFormTitle(); },
          [this](const QString &line, QDate &baseDate, bool &exempt) {
              return ConfirmWizardSteps(line, baseDate, exempt);
          },
          [this] { FInput->ListClickAgain(); }, [this] { ShowHelpPage(); },
          [this] { NetLoadFromFTP(); }, [this] { NetSaveToFTP(); }, [this] { btnQuitClick(); }});
-    connect(btnAdd, &QToolButton::clicked, this, [this] { RunCommand(TCommandId::Add); });
-    connect(btnHideShowCompleted, &QToolButton::clicked, this,
+    connect(FPage.btnAdd, &QToolButton::clicked, this, [this] { RunCommand(TCommandId::Add); });
+    connect(FPage.btnHideShowCompleted, &QToolButton::clicked, this,
             [this] { RunCommand(TCommandId::ToggleCompleted); });
-    connect(btnToday, &QToolButton::clicked, this, &TForm1::btnTodayClick);
+    connect(FPage.btnToday, &QToolButton::clicked, this, &TForm1::btnTodayClick);
     // The drawer's "hide completed" hides them; showing them again is the
     // toolbar's toggle, F7 or the options page.
     connect(this, &TForm1::hideCompletedRequested, this, [this] {
@@ -40,7 +40,7 @@ void TForm1::ConnectCommands()
                    [this] { FCommands->DeleteCompletedTasks(); });
     });
     // The entry is chosen only after the list has closed: read it then.
-    if (auto *chooser = qobject_cast<TChooserComboBox *>(cmbWizard))
+    if (auto *chooser = qobject_cast<TChooserComboBox *>(FPage.cmbWizard))
         connect(chooser, &TChooserComboBox::popupClosed, this, &TForm1::cmbWizardClosePopup,
                 Qt::QueuedConnection);
 }
@@ -48,7 +48,7 @@ void TForm1::ConnectCommands()
 void TForm1::ConnectInput()
 {
     const QList<QWidget *> pages{TabItem1, TabItem2, TabItem3};
-    FInput = new TInputRouter(this, ListView1, edtSearch, FTaskList, FCommands, FEditor,
+    FInput = new TInputRouter(this, FPage.ListView1, FPage.edtSearch, FTaskList, FCommands, FEditor,
                               {[this] { btnQuitClick(); }, [this] { return IsDrawerOpen(); },
                                [this] { CloseDrawer(); }, [this] { UpdateFormTitle(); },
                                [this, pages](int page) { SlideToPage(pages.value(page)); },
@@ -153,7 +153,7 @@ void TForm1::OnInputQueryAddWizard_Close(int modalResult, const QStringList &val
 
 QLineEdit *TForm1::FindListSearchBox() const
 {
-    return edtSearch;
+    return FPage.edtSearch;
 }
 
 void TForm1::TypeIntoListSearch(const QString &c)

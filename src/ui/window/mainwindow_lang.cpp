@@ -48,7 +48,7 @@ void TForm1::cmbLangChange()
     ApplyCodeCaptions();
     ApplyAccessibleTexts(this, language);
     // The rows speak their status by name, in the new language.
-    ListView1->viewport()->update();
+    FPage.ListView1->viewport()->update();
     emit languageChanged(QString::fromLatin1(language.code));
 }
 

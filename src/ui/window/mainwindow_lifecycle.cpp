@@ -57,10 +57,10 @@ constexpr int UpdateCheckExitWaitMs = 10000;
 
 void TForm1::ConnectLifecycle()
 {
-    connect(btnDue, &QPushButton::clicked, this, &TForm1::btnDueClick);
-    connect(btnStart, &QPushButton::clicked, this, &TForm1::btnStartClick);
-    connect(btnTasks, &QPushButton::clicked, this, &TForm1::btnTasksClick);
-    connect(btnUndo, &QToolButton::clicked, this, &TForm1::btnUndoClick);
+    connect(FPage.btnDue, &QPushButton::clicked, this, &TForm1::btnDueClick);
+    connect(FPage.btnStart, &QPushButton::clicked, this, &TForm1::btnStartClick);
+    connect(FPage.btnTasks, &QPushButton::clicked, this, &TForm1::btnTasksClick);
+    connect(FPage.btnUndo, &QToolButton::clicked, this, &TForm1::btnUndoClick);
     connect(FInfoPage, &TInfoPage::checkUpdateClicked, this, &TForm1::btnCheckUpdateClick);
     connect(FInfoPage, &TInfoPage::siteLinkClicked, this, &TForm1::btnSiteLinkClick);
 
@@ -132,13 +132,13 @@ void TForm1::FormActivate()
 {
     // Only while the task page shows: on another page the focus stays with
     // the field the user was in.
-    if (!ListView1->isVisible())
+    if (!FPage.ListView1->isVisible())
         return;
-    ListView1->setFocus();
-    const QAbstractItemModel *model = ListView1->model();
-    QItemSelectionModel *selection = ListView1->selectionModel();
+    FPage.ListView1->setFocus();
+    const QAbstractItemModel *model = FPage.ListView1->model();
+    QItemSelectionModel *selection = FPage.ListView1->selectionModel();
     if (model && selection && !selection->hasSelection() && model->rowCount() > 0)
-        ListView1->setCurrentIndex(model->index(0, 0));
+        FPage.ListView1->setCurrentIndex(model->index(0, 0));
 }
 
 void TForm1::StartUpListView()
@@ -212,9 +212,9 @@ void TForm1::PrepareStorageFiles()
         return;
     // The design item stays first, as it is: it is what the chooser shows
     // between choices, and it follows the language.
-    while (cmbWizard->count() > 1)
-        cmbWizard->removeItem(cmbWizard->count() - 1);
-    cmbWizard->addItems(*lines);
+    while (FPage.cmbWizard->count() > 1)
+        FPage.cmbWizard->removeItem(FPage.cmbWizard->count() - 1);
+    FPage.cmbWizard->addItems(*lines);
 }
 
 void TForm1::UpdateFormTitle()

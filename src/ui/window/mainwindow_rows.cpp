@@ -11,14 +11,14 @@ namespace kelvra {
 
 void TForm1::SetUpTaskRows()
 {
-    FTaskList =
-        new TTaskListView(ListView1, edtSearch, FColorFilterRect, FOptionsPage, TabItem1,
-                          {[this](const QString &name, const std::function<void()> &action) {
-                               RunCommand(name, action);
-                           },
-                           // Every change of the list is shown through a rebuild, so there it
-                           // is saved.
-                           [this] { FFiles->NoteListChanged(); }});
+    FTaskList = new TTaskListView(
+        FPage.ListView1, FPage.edtSearch, FPage.FColorFilterRect, FOptionsPage, TabItem1,
+        {[this](const QString &name, const std::function<void()> &action) {
+             RunCommand(name, action);
+         },
+         // Every change of the list is shown through a rebuild, so there it
+         // is saved.
+         [this] { FFiles->NoteListChanged(); }});
 }
 
 qint32 TForm1::ColorFilterIndex() const
@@ -88,7 +88,7 @@ void TForm1::SelectTaskByID(qint64 id)
 
 qint32 TForm1::TaskIndexAtPoint(QPoint windowPoint) const
 {
-    return hitTestRow(ListView1->viewport()->mapFrom(this, windowPoint)).task;
+    return hitTestRow(FPage.ListView1->viewport()->mapFrom(this, windowPoint)).task;
 }
 
 TRowHit TForm1::hitTestRow(QPoint viewportPoint) const

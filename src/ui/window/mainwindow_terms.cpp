@@ -18,7 +18,7 @@ const TTermRule &TForm1::TermRuleInForce() const
 
 void TForm1::cmbTermRuleChange()
 {
-    MarkTermDays(DateEdit1->calendarWidget(), TermRuleInForce());
+    MarkTermDays(FPage.DateEdit1->calendarWidget(), TermRuleInForce());
 }
 
 bool TForm1::ConfirmWizardSteps(const QString &line, QDate &baseDate, bool &exempt)
