@@ -23,10 +23,11 @@
 
 namespace kelvra {
 
-TTaskListView::TTaskListView(QListView *list, QLineEdit *search, TColorFilterRect *colorFilter,
-                             TOptionsPage *options, QWidget *page, TTaskListHost host)
-    : QObject(list), m_list(list), m_search(search), m_colorFilter(colorFilter), m_options(options),
-      m_host(std::move(host)), m_rows(new TTaskListModel(this)),
+TTaskListView::TTaskListView(QObject *owner, QListView *list, QLineEdit *search,
+                             TColorFilterRect *colorFilter, TOptionsPage *options, QWidget *page,
+                             TTaskListHost host)
+    : QObject(owner), m_list(list), m_search(search), m_colorFilter(colorFilter),
+      m_options(options), m_host(std::move(host)), m_rows(new TTaskListModel(this)),
       m_filter(new TTaskSearchFilter(this)), m_painter(new TTaskRowDelegate(this)),
       m_notice(new TFilterNotice(page))
 {

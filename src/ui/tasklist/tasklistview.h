@@ -43,8 +43,9 @@ class TTaskListView : public QObject
     Q_OBJECT
 public:
     // The controls are the task page's; the show filters follow the boxes
-    // of `options`. The filter notice goes over the list on `page`.
-    TTaskListView(QListView *list, QLineEdit *search, TColorFilterRect *colorFilter,
+    // of `options`. The filter notice goes over the list on `page`. Owned
+    // by `owner`, the window, so the rows outlive the controls' teardown.
+    TTaskListView(QObject *owner, QListView *list, QLineEdit *search, TColorFilterRect *colorFilter,
                   TOptionsPage *options, QWidget *page, TTaskListHost host);
 
     // Rebuilds every row from the task list, focuses the list and makes the

@@ -12,7 +12,7 @@ namespace kelvra {
 void TForm1::SetUpTaskRows()
 {
     FTaskList = new TTaskListView(
-        FPage.ListView1, FPage.edtSearch, FPage.FColorFilterRect, FOptionsPage, TabItem1,
+        this, FPage.ListView1, FPage.edtSearch, FPage.FColorFilterRect, FOptionsPage, TabItem1,
         {[this](const QString &name, const std::function<void()> &action) {
              RunCommand(name, action);
          },
