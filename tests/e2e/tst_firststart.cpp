@@ -4,6 +4,7 @@
 // storage folder holds what the first run leaves behind.
 //
 // Runs under a display of its own (xvfb-run); xdotool plays the user.
+#include "testsession.h"
 #include "testsupport.h"
 #include "xdotoolsupport.h"
 
@@ -27,7 +28,10 @@ QStringList Lines(const QByteArray &bytes)
 class TestFirstStart : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void firstStartAndQuit();
 };
 

@@ -8,6 +8,7 @@
 //
 // Runs under a display of its own (xvfb-run); xdotool plays the user.
 #include "core/dates/datehelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "xdotoolsupport.h"
 
@@ -39,7 +40,10 @@ void Keys(const QString &keys)
 class TestWorkingDay : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void workingDay();
 };
 
@@ -190,6 +194,8 @@ void TestWorkingDay::workingDay()
 
 int main(int argc, char *argv[])
 {
+    // The session of what runs before the test object and after it.
+    kelvra::test::TestSession programSession;
     // The dates written and expected here as the Italian desktop of the
     // program under test writes them.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));

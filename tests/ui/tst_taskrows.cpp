@@ -2,6 +2,7 @@
 #include "core/dates/sorthelper.h"
 #include "formsupport.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/appstyle.h"
 #include "ui/colorfilterrect.h"
@@ -53,6 +54,8 @@ void SetTasks(const QList<TTaskItem> &tasks)
 class TestTaskRows : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -94,6 +97,7 @@ void TestTaskRows::initTestCase()
 
 void TestTaskRows::init()
 {
+    m_session.renew();
     QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
 }
 

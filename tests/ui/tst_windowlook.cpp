@@ -5,6 +5,7 @@
 #include "core/app/filehelper.h"
 #include "formsupport.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/appstyle.h"
 #include "ui/colorfilterrect.h"
@@ -102,6 +103,8 @@ QPalette DarkPalette()
 class TestWindowLook : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -136,6 +139,7 @@ void TestWindowLook::initTestCase()
 
 void TestWindowLook::init()
 {
+    m_session.renew();
     QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
 }
 

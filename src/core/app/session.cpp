@@ -1,0 +1,20 @@
+#include "core/app/session.h"
+
+namespace kelvra {
+
+TSession::TSession() = default;
+
+TSession::~TSession()
+{
+    {
+        // A check's thread counts itself out as the last thing it does with
+        // this session.
+        const QMutexLocker locker(&m_update.lock);
+        while (m_update.runningChecks > 0)
+            m_update.checksDone.wait(&m_update.lock);
+    }
+    // The application owns the centre and may have removed it already.
+    delete m_notifier.center.data();
+}
+
+} // namespace kelvra
