@@ -13,8 +13,6 @@ TSession::~TSession()
         while (m_update.runningChecks > 0)
             m_update.checksDone.wait(&m_update.lock);
     }
-    // The application owns the centre and may have removed it already.
-    delete m_notifier.center.data();
 }
 
 } // namespace kelvra

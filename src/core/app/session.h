@@ -27,7 +27,7 @@ class TSession
 public:
     TSession();
     // Waits for the version checks still running on their threads, which
-    // reach this session, and removes the notification centre.
+    // reach this session; its notification centre goes with it.
     ~TSession();
     TSession(const TSession &) = delete;
     TSession &operator=(const TSession &) = delete;

@@ -61,6 +61,12 @@ struct TUpdateState
 // application object) and the bus tests point it at.
 struct TNotifierState
 {
+    TNotifierState() = default;
+    // Removes the centre and leaves the test bus (notificationhelper.cpp).
+    ~TNotifierState();
+    TNotifierState(const TNotifierState &) = delete;
+    TNotifierState &operator=(const TNotifierState &) = delete;
+
     QPointer<QObject> center;
     QString testBusAddress;
 };

@@ -403,6 +403,15 @@ void FinishNotificationCalls(int timeoutMs)
         center->finish(timeoutMs);
 }
 
+TNotifierState::~TNotifierState()
+{
+    // The application owns the centre and may have removed it already.
+    delete center.data();
+    // A named connection would be handed to the next session as it is.
+    if (!testBusAddress.isEmpty())
+        QDBusConnection::disconnectFromBus(kTestConnection);
+}
+
 void UseNotificationBusForTests(const QString &address)
 {
     TNotifierState &state = TSession::current().notifier();
