@@ -26,8 +26,8 @@ class TSession
 {
 public:
     TSession();
-    // Waits for the version checks still running on their threads, which
-    // reach this session; its notification centre goes with it.
+    // Waits for its workers (waitForWorkers()); its notification centre
+    // goes with it.
     ~TSession();
     TSession(const TSession &) = delete;
     TSession &operator=(const TSession &) = delete;
@@ -42,6 +42,11 @@ public:
         Q_ASSERT_X(session, "TSession::current", "no session installed");
         return *session;
     }
+
+    // Waits until no version check runs on its thread any more: a check
+    // reaches the current session, so it must end while this one is still
+    // current.
+    void waitForWorkers();
 
     TTaskList &tasks() { return m_tasks; }
     TRowMap &rows() { return m_rows; }
@@ -87,19 +92,26 @@ private:
     std::atomic<bool> m_ftpBusy{false};
 };
 
-// Makes a session the current one for its lifetime and puts the one before
-// back at its end. Scopes nest; they end in the reverse order they began.
+// Makes a session the current one for its lifetime and, once the session's
+// workers are done, puts the one before back. Scopes nest; they end in the
+// reverse order they began.
 class TSessionScope
 {
 public:
     explicit TSessionScope(TSession &session)
-        : m_previous(TSession::s_current.exchange(&session, std::memory_order_acq_rel))
+        : m_session(session),
+          m_previous(TSession::s_current.exchange(&session, std::memory_order_acq_rel))
     {}
-    ~TSessionScope() { TSession::s_current.store(m_previous, std::memory_order_release); }
+    ~TSessionScope()
+    {
+        m_session.waitForWorkers();
+        TSession::s_current.store(m_previous, std::memory_order_release);
+    }
     TSessionScope(const TSessionScope &) = delete;
     TSessionScope &operator=(const TSessionScope &) = delete;
 
 private:
+    TSession &m_session;
     TSession *m_previous;
 };
 

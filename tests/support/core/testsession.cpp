@@ -1,9 +1,5 @@
 #include "testsession.h"
 
-#include "core/update/updatehelper.h"
-
-#include <limits>
-
 namespace kelvra::test {
 
 void TestSession::begin()
@@ -14,9 +10,8 @@ void TestSession::begin()
 
 void TestSession::end()
 {
-    // A version check still running on its thread reaches the current
-    // session: it must end while this one is still current.
-    WaitForUpdateChecks(std::numeric_limits<int>::max());
+    // The scope first: it waits for the session's workers while the session
+    // is still current.
     m_scope.reset();
     m_session.reset();
 }
