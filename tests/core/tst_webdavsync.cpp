@@ -412,8 +412,6 @@ void TestWebDavSync::hostNameMismatchCanBeTrusted()
 
 int main(int argc, char *argv[])
 {
-    // The session of what runs before the test object and after it.
-    kelvra::test::TestSession programSession;
     QCoreApplication app(argc, argv);
     TestWebDavSync test;
     QTEST_SET_MAIN_SOURCE_PATH

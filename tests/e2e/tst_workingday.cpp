@@ -194,8 +194,6 @@ void TestWorkingDay::workingDay()
 
 int main(int argc, char *argv[])
 {
-    // The session of what runs before the test object and after it.
-    kelvra::test::TestSession programSession;
     // The dates written and expected here as the Italian desktop of the
     // program under test writes them.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
