@@ -3,6 +3,7 @@
 // baseline's time divided by ours, both measured in the same iterations.
 
 #include "core/dates/datehelper.h"
+#include "support/benchmain.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -75,4 +76,4 @@ BENCHMARK(BM_ParseDateText)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+KELVRA_BENCHMARK_MAIN()

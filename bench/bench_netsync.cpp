@@ -12,6 +12,7 @@
 #include "benchtasks.h"
 #include "core/app/filehelper.h"
 #include "core/app/loghelper.h"
+#include "core/app/session.h"
 #include "core/lang/langhelper.h"
 #include "core/model/taskfile.h"
 #include "core/model/undoredohelper.h"
@@ -223,6 +224,9 @@ BENCHMARK(BM_NetSaveWebDav)
 
 int main(int argc, char **argv)
 {
+    // The run's state, as the program keeps it.
+    kelvra::TSession session;
+    const kelvra::TSessionScope sessionScope(session);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

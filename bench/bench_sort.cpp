@@ -11,6 +11,7 @@
 
 #include "core/app/clock.h"
 #include "core/dates/sorthelper.h"
+#include "support/benchmain.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -159,4 +160,4 @@ BENCHMARK(BM_SortTasks)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KELVRA_BENCHMARK_MAIN()

@@ -18,6 +18,7 @@
 
 #include "benchtasks.h"
 #include "core/app/filehelper.h"
+#include "core/app/session.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -313,6 +314,9 @@ BENCHMARK(BM_ProgramStart)
 
 int main(int argc, char **argv)
 {
+    // The run's state, as the program keeps it.
+    kelvra::TSession session;
+    const kelvra::TSessionScope sessionScope(session);
     if (!Display().start()) {
         fprintf(stderr, "bench_start: Xvfb did not start\n");
         return 1;

@@ -11,6 +11,7 @@
 
 #include "benchtasks.h"
 #include "core/app/filehelper.h"
+#include "core/app/session.h"
 #include "core/dates/datehelper.h"
 #include "core/lang/langhelper.h"
 #include "core/model/taskfile.h"
@@ -235,6 +236,9 @@ BENCHMARK(BM_ListMemory)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchma
 
 int main(int argc, char **argv)
 {
+    // The run's state, as the program keeps it.
+    kelvra::TSession session;
+    const kelvra::TSessionScope sessionScope(session);
     // Everything the store writes (backups, log) stays in a scratch home.
     const QByteArray home = QFile::encodeName(benchFolder());
     qputenv("HOME", home);

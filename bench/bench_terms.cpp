@@ -5,6 +5,7 @@
 // writing alone; items per second is the throughput in lines.
 
 #include "core/dates/termcalculator.h"
+#include "support/benchmain.h"
 
 #include <QDate>
 #include <benchmark/benchmark.h>
@@ -82,4 +83,4 @@ BENCHMARK(BM_TermCalculator)
     ->ArgNames({"lines", "simple"})
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KELVRA_BENCHMARK_MAIN()

@@ -12,6 +12,7 @@
 #include "benchtasks.h"
 #include "core/app/filehelper.h"
 #include "core/app/prompt.h"
+#include "core/app/session.h"
 #include "core/integration/urlhelper.h"
 #include "core/model/taskmodel.h"
 #include "ui/editor/popupeditor.h"
@@ -217,6 +218,9 @@ void BM_Command(benchmark::State &state, TCommand command)
 
 int main(int argc, char **argv)
 {
+    // The run's state, as the program keeps it.
+    kelvra::TSession session;
+    const kelvra::TSessionScope sessionScope(session);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::pair<const char *, TCommand> commands[] = {{"status_click", TCommand::StatusClick},

@@ -23,6 +23,7 @@
 // milliseconds per rebuild.
 
 #include "core/app/clock.h"
+#include "core/app/session.h"
 #include "ui/tasklist/listviewhelper.h"
 #include "ui/tasklist/tasklistmodel.h"
 #include "ui/tasklist/taskrowdelegate.h"
@@ -210,6 +211,9 @@ BENCHMARK(BM_RebuildInView)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The run's state, as the program keeps it.
+    kelvra::TSession session;
+    const kelvra::TSessionScope sessionScope(session);
     // The view needs an application; no screen is needed.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,8 +1,11 @@
 #pragma once
 
-// Shared by the fuzz targets: a private home folder, so that the files the
-// code under test writes (the log, the storage folder) land in a scratch
-// place, and a check that stops the run with a message when a property fails.
+// Shared by the fuzz targets: the session the code under test runs in, a
+// private home folder, so that the files the code under test writes (the
+// log, the storage folder) land in a scratch place, and a check that stops
+// the run with a message when a property fails.
+#include "core/app/session.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -12,6 +15,15 @@
 #include <cstdlib>
 
 namespace kelvra::fuzz {
+
+// libFuzzer owns main(), so the run's session is made as the target loads
+// and kept to its end, as main() keeps the program's.
+struct TFuzzSession
+{
+    TSession session;
+    TSessionScope scope{session};
+};
+inline TFuzzSession RunSession;
 
 inline void UsePrivateHome()
 {

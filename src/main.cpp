@@ -1,5 +1,6 @@
 #include "core/app/commandline.h"
 #include "core/app/instancechannel.h"
+#include "core/app/session.h"
 #include "core/app/singleinstancehelper.h"
 #include "core/dates/termcalculator.h"
 #include "core/integration/reminderrun.h"
@@ -9,6 +10,11 @@
 
 int main(int argc, char *argv[])
 {
+    // The run's state, for every path below; it outlives the application
+    // object and the window, which reach it while they end.
+    kelvra::TSession session;
+    const kelvra::TSessionScope sessionScope(session);
+
     // The term calculator is a filter for scripts: it runs before anything
     // that needs a display, the lock or the storage folder.
     if (const std::optional<int> status = kelvra::RunTermsCommand(argc, argv))

@@ -2,6 +2,7 @@
 #include "core/app/loghelper.h"
 #include "core/lang/langhelper.h"
 #include "core/model/backuphelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@ static QDateTime testStart()
 class TestBackup : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -44,6 +47,7 @@ private:
 
 void TestBackup::init()
 {
+    m_session.renew();
     m_home = new TempHome;
     LoadEnglishMessages();
     m_folder = m_home->storage();
@@ -54,7 +58,6 @@ void TestBackup::init()
 
 void TestBackup::cleanup()
 {
-    SetClockForTests({});
     delete m_home;
 }
 

@@ -5,6 +5,7 @@
 #include "core/lang/langhelper.h"
 #include "core/net/httpclient.h"
 #include "localserver.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <libical/ical.h>
@@ -176,10 +177,11 @@ Q_DECLARE_METATYPE(Step)
 class TestCalendar : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void cleanup();
     void cleanupTestCase();
     void operations_data();
     void operations();
@@ -235,14 +237,8 @@ void TestCalendar::initTestCase()
 
 void TestCalendar::init()
 {
+    m_session.renew();
     LoadEnglishMessages();
-    SetCalendarAccount({});
-}
-
-void TestCalendar::cleanup()
-{
-    SetCalendarAccount({});
-    SetHttpTimeouts({3000});
 }
 
 void TestCalendar::cleanupTestCase()

@@ -2,6 +2,7 @@
 // display at all and while another copy holds the single-instance lock,
 // which must stop neither the help nor the version.
 #include "core/app/singleinstancehelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QProcess>
@@ -14,7 +15,10 @@ using namespace kelvra::test;
 class TestCommandLine : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void initTestCase();
     void cleanupTestCase();
     void options_data();

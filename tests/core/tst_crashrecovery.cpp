@@ -12,6 +12,7 @@
 #include "core/model/staletemporaries.h"
 #include "core/model/taskfile.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,10 @@ int SaveLoop()
 class TestCrashRecovery : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void killedSavesLeaveWholeFiles();
     void staleTemporariesAreOursOnly_data();
     void staleTemporariesAreOursOnly();
@@ -221,6 +225,8 @@ void TestCrashRecovery::aRunThatDidNotEndIsNoticed()
 
 int main(int argc, char *argv[])
 {
+    // The session of what runs before the test object and after it.
+    kelvra::test::TestSession programSession;
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet(SaveLoopVariable))
         return SaveLoop();

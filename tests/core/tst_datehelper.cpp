@@ -2,6 +2,7 @@
 #include "core/dates/datehelper.h"
 #include "core/dates/termrule.h"
 #include "core/lang/langhelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QLocale>
@@ -34,9 +35,10 @@ QStringList logMessages()
 class TestDateHelper : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
-    void cleanup();
 
     void dayCount();
     void dateText_data();
@@ -54,13 +56,9 @@ private Q_SLOTS:
 
 void TestDateHelper::init()
 {
+    m_session.renew();
     SetClockForTests([] { return kNow; });
     setLocale(QStringLiteral("it_IT"));
-}
-
-void TestDateHelper::cleanup()
-{
-    SetClockForTests({});
 }
 
 void TestDateHelper::dayCount()

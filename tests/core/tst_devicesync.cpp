@@ -10,6 +10,7 @@
 #include "devicesupport.h"
 #include "ftpserver.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,8 @@ int saveAsChildDevice()
 class TestDeviceSync : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -133,6 +136,7 @@ void TestDeviceSync::initTestCase()
 
 void TestDeviceSync::init()
 {
+    m_session.renew();
     m_prompt = std::make_unique<PromptRecorder>();
     LoadEnglishMessages();
 }
@@ -418,6 +422,8 @@ void TestDeviceSync::changedCertificateIsRefused()
 
 int main(int argc, char *argv[])
 {
+    // The session of what runs before the test object and after it.
+    kelvra::test::TestSession programSession;
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("KELVRA_SYNC_CHILD"))
         return saveAsChildDevice();

@@ -1,4 +1,5 @@
 #include "core/app/filehelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -31,7 +32,10 @@ void blockDocuments(const TempHome &home)
 class TestFileHelper : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void pathsRecreateTheFolder_data();
     void pathsRecreateTheFolder();
     void followsRedirectedDocuments();

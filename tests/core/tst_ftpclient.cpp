@@ -3,6 +3,7 @@
 #include "core/sync/ftpaddress.h"
 #include "core/sync/ftpclient.h"
 #include "ftpserver.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -49,6 +50,8 @@ quint16 closedPort()
 class TestFtpClient : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -97,6 +100,7 @@ void TestFtpClient::initTestCase()
 
 void TestFtpClient::init()
 {
+    m_session.renew();
     LoadEnglishMessages();
     m_logStart = LogLines().size();
 }

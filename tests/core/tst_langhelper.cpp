@@ -1,5 +1,6 @@
 #include "core/lang/langhelper.h"
 #include "core/lang/language.h"
+#include "testsession.h"
 
 #include <QSet>
 
@@ -10,7 +11,10 @@ using namespace kelvra;
 class TestLangHelper : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void switchesEveryMessage();
     void everyLanguageSaysEverything();
 };

@@ -1,6 +1,7 @@
 #include "core/integration/launchfilehelper.h"
 #include "core/integration/urlhelper.h"
 #include "core/lang/langhelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@ using namespace kelvra::test;
 class TestLaunchFile : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -55,6 +58,7 @@ void TestLaunchFile::initTestCase()
 
 void TestLaunchFile::init()
 {
+    m_session.renew();
     LoadEnglishMessages();
     m_home = std::make_unique<TempHome>();
     QVERIFY(QDir().mkpath(m_home->storage()));
@@ -69,7 +73,6 @@ void TestLaunchFile::init()
 
 void TestLaunchFile::cleanup()
 {
-    SetUrlOpener({});
     m_home.reset();
 }
 

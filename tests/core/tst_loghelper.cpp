@@ -1,6 +1,7 @@
 #include "core/app/clock.h"
 #include "core/app/filehelper.h"
 #include "core/app/loghelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -89,8 +90,10 @@ void writeDated(const QString &path, const QByteArray &bytes, const QDateTime &w
 class TestLogHelper : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
-    void cleanup();
+    void init() { m_session.renew(); }
     void lineFormat_data();
     void lineFormat();
     void startLoggingWritesTheFirstLine();
@@ -105,11 +108,6 @@ private Q_SLOTS:
     void fullDiskKeepsLinesWhole();
     void paneDestroyedWhileWorkersLog();
 };
-
-void TestLogHelper::cleanup()
-{
-    SetClockForTests({});
-}
 
 void TestLogHelper::lineFormat_data()
 {

@@ -8,6 +8,7 @@
 #include "core/sync/netsync.h"
 #include "ftpserver.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -85,6 +86,8 @@ const QStringList kSaved{QStringLiteral("showWait"), QStringLiteral("hideWait")}
 class TestNetSync : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -150,6 +153,7 @@ void TestNetSync::initTestCase()
 
 void TestNetSync::init()
 {
+    m_session.renew();
     m_home = std::make_unique<TempHome>();
     // The dates of these lists are written as an Italian desk shows them.
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
@@ -164,7 +168,6 @@ void TestNetSync::init()
 
 void TestNetSync::cleanup()
 {
-    SetFtpTimeouts({});
     // Whatever happened, the download's temporary file is gone.
     QVERIFY(!QFileInfo::exists(tempFilePath()));
     verifyNoPasswordShown();

@@ -5,6 +5,7 @@
 #include "core/integration/reminderrun.h"
 #include "core/lang/langhelper.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDBusConnection>
@@ -116,8 +117,11 @@ Q_DECLARE_METATYPE(kelvra::TTermRuleKind)
 class TestNotifications : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void cleanupTestCase();
     void cleanup();
 
@@ -160,6 +164,8 @@ private:
         return m_home->path() + QStringLiteral("/.local/share/icons/hicolor/48x48/apps/kelvra.png");
     }
 
+    // Today stays today for the whole run, also across midnight.
+    const QDateTime m_now = QDateTime::currentDateTime();
     std::unique_ptr<TempHome> m_home;
     QTemporaryDir m_files;
     QProcess m_display;
@@ -180,9 +186,6 @@ void TestNotifications::initTestCase()
     StartLogging();
     LoadEnglishMessages();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    // Today stays today for the whole run, also across midnight.
-    const QDateTime now = QDateTime::currentDateTime();
-    SetClockForTests([now] { return now; });
     qDBusRegisterMetaType<QList<QVariantMap>>();
 
     QVERIFY(m_files.isValid());
@@ -199,10 +202,15 @@ void TestNotifications::initTestCase()
     QVERIFY2(m_displayName.size() > 1, m_display.readAllStandardError().constData());
 }
 
+void TestNotifications::init()
+{
+    m_session.renew();
+    SetClockForTests([this] { return m_now; });
+}
+
 void TestNotifications::cleanupTestCase()
 {
     stopChild(m_display);
-    SetClockForTests({});
     m_home.reset();
 }
 
@@ -584,8 +592,6 @@ void TestNotifications::remindWorkingDaysAhead()
     QFETCH(QString, summary);
     QFETCH(QString, body);
     SetClockForTests([] { return QDateTime(QDate(2025, 4, 24), QTime(9, 0)); });
-    const auto restoreClock = qScopeGuard(
-        [now = QDateTime::currentDateTime()] { SetClockForTests([now] { return now; }); });
     const TTaskList tasks = taskList({
         MakeTask(QStringLiteral("Memoria"), TaskStatus::Red, QStringLiteral("28/04/2025")),
         MakeTask(QStringLiteral("Scaduta"), TaskStatus::Red, QStringLiteral("23/04/2025")),

@@ -1,6 +1,7 @@
 #include "core/dates/recurrencehelper.h"
 #include "core/lang/langhelper.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QLocale>
@@ -34,6 +35,8 @@ constexpr qint32 kMinAmount = std::numeric_limits<qint32>::min();
 class TestRecurrenceHelper : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -56,6 +59,7 @@ private:
 
 void TestRecurrenceHelper::init()
 {
+    m_session.renew();
     m_home = new TempHome;
     LoadEnglishMessages();
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));

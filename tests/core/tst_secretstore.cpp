@@ -2,6 +2,7 @@
 #include "core/app/secretstore.h"
 #include "core/app/settingshelper.h"
 #include "core/lang/langhelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -41,8 +42,14 @@ QString logText()
 class TestSecretStore : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
-    void init() { LoadEnglishMessages(); }
+    void init()
+    {
+        m_session.renew();
+        LoadEnglishMessages();
+    }
     void passwordStoredProtected();
     void plainValueOfOlderFile();
     void taggedValueIsNeverPlain_data();

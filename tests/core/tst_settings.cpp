@@ -2,6 +2,7 @@
 #include "core/app/filehelper.h"
 #include "core/app/settingshelper.h"
 #include "core/lang/langhelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -71,8 +72,14 @@ TSettings sampleSettings()
 class TestSettings : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
-    void init() { LoadEnglishMessages(); }
+    void init()
+    {
+        m_session.renew();
+        LoadEnglishMessages();
+    }
     void profileRules_data();
     void profileRules();
     void missingOrUnreadableFile_data();

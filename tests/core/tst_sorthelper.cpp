@@ -1,6 +1,7 @@
 #include "core/app/clock.h"
 #include "core/dates/sorthelper.h"
 #include "tasksupport.h"
+#include "testsession.h"
 
 #include <QLocale>
 #include <QSet>
@@ -48,9 +49,10 @@ const QStringList kTitles = {
 class TestSortHelper : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
-    void cleanup();
     void orders_data();
     void orders();
     void nowIsReadOncePerSort();
@@ -62,13 +64,9 @@ private Q_SLOTS:
 
 void TestSortHelper::init()
 {
+    m_session.renew();
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
     SetClockForTests([] { return kNow; });
-}
-
-void TestSortHelper::cleanup()
-{
-    SetClockForTests({});
 }
 
 void TestSortHelper::orders_data()

@@ -3,6 +3,7 @@
 #include "core/export/taskcsv.h"
 #include "core/lang/language.h"
 #include "tasksupport.h"
+#include "testsession.h"
 
 #include <QLocale>
 #include <QTest>
@@ -35,7 +36,10 @@ Q_DECLARE_METATYPE(kelvra::TTaskItem)
 class TestTaskCsv : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void initTestCase();
     void roundTrip_data();
     void roundTrip();
@@ -82,7 +86,8 @@ void TestTaskCsv::roundTrip()
     QCOMPARE(back.tasks.size(), 2);
     QCOMPARE(Fields(back.tasks[0]), Fields(task));
     QCOMPARE(Fields(back.tasks[1]), Fields(other));
-    QVERIFY(back.tasks[0].InternalID != task.InternalID);
+    // Fresh identities, newer than any this session gave before the import.
+    QVERIFY(back.tasks[0].InternalID > other.InternalID);
 }
 
 void TestTaskCsv::import_data()

@@ -5,6 +5,7 @@
 #include "core/model/backuphelper.h"
 #include "core/model/taskfile.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@ using namespace kelvra::test;
 class TestTaskFile : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -55,10 +58,10 @@ private:
 
 void TestTaskFile::init()
 {
+    m_session.renew();
     m_home = new TempHome;
     m_prompt = new PromptRecorder;
     LoadEnglishMessages();
-    UndoHistory().clear();
     m_path = TaskFilePath();
     // Today's date, so that the log is not rotated between two lines.
     m_now = QDateTime(QDate::currentDate(), QTime(14, 5, 9));
@@ -68,9 +71,7 @@ void TestTaskFile::init()
 
 void TestTaskFile::cleanup()
 {
-    SetClockForTests({});
     QLocale::setDefault(QLocale::system());
-    UndoHistory().clear();
     delete m_prompt;
     delete m_home;
 }

@@ -9,6 +9,7 @@
 #include "core/model/taskfile.h"
 #include "core/model/tasklistsaver.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -58,6 +59,8 @@ struct TWriterProbe
 class TestTaskListSaver : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -84,6 +87,7 @@ private:
 
 void TestTaskListSaver::init()
 {
+    m_session.renew();
     m_home = new TempHome;
     m_prompt = new PromptRecorder;
     LoadEnglishMessages();

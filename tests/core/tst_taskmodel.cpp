@@ -1,6 +1,7 @@
 #include "core/app/clock.h"
 #include "core/model/taskmodel.h"
 #include "tasksupport.h"
+#include "testsession.h"
 
 #include <QLocale>
 #include <QTest>
@@ -11,7 +12,10 @@ using namespace kelvra::test;
 class TestTaskModel : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void initTestCase();
     void lineRoundTrip_data();
     void lineRoundTrip();
@@ -162,7 +166,6 @@ void TestTaskModel::taskDateOrNow()
     QCOMPARE(TaskDateOrNow(QStringLiteral("not a date")), TDateTime::fromQDateTime(now));
     QCOMPARE(TaskDateOrNow(QStringLiteral("15/10/2026")),
              TDateTime::fromQDateTime(QDateTime(QDate(2026, 10, 15), QTime(0, 0))));
-    SetClockForTests({});
 }
 
 void TestTaskModel::listKeepsValueSemantics()

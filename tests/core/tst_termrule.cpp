@@ -2,6 +2,7 @@
 #include "core/dates/datehelper.h"
 #include "core/dates/termrule.h"
 #include "core/lang/langhelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QLocale>
@@ -23,7 +24,10 @@ QDate d(int day, int month, int year)
 class TestTermRule : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void initTestCase();
     void terms_data();
     void terms();

@@ -2,6 +2,7 @@
 #include "core/lang/langhelper.h"
 #include "core/model/undoredohelper.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -13,6 +14,8 @@ using namespace kelvra::test;
 class TestUndo : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -32,14 +35,13 @@ private:
 
 void TestUndo::init()
 {
+    m_session.renew();
     m_home = new TempHome;
     LoadEnglishMessages();
-    UndoHistory().clear();
 }
 
 void TestUndo::cleanup()
 {
-    UndoHistory().clear();
     delete m_home;
 }
 

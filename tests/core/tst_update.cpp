@@ -4,6 +4,7 @@
 #include "core/net/networktimeouts.h"
 #include "core/update/certvalidator.h"
 #include "core/update/updatehelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@ const QString kDownloadSite = QStringLiteral("https://download.kelvra.test/get")
 class TestUpdate : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -57,6 +60,7 @@ private:
     void runCheck(bool force);
 
     QTemporaryDir m_certificates;
+    QList<QSslCertificate> m_ca;
     std::unique_ptr<TempHome> m_home;
     std::unique_ptr<PromptRecorder> m_prompt;
     QStringList m_opened;
@@ -73,21 +77,21 @@ void TestUpdate::initTestCase()
 
     QFile ca(m_certificates.filePath(QStringLiteral("ca.pem")));
     QVERIFY(ca.open(QIODevice::ReadOnly));
-    SetUpdateTransportForTests(
-        {QStringLiteral("127.0.0.1"), QSslCertificate::fromDevice(&ca, QSsl::Pem)});
+    m_ca = QSslCertificate::fromDevice(&ca, QSsl::Pem);
+}
+
+void TestUpdate::init()
+{
+    m_session.renew();
+    SetUpdateTransportForTests({QStringLiteral("127.0.0.1"), m_ca});
     SetHttpTimeouts({2000});
     SetUrlOpener([this](const QUrl &url) {
         m_opened << url.toString();
         return true;
     });
-}
-
-void TestUpdate::init()
-{
     m_home = std::make_unique<TempHome>();
     m_prompt = std::make_unique<PromptRecorder>();
     m_opened.clear();
-    SetRandomDrawForTests({});
 }
 
 void TestUpdate::cleanup()
@@ -214,11 +218,8 @@ void TestUpdate::httpTimeoutMs()
 {
     QFETCH(int, network);
     QFETCH(int, http);
-    const THttpTimeouts saved = HttpTimeouts();
     SetHttpTimeouts({network});
-    const int result = HttpTimeoutMs();
-    SetHttpTimeouts(saved);
-    QCOMPARE(result, http);
+    QCOMPARE(HttpTimeoutMs(), http);
 }
 
 void TestUpdate::secureFailureReasons_data()
@@ -454,7 +455,6 @@ void TestUpdate::stallingServerIsGivenUp()
         QStringLiteral("https://%1:%2/%3/").arg(kVersionHost).arg(server->port()).arg(path));
     SetHttpTimeouts({300, 900});
     runCheck(true);
-    SetHttpTimeouts({2000});
 
     const QStringList errors = LogMessages(QStringLiteral("ERROR"));
     QCOMPARE(errors.size(), 1);

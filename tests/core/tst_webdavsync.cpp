@@ -13,6 +13,7 @@
 #include "ftpserver.h"
 #include "localserver.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "webdavserver.h"
 
@@ -93,6 +94,8 @@ private:
 class TestWebDavSync : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -130,13 +133,13 @@ void TestWebDavSync::initTestCase()
 
 void TestWebDavSync::init()
 {
+    m_session.renew();
     m_prompt = std::make_unique<PromptRecorder>();
     LoadEnglishMessages();
 }
 
 void TestWebDavSync::cleanup()
 {
-    SetHttpTimeouts({});
     m_prompt.reset();
     m_outer->activate();
     QLocale::setDefault(QLocale::c());

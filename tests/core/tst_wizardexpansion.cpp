@@ -1,6 +1,7 @@
 #include "core/lang/langhelper.h"
 #include "core/wizard/wizardexpansion.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QLocale>
@@ -32,6 +33,8 @@ QStringList describe(const TTaskList &list, qsizetype from)
 class TestWizardExpansion : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -48,6 +51,7 @@ private:
 
 void TestWizardExpansion::init()
 {
+    m_session.renew();
     m_home = new TempHome;
     LoadEnglishMessages();
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));

@@ -5,6 +5,7 @@
 #include "core/wizard/nethelper.h"
 #include "core/wizard/wizardtemplates.h"
 #include "localserver.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -94,8 +95,11 @@ qsizetype errorLines()
 class TestWizardTemplates : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void builtInContent();
     void splitWizardLine_data();
     void splitWizardLine();
@@ -115,6 +119,11 @@ private Q_SLOTS:
 void TestWizardTemplates::initTestCase()
 {
     LoadEnglishMessages();
+}
+
+void TestWizardTemplates::init()
+{
+    m_session.renew();
     // Short enough that the stalling servers below cost seconds, long enough
     // for a loaded machine to serve a small file.
     SetHttpTimeouts({1500, 3000});

@@ -4,6 +4,7 @@
 //
 // Runs under a display of its own (xvfb-run); xdotool plays the user.
 #include "core/dates/datehelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "xdotoolsupport.h"
 
@@ -22,7 +23,10 @@ const QString Output = QStringLiteral(KELVRA_E2E_OUTPUT);
 class TestAddTask : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void typeATaskAndQuit();
 };
 

@@ -4,6 +4,7 @@
 // storage folder holds what the first run leaves behind.
 //
 // Runs under a display of its own (xvfb-run); xdotool plays the user.
+#include "testsession.h"
 #include "testsupport.h"
 #include "xdotoolsupport.h"
 
@@ -27,7 +28,10 @@ QStringList Lines(const QByteArray &bytes)
 class TestFirstStart : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void firstStartAndQuit();
 };
 
@@ -56,9 +60,13 @@ void TestFirstStart::firstStartAndQuit()
     QVERIFY(log.contains(QStringLiteral("[INFO] No task file yet")));
     // Nothing is wrong, so nothing is logged as an error; the wizard's
     // download of its .example address fails with a warning, the built-in
-    // templates standing in.
+    // templates standing in. The one exception is the version check, which
+    // runs on about one start in nine and reports a failed request as an
+    // error: its .example address never answers here.
     for (const QString &line : log.split(QStringLiteral("\r\n")))
-        QVERIFY2(!line.contains(QStringLiteral("[ERROR]")), qPrintable(line));
+        QVERIFY2(!line.contains(QStringLiteral("[ERROR]")) ||
+                     line.contains(QStringLiteral("[ERROR] UpdateHelper: HTTP error: ")),
+                 qPrintable(line));
     QVERIFY(log.contains(QStringLiteral("[INFO] No settings file yet")));
     // The settings first, then where the window was.
     const QStringList ini = Lines(ReadAll(storage + QStringLiteral("/kelvra.ini")));

@@ -3,6 +3,7 @@
 // "darker" colour scheme, on a 1280x900 display (xvfb-run gives this test that
 // size), at 100% and at 200%. Its window must open whole on the screen, dark
 // as the desktop asks, and the task titles must read clearly on their rows.
+#include "testsession.h"
 #include "testsupport.h"
 #include "xdotoolsupport.h"
 
@@ -139,7 +140,10 @@ TRowInk TitleInk(const QImage &window, const QList<QRgb> &rowBackgrounds)
 class TestInstalledLook : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void initTestCase();
     void darkPaletteFitsAndReads_data();
     void darkPaletteFitsAndReads();

@@ -2,6 +2,7 @@
 // shows the edit, and says that the run before did not end normally.
 //
 // Runs under a display of its own (xvfb-run); xdotool plays the user.
+#include "testsession.h"
 #include "testsupport.h"
 #include "xdotoolsupport.h"
 
@@ -20,7 +21,10 @@ const QString Output = QStringLiteral(KELVRA_E2E_OUTPUT);
 class TestKilledRun : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void editSurvivesAKill();
 };
 

@@ -2,6 +2,7 @@
 // this test that size) with Qt's scale factor at 2 leaves 640x450 units,
 // less than the window's design height. The window must open whole on the
 // screen, and close with its place remembered.
+#include "testsession.h"
 #include "testsupport.h"
 #include "xdotoolsupport.h"
 
@@ -21,7 +22,10 @@ const QString Output = QStringLiteral(KELVRA_E2E_OUTPUT);
 class TestScaledScreen : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void windowFitsTheScreenAtDoubleScale();
 };
 

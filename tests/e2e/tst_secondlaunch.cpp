@@ -2,6 +2,7 @@
 // with the keyboard, the second process leaves at once with success, and
 // only one copy is left running. On a real X display (xvfb-run), with
 // another window holding the focus when the second launch comes.
+#include "testsession.h"
 #include "testsupport.h"
 #include "xdotoolsupport.h"
 
@@ -14,7 +15,10 @@ using namespace kelvra::test;
 class TestSecondLaunch : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void raisesTheRunningWindow();
 };
 

@@ -1,6 +1,7 @@
 // The term calculator as a script meets it: `kelvra --terms` fed on standard
 // input, without a display, also while a window of the program holds the
 // single-instance lock; it leaves nothing in the home folder.
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDirIterator>
@@ -53,7 +54,10 @@ QStringList Files(const QString &root)
 class TestTermsCli : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void linesUnderEachRule_data();
     void linesUnderEachRule();
     void besideARunningWindow();

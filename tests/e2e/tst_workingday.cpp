@@ -8,6 +8,7 @@
 //
 // Runs under a display of its own (xvfb-run); xdotool plays the user.
 #include "core/dates/datehelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "xdotoolsupport.h"
 
@@ -39,7 +40,10 @@ void Keys(const QString &keys)
 class TestWorkingDay : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void workingDay();
 };
 

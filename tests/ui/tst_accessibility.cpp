@@ -4,6 +4,7 @@
 #include "core/app/clock.h"
 #include "formsupport.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/dialogs/calendaraccountdialog.h"
 #include "ui/editor/popupeditor.h"
@@ -72,6 +73,8 @@ QString Plain(QString text)
 class TestAccessibility : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -98,6 +101,7 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
+    m_session.renew();
     QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
 }
 

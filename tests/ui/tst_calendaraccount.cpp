@@ -3,6 +3,7 @@
 #include "core/app/filehelper.h"
 #include "core/integration/calendarhelper.h"
 #include "formsupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/dialogs/calendaraccountdialog.h"
 #include "ui/window/mainwindow.h"
@@ -19,7 +20,10 @@ using namespace kelvra::test;
 class TestCalendarAccount : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void usableAddresses_data();
     void usableAddresses();
     void accountIsAppliedAndStoredProtected();
@@ -76,7 +80,6 @@ void TestCalendarAccount::accountIsAppliedAndStoredProtected()
     QVERIFY(ini.contains("CalendarUser=avv\r\n"));
     QVERIFY(ini.contains("CalendarPassword="));
     QVERIFY(!ini.contains("S3greto!"));
-    SetCalendarAccount({});
 }
 
 QTEST_MAIN(TestCalendarAccount)

@@ -7,6 +7,7 @@
 #include "core/app/loghelper.h"
 #include "core/lang/langhelper.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/dialogs/inputquerydialog.h"
 #include "ui/dialogs/taskdatepicker.h"
@@ -35,6 +36,8 @@ using namespace kelvra::test;
 class TestCommandRules : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -71,6 +74,7 @@ private:
 
 void TestCommandRules::init()
 {
+    m_session.renew();
     m_window.now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
     QVERIFY(m_window.start());
     LoadEnglishMessages();
@@ -541,6 +545,8 @@ void TestCommandRules::newKeysAndClicksKeepTheirPromises()
 
 int main(int argc, char *argv[])
 {
+    // The session of what runs before the test object and after it.
+    kelvra::test::TestSession programSession;
     // Dates as an Italian desktop shows them, like the task texts here.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     TKelvraApplication app(argc, argv);

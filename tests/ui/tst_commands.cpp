@@ -5,6 +5,7 @@
 #include "core/app/loghelper.h"
 #include "core/lang/langhelper.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/dialogs/inputquerydialog.h"
 #include "ui/dialogs/taskdatepicker.h"
@@ -32,6 +33,8 @@ using namespace kelvra::test;
 class TestCommands : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -68,6 +71,7 @@ private:
 
 void TestCommands::init()
 {
+    m_session.renew();
     m_window.now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
     QVERIFY(m_window.start());
     LoadEnglishMessages();
@@ -663,6 +667,8 @@ void TestCommands::inputDialogShowsPromptsAndDefaults()
 
 int main(int argc, char *argv[])
 {
+    // The session of what runs before the test object and after it.
+    kelvra::test::TestSession programSession;
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     TKelvraApplication app(argc, argv);
     TestCommands test;

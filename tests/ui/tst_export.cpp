@@ -6,6 +6,7 @@
 #include "core/model/undoredohelper.h"
 #include "formsupport.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "ui/export/exportactions.h"
 #include "ui/window/application.h"
 #include "windowfixture.h"
@@ -42,6 +43,8 @@ QString PdfText(const QString &path)
 class TestExport : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -73,6 +76,7 @@ void TestExport::initTestCase()
 
 void TestExport::init()
 {
+    m_session.renew();
     QVERIFY(m_window.start());
     Control<QComboBox>(form(), "cmbLang")->setCurrentText(QStringLiteral("it"));
 }
@@ -225,6 +229,8 @@ void TestExport::failedExportKeepsTheOldFile()
 
 int main(int argc, char *argv[])
 {
+    // The session of what runs before the test object and after it.
+    kelvra::test::TestSession programSession;
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     TKelvraApplication app(argc, argv);
     TestExport test;

@@ -12,6 +12,7 @@
 #include "core/wizard/wizardtemplates.h"
 #include "formsupport.h"
 #include "localserver.h"
+#include "testsession.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -78,13 +79,19 @@ constexpr qint64 kMemoryMarginKiB = 64 * 1024;
 class TestHostileServers : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
     void startSurvivesHostileServers_data();
     void startSurvivesHostileServers();
 
 private:
+    // Short time-outs, and the version check at every start, not on one
+    // in nine.
+    static void checkQuicklyAtEveryStart();
+
     std::unique_ptr<LocalServer> m_server;
 };
 
@@ -94,19 +101,23 @@ void TestHostileServers::initTestCase()
     m_server = LocalServer::start(
         {FixturePath(QStringLiteral("http/hostile-server.py")), QStringLiteral("{port}")});
     QVERIFY(m_server);
-    SetHttpTimeouts(kTimeouts);
-    // The version check runs at every start, not on one in nine.
-    SetRandomDrawForTests([](int n) { return n - 2; });
+    checkQuicklyAtEveryStart();
     // A first window in a home of its own, so that what any window takes
     // (fonts, styles, icons) is in the peak before the first measured one.
     TempHome home;
     QVERIFY(StartQuietForm());
 }
 
-void TestHostileServers::cleanupTestCase()
+void TestHostileServers::init()
 {
-    SetRandomDrawForTests({});
-    SetHttpTimeouts({});
+    m_session.renew();
+    checkQuicklyAtEveryStart();
+}
+
+void TestHostileServers::checkQuicklyAtEveryStart()
+{
+    SetHttpTimeouts(kTimeouts);
+    SetRandomDrawForTests([](int n) { return n - 2; });
 }
 
 void TestHostileServers::startSurvivesHostileServers_data()

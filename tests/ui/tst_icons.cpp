@@ -1,3 +1,4 @@
+#include "testsession.h"
 #include "ui/style/icons.h"
 
 #include <QImage>
@@ -23,7 +24,10 @@ bool PaintsSomething(const QIcon &icon)
 class TestIcons : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void everyListIsWholeWithoutATheme_data();
     void everyListIsWholeWithoutATheme();
     void statusSquaresShowTheStatusColours_data();

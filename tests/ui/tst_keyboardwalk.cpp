@@ -3,6 +3,7 @@
 // to itself, and the control that has the keyboard looks it.
 #include "formsupport.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "ui/drawer/drawer.h"
 #include "ui/editor/popupeditor.h"
 #include "ui/style/appstyle.h"
@@ -120,6 +121,8 @@ bool ComesAfter(QWidget *later, QWidget *earlier, QWidget *window)
 class TestKeyboardWalk : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -150,6 +153,7 @@ void TestKeyboardWalk::initTestCase()
 
 void TestKeyboardWalk::init()
 {
+    m_session.renew();
     QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
     // Rows in the list and an undo step, so the controls that need them are
     // enabled.

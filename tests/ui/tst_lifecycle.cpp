@@ -4,6 +4,7 @@
 #include "core/app/deployment.h"
 #include "core/app/filehelper.h"
 #include "core/app/loghelper.h"
+#include "core/app/settingshelper.h"
 #include "core/app/singleinstancehelper.h"
 #include "core/integration/calendarhelper.h"
 #include "core/integration/urlhelper.h"
@@ -15,6 +16,7 @@
 #include "core/update/updatehelper.h"
 #include "formsupport.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/tutorial/formtutorial.h"
 #include "ui/window/application.h"
@@ -126,6 +128,8 @@ const QStringList NetSyncKeys{"NetTransport=ftp", "WebDavURL=", "WebDavUser=", "
 class TestLifecycle : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -163,14 +167,14 @@ private:
 
 void TestLifecycle::init()
 {
+    m_session.renew();
     m_home = std::make_unique<TempHome>();
     QVERIFY(QDir().mkpath(m_home->storage()));
     m_prompt = std::make_unique<PromptRecorder>();
     m_tutorial = std::make_unique<TutorialWatcher>();
-    TaskList().clear();
-    RowMap().clear();
-    UndoHistory().clear();
-    SetCalendarAccount({});
+    // The application object installs this store into the session it
+    // starts in; each test here runs in a fresh one.
+    SetTutorialStore({ReadDontShowTutorial, WriteDontShowTutorial});
     m_opened.clear();
     SetUrlOpener([this](const QUrl &url) {
         m_opened << url;
@@ -669,6 +673,8 @@ void TestLifecycle::secondCopyEndsAtOnce()
 
 int main(int argc, char *argv[])
 {
+    // The session of what runs before the test object and after it.
+    kelvra::test::TestSession programSession;
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     TKelvraApplication app(argc, argv);
     TestLifecycle test;

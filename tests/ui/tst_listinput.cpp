@@ -4,6 +4,7 @@
 #include "core/app/clock.h"
 #include "core/app/loghelper.h"
 #include "core/lang/langhelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/dialogs/taskdatepicker.h"
 #include "ui/window/application.h"
@@ -26,6 +27,8 @@ using namespace kelvra::test;
 class TestListInput : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -52,6 +55,7 @@ private:
 
 void TestListInput::init()
 {
+    m_session.renew();
     m_window.now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
     QVERIFY(m_window.start());
 }
@@ -373,6 +377,8 @@ void TestListInput::pullingTheListDownReloads()
 
 int main(int argc, char *argv[])
 {
+    // The session of what runs before the test object and after it.
+    kelvra::test::TestSession programSession;
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     TKelvraApplication app(argc, argv);
     TestListInput test;

@@ -5,6 +5,7 @@
 #include "core/lang/langhelper.h"
 #include "core/lang/language.h"
 #include "formsupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/drawer/drawer.h"
 #include "ui/editor/popupeditor.h"
@@ -73,6 +74,8 @@ int RightGap(const QWidget *window, const QWidget *control)
 class TestMainWindow : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -113,13 +116,13 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    m_session.renew();
     QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
 }
 
 void TestMainWindow::cleanup()
 {
     m_window.stop();
-    SetUrlOpener({});
 }
 
 void TestMainWindow::controlsCarryTheirNames()

@@ -6,6 +6,7 @@
 #include "core/model/undoredohelper.h"
 #include "formsupport.h"
 #include "ftpserver.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/window/mainwindow.h"
 #include "ui/window/waitindicator.h"
@@ -27,7 +28,10 @@ using namespace kelvra::test;
 class TestNetSyncWindow : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void initTestCase();
     void drawerSaveThenLoad();
     void wrongPasswordShowsTheBoxAndKeepsTheList();

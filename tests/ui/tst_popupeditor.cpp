@@ -1,4 +1,5 @@
 #include "core/dates/recurrencehelper.h"
+#include "testsession.h"
 #include "ui/editor/popupeditor.h"
 #include "ui/editor/popuphelper.h"
 
@@ -14,7 +15,10 @@ using namespace kelvra;
 class TestPopupEditor : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void oneStatusButtonStaysPressed_data();
     void oneStatusButtonStaysPressed();
     void statusOutsideTheTableReleasesAll_data();

@@ -5,6 +5,7 @@
 #include "core/dates/termrule.h"
 #include "core/integration/reminderservice.h"
 #include "formsupport.h"
+#include "testsession.h"
 #include "ui/desktop/reminderoptions.h"
 #include "ui/window/application.h"
 #include "windowsupport.h"
@@ -22,7 +23,10 @@ using namespace kelvra::test;
 class TestReminderOptions : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     void daysComeFromAndGoToTheSettings_data();
     void daysComeFromAndGoToTheSettings();
     void reachFollowsTheRuleTheDaysAndTheDay();
@@ -58,7 +62,6 @@ void TestReminderOptions::daysComeFromAndGoToTheSettings()
         Control<TReminderOptions>(*form, "ReminderOptions")->edtRemindDays->setValue(chosen);
         form->close();
     }
-    ForgetTasks();
     const QByteArray ini = ReadAll(home.storage() + QStringLiteral("/kelvra.ini"));
     QVERIFY2(ini.contains("\r\nRemindDays=" + QByteArray::number(chosen) + "\r\n"), ini);
 }
@@ -143,6 +146,8 @@ void TestReminderOptions::failedInstallLeavesTheBoxClear()
 
 int main(int argc, char *argv[])
 {
+    // The session of what runs before the test object and after it.
+    kelvra::test::TestSession programSession;
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     TKelvraApplication app(argc, argv);
     TestReminderOptions test;

@@ -3,6 +3,7 @@
 #include "formsupport.h"
 #include "tasklistsupport.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/style/appstyle.h"
 #include "ui/style/icons.h"
@@ -55,6 +56,8 @@ void SetTasks(const QList<TTaskItem> &tasks)
 class TestTaskRows : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -96,6 +99,7 @@ void TestTaskRows::initTestCase()
 
 void TestTaskRows::init()
 {
+    m_session.renew();
     QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
 }
 

@@ -1,3 +1,4 @@
+#include "testsession.h"
 #include "ui/style/appstyle.h"
 #include "ui/tutorial/formtutorial.h"
 
@@ -62,7 +63,10 @@ private:
 class TestTutorial : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
+    void init() { m_session.renew(); }
     // The program's own look: its style sheet pads the buttons.
     void initTestCase() { ApplyKelvraStyle(*qApp); }
     void windowHasItsControlsAndPictures();

@@ -6,6 +6,7 @@
 #include "formsupport.h"
 #include "tasklistsupport.h"
 #include "tasksupport.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/drawer/drawer.h"
 #include "ui/style/appstyle.h"
@@ -104,6 +105,8 @@ QPalette DarkPalette()
 class TestWindowLook : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -138,6 +141,7 @@ void TestWindowLook::initTestCase()
 
 void TestWindowLook::init()
 {
+    m_session.renew();
     QVERIFY(m_window.start(test::WindowFixture::Start::Quiet));
 }
 

@@ -3,6 +3,7 @@
 // exempt-matter choice and the rule of the options page all reach it.
 #include "core/app/clock.h"
 #include "core/lang/langhelper.h"
+#include "testsession.h"
 #include "testsupport.h"
 #include "ui/window/application.h"
 #include "windowfixture.h"
@@ -62,6 +63,8 @@ QStringList Created(const QString &prefix)
 class TestWizardPreview : public QObject
 {
     Q_OBJECT
+    kelvra::test::TestSession m_session; // first: the members below are made in it
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -78,6 +81,7 @@ private:
 
 void TestWizardPreview::init()
 {
+    m_session.renew();
     m_window.now = QDateTime(QDate(2026, 3, 10), QTime(9, 30));
     QVERIFY(m_window.start());
     // The weekdays and reasons in English, as the window shows them then.
@@ -191,6 +195,8 @@ void TestWizardPreview::cancelCreatesNothing()
 
 int main(int argc, char *argv[])
 {
+    // The session of what runs before the test object and after it.
+    kelvra::test::TestSession programSession;
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     TKelvraApplication app(argc, argv);
     TestWizardPreview test;

@@ -1,19 +1,13 @@
 #include "core/app/clock.h"
 
-namespace kelvra {
+#include "core/app/session.h"
 
-namespace {
-std::function<QDateTime()> &clockOverride()
-{
-    static std::function<QDateTime()> fn;
-    return fn;
-}
-} // namespace
+namespace kelvra {
 
 QDateTime Now()
 {
-    const auto &fn = clockOverride();
-    return fn ? fn() : QDateTime::currentDateTime();
+    const auto &clock = TSession::current().clock();
+    return clock ? clock() : QDateTime::currentDateTime();
 }
 
 QDate Today()
@@ -23,7 +17,7 @@ QDate Today()
 
 void SetClockForTests(std::function<QDateTime()> clock)
 {
-    clockOverride() = std::move(clock);
+    TSession::current().clock() = std::move(clock);
 }
 
 } // namespace kelvra

@@ -10,7 +10,8 @@ namespace kelvra {
 QDateTime Now();
 QDate Today();
 
-// Installs a clock for tests; an empty function restores the system clock.
+// Installs a clock for tests into the current session; an empty function
+// restores the system clock. A fresh session reads the system clock.
 void SetClockForTests(std::function<QDateTime()> clock);
 
 } // namespace kelvra

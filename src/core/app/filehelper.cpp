@@ -10,7 +10,8 @@
 #include <stdexcept>
 
 // The manual lives in a static library; its resource has to be registered
-// by hand before the first read, and from the global namespace.
+// by hand before the first read, and from the global namespace. Once per
+// process, not per session: Qt's resource table is the process's.
 static void initManualResource()
 {
     static std::once_flag once;

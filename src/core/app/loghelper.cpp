@@ -2,6 +2,7 @@
 
 #include "core/app/clock.h"
 #include "core/app/filehelper.h"
+#include "core/app/session.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,28 +28,23 @@ namespace {
 
 constexpr qint64 RotateSize = 1048576;
 
+// Process-wide, not the session's: it guards the appends to and the
+// rotation of the file itself, which every thread (and, in tests, every
+// session after another) writes to by the same path.
 QMutex &logLock()
 {
     static QMutex lock;
     return lock;
 }
 
-// Guards the cached path and the pane; separate from the file lock so that
-// computing the path never waits for a slow append.
-QMutex &stateLock()
+TLogState &state()
 {
-    static QMutex lock;
-    return lock;
+    return TSession::current().log();
 }
-
-QString g_logPath;
-QPointer<QObject> g_paneContext;
-std::function<void(const QString &)> g_paneAppend;
-std::atomic_bool g_reportedFailure{false};
 
 void reportFailureOnce(const QString &what)
 {
-    if (g_reportedFailure.exchange(true))
+    if (state().reportedFailure.exchange(true))
         return;
     std::fprintf(stderr, "kelvra: cannot write the log file: %s\n", what.toLocal8Bit().constData());
 }
@@ -164,10 +160,11 @@ void callPane(const std::function<void(const QString &)> &append, const QString 
 // The pane attached right now, if it is still `context`'s.
 std::function<void(const QString &)> currentPaneOf(const QObject *context)
 {
-    QMutexLocker guard(&stateLock());
-    if (g_paneContext.data() != context)
+    TLogState &log = state();
+    QMutexLocker guard(&log.lock);
+    if (log.paneContext.data() != context)
         return nullptr;
-    return g_paneAppend;
+    return log.paneAppend;
 }
 
 } // namespace
@@ -212,20 +209,22 @@ QString FormatLogLine(const QDateTime &when, TLogLevel level, const QString &mes
 
 QString LogFilePath()
 {
-    QMutexLocker guard(&stateLock());
-    if (g_logPath.isEmpty()) {
+    TLogState &log = state();
+    QMutexLocker guard(&log.lock);
+    if (log.path.isEmpty()) {
         const QString folder = StorageFolder();
         if (!folder.isEmpty())
-            g_logPath = folder + QStringLiteral("/kelvra.log");
+            log.path = folder + QStringLiteral("/kelvra.log");
     }
-    return g_logPath;
+    return log.path;
 }
 
 void ResetLogPathForTests()
 {
-    QMutexLocker guard(&stateLock());
-    g_logPath.clear();
-    g_reportedFailure = false;
+    TLogState &log = state();
+    QMutexLocker guard(&log.lock);
+    log.path.clear();
+    log.reportedFailure = false;
 }
 
 void WriteLog(const QString &message, TLogLevel level)
@@ -256,18 +255,20 @@ void StartLogging()
 
 void AttachLogPane(QObject *context, std::function<void(const QString &)> append)
 {
-    QMutexLocker guard(&stateLock());
-    g_paneContext = context;
-    g_paneAppend = context ? std::move(append) : nullptr;
+    TLogState &log = state();
+    QMutexLocker guard(&log.lock);
+    log.paneContext = context;
+    log.paneAppend = context ? std::move(append) : nullptr;
     if (!context)
         return;
     // A pane destroyed without detaching first is detached while it is still
     // a whole QObject: after this returns no worker can queue to it.
     QObject::connect(context, &QObject::destroyed, [context] {
-        QMutexLocker lock(&stateLock());
-        if (g_paneContext.data() == context || g_paneContext.isNull()) {
-            g_paneContext = nullptr;
-            g_paneAppend = nullptr;
+        TLogState &now = state();
+        QMutexLocker lock(&now.lock);
+        if (now.paneContext.data() == context || now.paneContext.isNull()) {
+            now.paneContext = nullptr;
+            now.paneAppend = nullptr;
         }
     });
 }
@@ -279,9 +280,10 @@ void QueueMemoAppend(const QString &text)
     // freed between the look-up and the use.
     std::function<void(const QString &)> append;
     {
-        QMutexLocker guard(&stateLock());
-        QObject *context = g_paneContext.data();
-        if (!context || !g_paneAppend)
+        TLogState &log = state();
+        QMutexLocker guard(&log.lock);
+        QObject *context = log.paneContext.data();
+        if (!context || !log.paneAppend)
             return;
         if (QThread::currentThread() != context->thread()) {
             // Looked up again when the queue runs: a pane detached meanwhile
@@ -296,7 +298,7 @@ void QueueMemoAppend(const QString &text)
                 Qt::QueuedConnection);
             return;
         }
-        append = g_paneAppend;
+        append = log.paneAppend;
     }
     // On the pane's own thread the pane cannot go away under us; the call is
     // made outside the lock, since it may log in turn.

@@ -1,27 +1,25 @@
 #include "core/app/prompt.h"
 
+#include "core/app/session.h"
+
 #include <cstdio>
 
 namespace kelvra {
 
-namespace {
-Prompt *g_prompt = nullptr;
-}
-
 void SetPrompt(Prompt *prompt)
 {
-    g_prompt = prompt;
+    TSession::current().prompt() = prompt;
 }
 
 Prompt *CurrentPrompt()
 {
-    return g_prompt;
+    return TSession::current().prompt();
 }
 
 void ShowMessage(const QString &text)
 {
-    if (g_prompt) {
-        g_prompt->showMessage(text);
+    if (Prompt *prompt = CurrentPrompt()) {
+        prompt->showMessage(text);
         return;
     }
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -29,16 +27,16 @@ void ShowMessage(const QString &text)
 
 TPromptAnswer AskYesNoCancel(const QString &text, TPromptAnswer defaultAnswer)
 {
-    if (g_prompt)
-        return g_prompt->askYesNoCancel(text, defaultAnswer);
+    if (Prompt *prompt = CurrentPrompt())
+        return prompt->askYesNoCancel(text, defaultAnswer);
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     return defaultAnswer;
 }
 
 bool InputQuery(const QString &caption, const QStringList &prompts, QStringList &values)
 {
-    if (g_prompt)
-        return g_prompt->inputQuery(caption, prompts, values);
+    if (Prompt *prompt = CurrentPrompt())
+        return prompt->inputQuery(caption, prompts, values);
     std::fprintf(stderr, "%s\n", caption.toLocal8Bit().constData());
     return false;
 }

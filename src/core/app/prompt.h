@@ -36,7 +36,7 @@ public:
     }
 };
 
-// Installs the prompt (not owned); nullptr removes it.
+// Installs the current session's prompt (not owned); nullptr removes it.
 void SetPrompt(Prompt *prompt);
 Prompt *CurrentPrompt();
 

@@ -32,6 +32,7 @@ struct Key
 
 bool sodiumReady()
 {
+    // Once per process: libsodium's set-up is the process's, like curl's.
     static const bool ready = sodium_init() >= 0;
     return ready;
 }

@@ -18,7 +18,8 @@ bool AcquireSingleInstance()
 {
     // Held until the process ends; its destructor removes the file on a normal
     // exit, and a copy that crashed leaves a file whose process is gone, which
-    // the next start takes over.
+    // the next start takes over. Process-wide, not the session's: the lock
+    // stands for this process among the copies the user starts.
     static std::unique_ptr<QLockFile> held;
     if (held)
         return true;

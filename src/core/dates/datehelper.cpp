@@ -133,6 +133,9 @@ QString timeSeparator(const QString &timeFormat)
 // carry the same number.
 const TDatePattern &currentPattern()
 {
+    // Process-wide, not the session's: the task records keep the generation
+    // their days were parsed under, and a record can outlive a session (an
+    // undo snapshot a test keeps), so a number may never be handed out twice.
     static std::atomic<quint32> lastGeneration{0};
     struct TCache
     {

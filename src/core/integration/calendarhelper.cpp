@@ -2,6 +2,7 @@
 
 #include "core/app/filehelper.h"
 #include "core/app/loghelper.h"
+#include "core/app/session.h"
 #include "core/integration/caldavstore.h"
 #include "core/integration/calendarstore.h"
 #include "core/integration/icsfilestore.h"
@@ -10,10 +11,6 @@
 namespace kelvra {
 
 namespace {
-
-// All of these live on the UI thread, like every caller.
-bool g_syncEnabled = false;
-TCalendarAccount g_account;
 
 void logInfo(const QString &text)
 {
@@ -78,29 +75,30 @@ void addEvent(CalendarStore &store, const QString &title, QDate date)
 
 bool CalendarSyncEnabled()
 {
-    return g_syncEnabled;
+    return TSession::current().calendar().syncEnabled;
 }
 
 void SetCalendarSyncEnabled(bool on)
 {
-    g_syncEnabled = on;
+    TSession::current().calendar().syncEnabled = on;
 }
 
 TCalendarAccount CalendarAccount()
 {
-    return g_account;
+    return TSession::current().calendar().account;
 }
 
 void SetCalendarAccount(const TCalendarAccount &account)
 {
-    g_account = account;
+    TSession::current().calendar().account = account;
 }
 
 std::unique_ptr<CalendarStore> MakeCalendarStore()
 {
-    if (g_account.url.trimmed().isEmpty())
+    const TCalendarAccount &account = TSession::current().calendar().account;
+    if (account.url.trimmed().isEmpty())
         return std::make_unique<IcsFileStore>(StorageFilePath(QStringLiteral("kelvra.ics")));
-    return std::make_unique<CalDavStore>(g_account.url, g_account.user, g_account.password,
+    return std::make_unique<CalDavStore>(account.url, account.user, account.password,
                                          HttpTimeouts());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app/clock.h"
 #include "core/app/loghelper.h"
+#include "core/app/session.h"
 #include "core/lang/langhelper.h"
 #include "core/net/networktimeouts.h"
 
@@ -277,37 +278,32 @@ void TNotificationCenter::serviceOwnerChanged(const QString &oldOwner)
 
 namespace {
 
-QString &testAddress()
+// The session's centre, if one was made and is still there.
+TNotificationCenter *existingCenter()
 {
-    static QString address;
-    return address;
+    return static_cast<TNotificationCenter *>(TSession::current().notifier().center.data());
 }
 
-QPointer<TNotificationCenter> &centerPointer()
-{
-    static QPointer<TNotificationCenter> center;
-    return center;
-}
-
-// The run's notification centre, made on first use and owned by the
+// The session's notification centre, made on first use and owned by the
 // application. Null without an application: there would be no event loop to
 // receive the answers.
 TNotificationCenter *Center()
 {
-    QPointer<TNotificationCenter> &center = centerPointer();
-    if (!center) {
+    TNotifierState &state = TSession::current().notifier();
+    if (!state.center) {
         QCoreApplication *app = QCoreApplication::instance();
         if (!app)
             return nullptr;
-        const QDBusConnection bus =
-            testAddress().isEmpty() ? QDBusConnection::sessionBus()
-                                    : QDBusConnection::connectToBus(testAddress(), kTestConnection);
-        center = new TNotificationCenter(bus, app);
-        TNotificationCenter *created = center;
+        const QString &address = state.testBusAddress;
+        const QDBusConnection bus = address.isEmpty()
+                                        ? QDBusConnection::sessionBus()
+                                        : QDBusConnection::connectToBus(address, kTestConnection);
+        auto *created = new TNotificationCenter(bus, app);
+        state.center = created;
         QObject::connect(app, &QCoreApplication::aboutToQuit, created,
                          [created] { created->finish(DefaultNetworkTimeoutMs); });
     }
-    return center;
+    return existingCenter();
 }
 
 } // namespace
@@ -397,21 +393,31 @@ void NotifyDueTasksUntil(const TTaskList &list, QDate horizon)
 void CancelAllNotifications()
 {
     // Without a centre nothing was presented, and there is no bus to open.
-    if (TNotificationCenter *center = centerPointer())
+    if (TNotificationCenter *center = existingCenter())
         center->cancelAll();
 }
 
 void FinishNotificationCalls(int timeoutMs)
 {
-    if (TNotificationCenter *center = centerPointer())
+    if (TNotificationCenter *center = existingCenter())
         center->finish(timeoutMs);
+}
+
+TNotifierState::~TNotifierState()
+{
+    // The application owns the centre and may have removed it already.
+    delete center.data();
+    // A named connection would be handed to the next session as it is.
+    if (!testBusAddress.isEmpty())
+        QDBusConnection::disconnectFromBus(kTestConnection);
 }
 
 void UseNotificationBusForTests(const QString &address)
 {
-    delete centerPointer().data();
+    TNotifierState &state = TSession::current().notifier();
+    delete state.center.data();
     QDBusConnection::disconnectFromBus(kTestConnection);
-    testAddress() = address;
+    state.testBusAddress = address;
 }
 
 } // namespace kelvra

@@ -1,21 +1,20 @@
 #include "core/integration/urlhelper.h"
 
+#include "core/app/session.h"
+
 #include <QProcess>
 
 namespace kelvra {
 
-namespace {
-TUrlOpener g_opener;
-}
-
 void SetUrlOpener(TUrlOpener opener)
 {
-    g_opener = std::move(opener);
+    TSession::current().urlOpener() = std::move(opener);
 }
 
 bool OpenWithDesktop(const QUrl &url)
 {
-    return g_opener ? g_opener(url) : OpenWithXdgOpen(url);
+    const TUrlOpener &opener = TSession::current().urlOpener();
+    return opener ? opener(url) : OpenWithXdgOpen(url);
 }
 
 bool OpenWithXdgOpen(const QUrl &url)

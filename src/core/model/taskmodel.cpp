@@ -1,12 +1,8 @@
 #include "core/model/taskmodel.h"
 
+#include "core/app/session.h"
+
 namespace kelvra {
-
-namespace {
-
-qint64 g_nextTaskID = 1;
-
-} // namespace
 
 namespace {
 
@@ -96,14 +92,12 @@ void TTaskList::unordered(qsizetype i)
 
 TTaskList &TaskList()
 {
-    static TTaskList list;
-    return list;
+    return TSession::current().tasks();
 }
 
 TRowMap &RowMap()
 {
-    static TRowMap map;
-    return map;
+    return TSession::current().rows();
 }
 
 void TTaskList::reorder(const std::vector<qsizetype> &order)
@@ -119,7 +113,7 @@ void TTaskList::reorder(const std::vector<qsizetype> &order)
 
 qint64 NextTaskID()
 {
-    return g_nextTaskID++;
+    return TSession::current().takeTaskID();
 }
 
 TTaskItem NewTaskItem(qint32 status, const QString &title, const QString &recurring,

@@ -292,12 +292,12 @@ private:
 // The row map: for each shown row, in row order, the index of its task.
 using TRowMap = QList<qint32>;
 
-// The run-wide task list and row map, created empty on first use and kept
-// for the whole run; every part of the program works on these two.
+// The current session's task list and row map (TSession), empty when the
+// session begins; every part of the program works on these two.
 TTaskList &TaskList();
 TRowMap &RowMap();
 
-// The run's next task identity, then counts on (1, 2, 3 ... in every run).
+// The session's next task identity, then counts on (1, 2, 3 ... in every run).
 qint64 NextTaskID();
 
 // A new task with a fresh identity. startDate later than NoDate gives its date

@@ -1,6 +1,7 @@
 #include "core/model/undoredohelper.h"
 
 #include "core/app/loghelper.h"
+#include "core/app/session.h"
 #include "core/lang/langhelper.h"
 
 #include <stdexcept>
@@ -9,8 +10,7 @@ namespace kelvra {
 
 TTaskListHistory &UndoHistory()
 {
-    static TTaskListHistory history;
-    return history;
+    return TSession::current().undo();
 }
 
 void TakeUndoSnapshot(const TTaskList &list, TTaskListHistory &history)

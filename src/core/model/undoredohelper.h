@@ -17,7 +17,7 @@ using TTaskListHistory = QList<TSnapshot>;
 // oldest out.
 inline constexpr qsizetype MaxUndoSnapshots = 100;
 
-// The run-wide history, empty at start.
+// The current session's history, empty when the session begins.
 TTaskListHistory &UndoHistory();
 
 // Appends a copy of the list to the history and logs it.

@@ -1,31 +1,31 @@
 #include "core/net/networktimeouts.h"
 
+#include "core/app/session.h"
+
 #include <QMutex>
 
 namespace kelvra {
 
 namespace {
 
-QMutex g_lock; // guards the two records below
-THttpTimeouts g_http;
-TFtpTimeouts g_ftp;
-
 int orDefault(int value, int fallback)
 {
     return value > 0 ? value : fallback;
 }
 
-template <typename T> T load(const T &held)
+template <typename T> T load(T TTimeoutState::*held)
 {
-    const QMutexLocker locker(&g_lock);
-    return held;
+    const TTimeoutState &state = TSession::current().timeouts();
+    const QMutexLocker locker(&state.lock);
+    return state.*held;
 }
 
-template <typename T> void store(T &held, const T &value)
+template <typename T> void store(T TTimeoutState::*held, const T &value)
 {
     const T checked = WithDefaults(value);
-    const QMutexLocker locker(&g_lock);
-    held = checked;
+    TTimeoutState &state = TSession::current().timeouts();
+    const QMutexLocker locker(&state.lock);
+    state.*held = checked;
 }
 
 } // namespace
@@ -48,22 +48,22 @@ TFtpTimeouts WithDefaults(TFtpTimeouts timeouts)
 
 THttpTimeouts HttpTimeouts()
 {
-    return load(g_http);
+    return load(&TTimeoutState::http);
 }
 
 void SetHttpTimeouts(const THttpTimeouts &timeouts)
 {
-    store(g_http, timeouts);
+    store(&TTimeoutState::http, timeouts);
 }
 
 TFtpTimeouts FtpTimeouts()
 {
-    return load(g_ftp);
+    return load(&TTimeoutState::ftp);
 }
 
 void SetFtpTimeouts(const TFtpTimeouts &timeouts)
 {
-    store(g_ftp, timeouts);
+    store(&TTimeoutState::ftp, timeouts);
 }
 
 } // namespace kelvra

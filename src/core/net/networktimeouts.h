@@ -37,7 +37,7 @@ struct TFtpTimeouts
 THttpTimeouts WithDefaults(THttpTimeouts timeouts);
 TFtpTimeouts WithDefaults(TFtpTimeouts timeouts);
 
-// The run's time-outs. Tests shorten them so that a silent server fails
+// The current session's time-outs. Tests shorten them so that a silent server fails
 // fast; a field below 1 takes its default again. Safe from any thread.
 THttpTimeouts HttpTimeouts();
 void SetHttpTimeouts(const THttpTimeouts &timeouts);

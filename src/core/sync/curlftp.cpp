@@ -183,6 +183,8 @@ void configure(CURL *easy, TTransfer &transfer, char *errorBuffer)
 
 void InitCurlOnce()
 {
+    // Once per process, not per session: libcurl's global state is the
+    // process's and must be set up before any thread uses it.
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }

@@ -1,6 +1,7 @@
 #include "core/sync/ftpclient.h"
 
 #include "core/app/loghelper.h"
+#include "core/app/session.h"
 #include "core/lang/langhelper.h"
 #include "core/net/eventwait.h"
 #include "core/net/networktimeouts.h"
@@ -18,23 +19,22 @@ namespace kelvra {
 
 namespace {
 
-std::atomic<bool> g_busy{false};
-
-// Holds the program-wide "an operation runs" flag for one operation.
+// Holds the session's "an operation runs" flag for one operation.
 class TBusyGuard
 {
 public:
-    TBusyGuard() : m_acquired(!g_busy.exchange(true)) {}
+    TBusyGuard() : m_busy(TSession::current().ftpBusy()), m_acquired(!m_busy.exchange(true)) {}
     ~TBusyGuard()
     {
         if (m_acquired)
-            g_busy.store(false);
+            m_busy.store(false);
     }
     TBusyGuard(const TBusyGuard &) = delete;
     TBusyGuard &operator=(const TBusyGuard &) = delete;
     bool acquired() const { return m_acquired; }
 
 private:
+    std::atomic<bool> &m_busy;
     bool m_acquired;
 };
 
@@ -192,7 +192,7 @@ bool TFtpClient::credentialsMissing() const
 
 bool TFtpClient::IsBusy()
 {
-    return g_busy.load();
+    return TSession::current().ftpBusy().load();
 }
 
 TFtpResult TFtpClient::download(const QString &dir, const QString &fileName) const

@@ -4,6 +4,7 @@
 #include "core/app/loghelper.h"
 #include "core/app/prompt.h"
 #include "core/app/servertext.h"
+#include "core/app/session.h"
 #include "core/integration/urlhelper.h"
 #include "core/lang/langhelper.h"
 #include "core/net/httpclient.h"
@@ -27,12 +28,6 @@ namespace {
 
 constexpr int kMaxHttpTimeoutMs = 3000;
 
-QMutex g_lock; // guards everything below
-std::function<int(int)> g_draw;
-TUpdateTransportForTests g_transport;
-int g_runningChecks = 0;
-QWaitCondition g_checksDone;
-
 std::array<int, 3> versionParts(const QString &text)
 {
     const QStringList parts = text.split(u'.');
@@ -54,8 +49,9 @@ QString fetchText(const QString &url)
     THttpClient client(timeouts);
     TUpdateTransportForTests transport;
     {
-        const QMutexLocker locker(&g_lock);
-        transport = g_transport;
+        TUpdateState &state = TSession::current().update();
+        const QMutexLocker locker(&state.lock);
+        transport = state.transport;
     }
     client.setConnectHost(transport.connectHost);
     client.addCaCertificates(transport.caCertificates);
@@ -145,8 +141,9 @@ bool OneChanceIn(int n)
         return false;
     std::function<int(int)> draw;
     {
-        const QMutexLocker locker(&g_lock);
-        draw = g_draw;
+        TUpdateState &state = TSession::current().update();
+        const QMutexLocker locker(&state.lock);
+        draw = state.draw;
     }
     const int r = draw ? draw(n) : int(QRandomGenerator::global()->bounded(n));
     return r == n - 2;
@@ -154,8 +151,9 @@ bool OneChanceIn(int n)
 
 void SetRandomDrawForTests(std::function<int(int)> draw)
 {
-    const QMutexLocker locker(&g_lock);
-    g_draw = std::move(draw);
+    TUpdateState &state = TSession::current().update();
+    const QMutexLocker locker(&state.lock);
+    state.draw = std::move(draw);
 }
 
 QString VersionRequestUrl()
@@ -179,11 +177,14 @@ void RunUpdateCheck(bool AForceCheck)
     // that changes them.
     const QString appVersionLabel = msgAppVersion;
     const QString siteVersionLabel = msgSiteVersion;
+    // The thread counts itself out of the session it started in, which
+    // waits for it before it ends.
+    TUpdateState &state = TSession::current().update();
     {
-        const QMutexLocker locker(&g_lock);
-        ++g_runningChecks;
+        const QMutexLocker locker(&state.lock);
+        ++state.runningChecks;
     }
-    QThread *thread = QThread::create([=] {
+    QThread *thread = QThread::create([=, &state] {
         try {
             checkForUpdate(AForceCheck, appVersionLabel, siteVersionLabel);
         } catch (const std::exception &error) {
@@ -192,9 +193,9 @@ void RunUpdateCheck(bool AForceCheck)
         } catch (...) {
             WriteLog(QStringLiteral("Update check error: unknown failure"), TLogLevel::ERROR);
         }
-        const QMutexLocker locker(&g_lock);
-        --g_runningChecks;
-        g_checksDone.wakeAll();
+        const QMutexLocker locker(&state.lock);
+        --state.runningChecks;
+        state.checksDone.wakeAll();
     });
     thread->setObjectName(QStringLiteral("UpdateCheck"));
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -204,10 +205,11 @@ void RunUpdateCheck(bool AForceCheck)
 bool WaitForUpdateChecks(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    const QMutexLocker locker(&g_lock);
-    while (g_runningChecks > 0) {
-        if (!g_checksDone.wait(&g_lock, deadline))
-            return g_runningChecks == 0;
+    TUpdateState &state = TSession::current().update();
+    const QMutexLocker locker(&state.lock);
+    while (state.runningChecks > 0) {
+        if (!state.checksDone.wait(&state.lock, deadline))
+            return state.runningChecks == 0;
     }
     return true;
 }
@@ -230,8 +232,9 @@ void ShowNewVersionDialog(const QString &version)
 
 void SetUpdateTransportForTests(const TUpdateTransportForTests &transport)
 {
-    const QMutexLocker locker(&g_lock);
-    g_transport = transport;
+    TUpdateState &state = TSession::current().update();
+    const QMutexLocker locker(&state.lock);
+    state.transport = transport;
 }
 
 } // namespace kelvra

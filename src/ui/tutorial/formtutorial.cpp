@@ -1,5 +1,6 @@
 #include "ui/tutorial/formtutorial.h"
 
+#include "core/app/session.h"
 #include "ui/style/appstyle.h"
 
 #include <QCheckBox>
@@ -20,22 +21,16 @@ QString LastPageCaption()
     return QStringLiteral("Start using Kelvra...");
 }
 
-TTutorialStore &Store()
-{
-    static TTutorialStore store{[] { return false; }, [](bool) {}};
-    return store;
-}
-
 } // namespace
 
 void SetTutorialStore(TTutorialStore store)
 {
-    Store() = std::move(store);
+    TSession::current().tutorialStore() = std::move(store);
 }
 
 const TTutorialStore &TutorialStore()
 {
-    return Store();
+    return TSession::current().tutorialStore();
 }
 
 TfrmTutorial::TfrmTutorial(QWidget *owner) : QDialog(owner)

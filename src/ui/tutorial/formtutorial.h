@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app/tutorialstore.h"
+
 #include <QDialog>
 #include <QPixmap>
 #include <QVector>
@@ -13,13 +15,7 @@ class QWidget;
 
 namespace kelvra {
 
-// Where the "Don't show again" choice is kept. The window starts with a
-// store that remembers nothing; the program installs the settings file.
-struct TTutorialStore
-{
-    std::function<bool()> read;
-    std::function<void(bool)> write;
-};
+// The current session's store of the "Don't show again" choice.
 void SetTutorialStore(TTutorialStore store);
 const TTutorialStore &TutorialStore();
 

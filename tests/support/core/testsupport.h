@@ -38,7 +38,8 @@ private:
     QByteArray m_saved[5];
 };
 
-// Records every message core wants to show, installed for its lifetime.
+// Records every message core wants to show, installed in the current
+// session for its lifetime.
 class PromptRecorder : public kelvra::Prompt
 {
 public:

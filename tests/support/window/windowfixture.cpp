@@ -7,15 +7,11 @@
 
 namespace kelvra::test {
 
-WindowFixture::WindowFixture()
-{
-    SetClockForTests([this] { return now; });
-}
+WindowFixture::WindowFixture() = default;
 
 WindowFixture::~WindowFixture()
 {
     stop();
-    SetClockForTests({});
 }
 
 bool WindowFixture::watch(std::unique_ptr<TForm1> form)
@@ -40,6 +36,9 @@ void WindowFixture::closeWindow()
 
 bool WindowFixture::start(Start how)
 {
+    // Into the session the test function runs in, which begins with the
+    // system clock.
+    SetClockForTests([this] { return now; });
     m_home = std::make_unique<TempHome>();
     m_prompt = std::make_unique<PromptRecorder>();
     return watch(how == Start::EmptyTaskFile ? StartTaskWindow(*m_home) : StartQuietForm());
@@ -54,7 +53,6 @@ bool WindowFixture::restartWindow()
 void WindowFixture::stop()
 {
     closeWindow();
-    ForgetTasks();
     m_prompt.reset();
     m_home.reset();
 }

@@ -13,9 +13,9 @@ namespace kelvra::test {
 
 // What every test of a started window stands on: a clock the test sets, a
 // temporary home, a recorder of the messages and questions, and the window.
-// A member of the test object: init() sets `now` and calls start(),
-// cleanup() calls stop(), so every test function gets a fresh window and
-// leaves no task, row or undo step behind for the next. While the window is
+// A member of the test object, after its TestSession: init() renews the
+// session, sets `now` and calls start(), cleanup() calls stop(), so every
+// test function gets a fresh session and window. While the window is
 // open, Qt's model tester checks every change of its two list models (the
 // rows and the search filter over them).
 class WindowFixture
@@ -29,7 +29,7 @@ public:
         Quiet,
     };
 
-    // The program's clock reads `now` for the fixture's lifetime.
+    // From start() on, the session's clock reads `now`.
     WindowFixture();
     ~WindowFixture();
     WindowFixture(const WindowFixture &) = delete;

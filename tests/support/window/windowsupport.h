@@ -43,15 +43,6 @@ inline std::unique_ptr<TForm1> StartTaskWindow(const TempHome &home)
     return form;
 }
 
-// What the run-wide state keeps from a window test, cleared for the next.
-inline void ForgetTasks()
-{
-    TaskList().clear();
-    RowMap().clear();
-    UndoHistory().clear();
-    SetCalendarSyncEnabled(false);
-}
-
 // Puts `tasks` into the task list as they are, forgets the undo history and
 // rebuilds the rows without sorting; the first row is current.
 inline void ShowTasks(TForm1 &form, const QList<TTaskItem> &tasks)
