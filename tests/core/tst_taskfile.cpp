@@ -43,6 +43,8 @@ private Q_SLOTS:
     void badInputLoadsWhatItCan();
     void datesKeepTheirDayAcrossLocales_data();
     void datesKeepTheirDayAcrossLocales();
+    void largeListIsSavedWhole_data();
+    void largeListIsSavedWhole();
 
 private:
     QStringList folderEntries() const;
@@ -570,6 +572,48 @@ void TestTaskFile::datesKeepTheirDayAcrossLocales()
     QVERIFY(SaveTasks(list));
     QCOMPARE(ReadAll(m_path),
              "3\tUdienza\t" + saved.toLatin1() + '\t' + saved.toLatin1() + "\t\r\n");
+}
+
+void TestTaskFile::largeListIsSavedWhole_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("stored form is the window's") << "it_IT";
+    QTest::newRow("window writes month first") << "en_US";
+}
+
+// Some mebibytes of tasks, so the file is written in more than one piece:
+// many tasks share each date text, some date texts are their own, and the
+// shared ones are more than the writer keeps at once.
+void TestTaskFile::largeListIsSavedWhole()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    TTaskList list;
+    QByteArray expected;
+    const QDate first(2025, 3, 1);
+    const QString shared[] = {DateText(first), DateText(first.addDays(40))};
+    for (int i = 0; i < 40000; ++i) {
+        const QDate due = first.addDays(i % 3000);
+        TTaskItem task = MakeTask(QStringLiteral("Udienza n. %1 Rossi c. Bianchi").arg(i), i % 6,
+                                  i % 5 == 0 ? shared[i % 2] : DateText(due));
+        if (i % 7 == 0)
+            task.StartDate = shared[(i / 7) % 2];
+        list.append(task);
+        const auto stored = [&](const QString &text) {
+            return text.isEmpty() ? QByteArray()
+                                  : QLocale(locale)
+                                        .toDate(text, ShortDatePattern())
+                                        .toString(QStringLiteral("dd/MM/yyyy"))
+                                        .toLatin1();
+        };
+        expected += QByteArray::number(i % 6) + '\t' + task.Title.toLatin1() + '\t' +
+                    stored(task.DueDate) + '\t' + stored(task.StartDate) + "\t\r\n";
+    }
+    QVERIFY(expected.size() > 1 << 20);
+
+    QVERIFY(SaveTasks(list));
+    QCOMPARE(ReadAll(m_path), expected);
+    QCOMPARE(TaskFileBytes(list), expected);
 }
 
 QTEST_GUILESS_MAIN(TestTaskFile)

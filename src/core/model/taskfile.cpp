@@ -7,11 +7,14 @@
 #include "core/dates/datehelper.h"
 #include "core/lang/langhelper.h"
 #include "core/model/backuphelper.h"
+#include "core/model/storeddatewriter.h"
 #include "core/model/taskfilereader.h"
 #include "core/model/textencoding.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace kelvra {
@@ -34,25 +37,6 @@ QByteArray readTaskFileBytes(const QString &path)
                                  file.errorString().toStdString());
     }
     return bytes;
-}
-
-// A date field as it is stored. A text that is no date keeps every character
-// outside ASCII as one "?" instead of its ASCII spelling, which could make it
-// read back as a date the user never gave ("¹/10/2026" as 1 October 2026).
-QString storedDateText(const TStoredDateConverter &dates, const QString &text)
-{
-    QString stored = dates.toStored(text);
-    if (stored != text)
-        return stored;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        if (stored[i].unicode() < 0x80)
-            continue;
-        // A character outside the Basic Multilingual Plane is one "?" too.
-        if (stored[i].isHighSurrogate() && i + 1 < stored.size() && stored[i + 1].isLowSurrogate())
-            stored.remove(i + 1, 1);
-        stored[i] = u'?';
-    }
-    return stored;
 }
 
 } // namespace
@@ -98,6 +82,45 @@ bool LoadTasks(TTaskList &list, TTaskListHistory &history)
     return false;
 }
 
+namespace {
+
+// Appends the task's line of the task file, line end included.
+void appendTaskLine(TAsciiWriter &writer, TStoredDateWriter &dates, const TTaskItem &item)
+{
+    ForEachLineField(item, [&](const TTaskField &field, QStringView text) {
+        if (&field != &TaskFields.front())
+            writer.put('\t');
+        // Dates are written in the one form every device reads alike,
+        // whatever its locale.
+        if (field.kind == TTaskFieldKind::Date)
+            dates.append(writer, item.*field.text);
+        else
+            writer.append(text, TAsciiWriter::TLineBreaks::AsSpaces);
+    });
+    writer.put('\r');
+    writer.put('\n');
+}
+
+// The lines of the task file handed to `sink` a piece of about a mebibyte at
+// a time, so a large list is written out without the whole file in memory.
+bool WriteTaskFilePieces(const TTaskList &list, const std::function<bool(QByteArrayView)> &sink)
+{
+    constexpr qsizetype PieceBytes = qsizetype(1) << 20;
+    TAsciiWriter writer(PieceBytes + PieceBytes / 8);
+    const auto dates = std::make_unique<TStoredDateWriter>();
+    for (const TTaskItem &item : list) {
+        appendTaskLine(writer, *dates, item);
+        if (writer.written().size() >= PieceBytes) {
+            if (!sink(writer.written()))
+                return false;
+            writer.rewind();
+        }
+    }
+    return writer.written().isEmpty() || sink(writer.written());
+}
+
+} // namespace
+
 QByteArray TaskFileBytes(const TTaskList &list)
 {
     // The size from a sample of the tasks, with some room to spare: a pass over
@@ -112,22 +135,9 @@ QByteArray TaskFileBytes(const TTaskList &list)
             sampleSize += field.text ? (item.*field.text).size() : 0;
     }
     TAsciiWriter writer(sampled ? sampleSize * list.count() / sampled * 9 / 8 : 0);
-    const TStoredDateConverter dates;
-    for (const TTaskItem &item : list) {
-        ForEachLineField(item, [&](const TTaskField &field, QStringView text) {
-            if (&field != &TaskFields.front())
-                writer.put('\t');
-            // Dates are written in the one form every device reads alike,
-            // whatever its locale.
-            if (field.kind == TTaskFieldKind::Date)
-                writer.append(storedDateText(dates, item.*field.text),
-                              TAsciiWriter::TLineBreaks::AsSpaces);
-            else
-                writer.append(text, TAsciiWriter::TLineBreaks::AsSpaces);
-        });
-        writer.put('\r');
-        writer.put('\n');
-    }
+    const auto dates = std::make_unique<TStoredDateWriter>();
+    for (const TTaskItem &item : list)
+        appendTaskLine(writer, *dates, item);
     return writer.take();
 }
 
@@ -139,7 +149,15 @@ bool SaveTasksToFile(const QString &path, const TTaskList &list)
     if (backupFolder.isEmpty())
         throw std::runtime_error("no storage folder");
     QString error;
-    const bool saved = ReplaceFileAtomically(path, TaskFileBytes(list), &error, [&] {
+    const auto write = [&list](QFile &file, QString &reason) {
+        const bool written = WriteTaskFilePieces(list, [&file](QByteArrayView piece) {
+            return file.write(piece.data(), piece.size()) == piece.size();
+        });
+        if (!written)
+            reason = file.errorString();
+        return written;
+    };
+    const bool saved = ReplaceFileWith(path, write, &error, [&] {
         if (QFileInfo::exists(path))
             CreateBackup(path, backupFolder);
     });
