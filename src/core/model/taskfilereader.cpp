@@ -1,5 +1,6 @@
 #include "core/model/taskfilereader.h"
 
+#include "core/model/textarena.h"
 #include "core/model/textencoding.h"
 #include "core/model/textpool.h"
 
@@ -129,6 +130,8 @@ void TTaskFileReader::appendTasks(TTaskList &list) const
     // which reads the same whatever the line's encoding.
     TTextPool datePool;
     TTextPool textPool;
+    // The titles, a million different ones in a large file.
+    TTextArena texts;
     const TStoredDateConverter dates;
     const TDateDaysParser parse;
     const auto asciiDate = [&dates](QByteArrayView b) {
@@ -177,12 +180,14 @@ void TTaskFileReader::appendTasks(TTaskList &list) const
                 } else if (bytes.isEmpty()) {
                     continue;
                 } else if (!field.shared || !isAscii(bytes)) {
-                    QString text = decode(bytes);
                     if (field.kind == TTaskFieldKind::Date) {
-                        text = dates.toLocal(text);
+                        item.*field.text = dates.toLocal(decode(bytes));
                         daysKnown = false;
+                    } else if (!high || isAscii(bytes)) {
+                        item.*field.text = texts.internLatin1(bytes);
+                    } else {
+                        item.*field.text = texts.intern(decode(bytes));
                     }
-                    item.*field.text = std::move(text);
                 } else if (field.kind == TTaskFieldKind::Date) {
                     const TTextPool::TText &shared = datePool.intern(bytes, asciiDate);
                     item.*field.text = shared.text;
