@@ -120,6 +120,12 @@ bool TTaskListSaver::isBusy() const
     return m_job.has_value() || m_writing;
 }
 
+bool TTaskListSaver::isOnDisk(const TTaskList &list) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_started && list == m_onDisk;
+}
+
 void TTaskListSaver::setWriter(TWriter writer)
 {
     const std::lock_guard lock(m_mutex);

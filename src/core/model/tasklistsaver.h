@@ -79,6 +79,11 @@ public:
 
     // True while a write is scheduled or under way.
     bool isBusy() const;
+    // Whether the file holds `list` as it is: it was loaded from there (see
+    // start()) or written there since, and not changed after. The exit
+    // need not write such a list again; on a large list that write would
+    // be most of the time the exit takes. False before start().
+    bool isOnDisk(const TTaskList &list) const;
     // Replaces the file writer (tests: a writer that blocks or fails).
     void setWriter(TWriter writer);
 

@@ -224,10 +224,13 @@ public:
     const_iterator begin() const { return const_iterator(m_tasks.cbegin()); }
     const_iterator end() const { return const_iterator(m_tasks.cend()); }
 
-    // Same tasks, same values, same order.
+    // Same tasks, same values, same order. A record shared by both lists is
+    // the same task without a look at its texts, so comparing a list with a
+    // copy of itself made before a few changes costs little.
     friend bool operator==(const TTaskList &a, const TTaskList &b)
     {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+        return std::equal(a.m_tasks.begin(), a.m_tasks.end(), b.m_tasks.begin(), b.m_tasks.end(),
+                          [](const Ptr &l, const Ptr &r) { return l == r || *l == *r; });
     }
 
     // Bytes this list holds beyond the tasks it shares: the pointer array.
