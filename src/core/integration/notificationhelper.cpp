@@ -379,6 +379,9 @@ void NotifyDueTasksUntil(const TTaskList &list, QDate horizon)
     const TDateDaysParser parse;
     QString body;
     int count = 0;
+    // The tasks announced share a few days, whose texts are made once.
+    qint64 textDay = 0;
+    QString dayText;
     for (qsizetype i = 0; i < list.count(); ++i) {
         const TTaskItem &task = list.ref(i);
         qint64 due = 0;
@@ -386,8 +389,12 @@ void NotifyDueTasksUntil(const TTaskList &list, QDate horizon)
             due < today || due > last)
             continue;
         ++count;
-        body += StatusEmoji(task.ImageIndex) + DateText(TDateTime::fromDays(due)) +
-                QStringLiteral(" - ") + task.Title + QStringLiteral("\r\n");
+        if (dayText.isNull() || due != textDay) {
+            textDay = due;
+            dayText = DateText(TDateTime::fromDays(due));
+        }
+        body += StatusEmoji(task.ImageIndex) + dayText + QStringLiteral(" - ") + task.Title +
+                QStringLiteral("\r\n");
     }
     if (count == 0)
         return;
