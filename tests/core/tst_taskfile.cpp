@@ -406,6 +406,10 @@ void TestTaskFile::saveBacksUpTheOldFile()
     QCOMPARE(folderEntries(), QStringList({"tasks.tsv", backup}));
     QCOMPARE(ReadAll(m_home->storage() + u'/' + backup), first);
     QCOMPARE(ReadAll(m_path), QByteArray("1\ttwo\t01/01/2026\t\t\r\n"));
+    // The backup is a file apart: another program writing the task file in
+    // place leaves it as it was.
+    QVERIFY(WriteAll(m_path, "1\tthree\t01/01/2026\t\t\r\n"));
+    QCOMPARE(ReadAll(m_home->storage() + u'/' + backup), first);
 }
 
 enum class Failure { FileSizeLimit, TargetIsAFolder };

@@ -159,7 +159,7 @@ bool SaveTasksToFile(const QString &path, const TTaskList &list)
     };
     const bool saved = ReplaceFileWith(path, write, &error, [&] {
         if (QFileInfo::exists(path))
-            CreateBackup(path, backupFolder);
+            KeepAsBackup(path, backupFolder);
     });
     if (!saved) {
         const QString text = msgErrorSavingFile + path;
