@@ -45,6 +45,8 @@ private Q_SLOTS:
     void datesKeepTheirDayAcrossLocales();
     void largeListIsSavedWhole_data();
     void largeListIsSavedWhole();
+    void largeFileIsReadAsAWhole_data();
+    void largeFileIsReadAsAWhole();
 
 private:
     QStringList folderEntries() const;
@@ -618,6 +620,55 @@ void TestTaskFile::largeListIsSavedWhole()
     QVERIFY(SaveTasks(list));
     QCOMPARE(ReadAll(m_path), expected);
     QCOMPARE(TaskFileBytes(list), expected);
+}
+
+void TestTaskFile::largeFileIsReadAsAWhole_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
+}
+
+// A file of some mebibytes is read a piece at a time; what comes out is what
+// the same bytes give read at once, a line end split between two pieces
+// and lines in other encodings included. The first line's length puts a
+// line end across the first mebibyte's end.
+void TestTaskFile::largeFileIsReadAsAWhole()
+{
+    QFETCH(QByteArray, lineEnd);
+    const QByteArray line = "2\tUdienza Rossi c. Bianchi\t15/10/2026\t\t1m";
+    const qsizetype length = line.size() + lineEnd.size();
+    // A line end begins at the first mebibyte's last byte.
+    const qsizetype first = length + ((1 << 20) - 1 + lineEnd.size()) % length;
+    QByteArray bytes =
+        "1\t" + QByteArray(first - 15 - lineEnd.size(), 'A') + "\t01/01/2026\t\t" + lineEnd;
+    QCOMPARE(bytes.size(), first);
+    for (int i = 0; bytes.size() < 3 << 20; ++i) {
+        if (i >= 30000 && i % 1000 == 7)
+            bytes += "3\tCaff\xC3\xA8 N\xC3\xA9\t02/02/2026\t\t" + lineEnd;
+        else if (i >= 30000 && i % 1000 == 8)
+            bytes += "4\tPerch\xE9\t03/03/2026\t\t" + lineEnd;
+        else
+            bytes += line + lineEnd;
+    }
+    QCOMPARE(bytes.at((1 << 20) - 1), lineEnd.front());
+    QVERIFY(WriteAll(m_path, bytes));
+
+    TTaskList loaded;
+    QVERIFY(LoadTasks(loaded));
+    const TTaskList whole = TaskListFromBytes(bytes);
+    QCOMPARE(loaded.count(), whole.count());
+    for (qsizetype i = 0; i < whole.count(); ++i) {
+        TTaskItem expected = whole.ref(i);
+        // Every line takes an identity: the same steps between them.
+        QCOMPARE(loaded.ref(i).InternalID - loaded.ref(0).InternalID,
+                 expected.InternalID - whole.ref(0).InternalID);
+        expected.InternalID = loaded.ref(i).InternalID;
+        QCOMPARE(loaded.ref(i), expected);
+    }
+    QCOMPARE(whole.ref(30008).Title, QStringLiteral("Caffè Né"));
+    QCOMPARE(whole.ref(30009).Title, QStringLiteral("Perché"));
 }
 
 QTEST_GUILESS_MAIN(TestTaskFile)

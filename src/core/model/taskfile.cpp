@@ -21,6 +21,14 @@ namespace kelvra {
 
 namespace {
 
+// What a failed read of the task file throws, once logged.
+std::runtime_error readFailure(const QString &path, const QFile &file)
+{
+    WriteLog(QStringLiteral("Error loading ") + path.right(30), TLogLevel::ERROR);
+    return std::runtime_error("cannot read " + path.toStdString() + ": " +
+                              file.errorString().toStdString());
+}
+
 // The bytes of a task file; logs and throws when it cannot be read.
 QByteArray readTaskFileBytes(const QString &path)
 {
@@ -31,11 +39,8 @@ QByteArray readTaskFileBytes(const QString &path)
         bytes = file.readAll();
         ok = file.error() == QFileDevice::NoError;
     }
-    if (!ok) {
-        WriteLog(QStringLiteral("Error loading ") + path.right(30), TLogLevel::ERROR);
-        throw std::runtime_error("cannot read " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    }
+    if (!ok)
+        throw readFailure(path, file);
     return bytes;
 }
 
@@ -44,9 +49,56 @@ QByteArray readTaskFileBytes(const QString &path)
 TTaskList TaskListFromBytes(const QByteArray &bytes)
 {
     TTaskList tasks;
-    TTaskFileReader(bytes).appendTasks(tasks);
+    TTaskFileReader().appendTasks(bytes, tasks);
     return tasks;
 }
+
+namespace {
+
+// The tasks of the file, read a piece at a time: a large file is never held
+// whole beside the list it becomes. Logs and throws as readTaskFileBytes.
+constexpr qint64 ReadPieceBytes = qint64(1) << 20;
+
+TTaskList readTaskFile(const QString &path)
+{
+    QFile file(path);
+    const auto failed = [&] { return readFailure(path, file); };
+    if (!file.open(QIODevice::ReadOnly))
+        throw failed();
+    // No larger than what is left, so a small file takes no large buffer;
+    // one byte more finds the end.
+    const auto readPiece = [&file] {
+        const qint64 left = file.size() - file.pos();
+        return file.read(left > 0 ? std::min(left + 1, ReadPieceBytes) : ReadPieceBytes);
+    };
+    TTaskList tasks;
+    TTaskFileReader reader;
+    QByteArray pending = readPiece();
+    if (file.error() != QFileDevice::NoError)
+        throw failed();
+    if (TTaskFileReader::startsWithByteOrderMark(pending)) {
+        pending += file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw failed();
+        reader.appendTasks(pending, tasks);
+        return tasks;
+    }
+    for (;;) {
+        const QByteArray piece = readPiece();
+        if (file.error() != QFileDevice::NoError)
+            throw failed();
+        if (piece.isEmpty())
+            break;
+        pending += piece;
+        const qsizetype whole = TTaskFileReader::wholeLines(pending);
+        reader.appendLines(QByteArrayView(pending).first(whole), tasks);
+        pending.remove(0, whole);
+    }
+    reader.appendLines(pending, tasks);
+    return tasks;
+}
+
+} // namespace
 
 QStringList ReadTaskFileLines(const QString &path)
 {
@@ -59,7 +111,7 @@ QStringList ReadTaskFileLines(const QString &path)
 bool LoadTasksFromFile(const QString &path, TTaskList &list, TTaskListHistory &history)
 {
     try {
-        TTaskList loaded = TaskListFromBytes(readTaskFileBytes(path));
+        TTaskList loaded = readTaskFile(path);
         if (!list.isEmpty())
             TakeUndoSnapshot(list, history);
         list = std::move(loaded);
