@@ -171,6 +171,19 @@ std::vector<qsizetype> sortedOrder(std::vector<TSortEntry> &entries, const TEntr
     if (std::is_sorted(entries.begin(), entries.end(), less))
         return order;
     order.reserve(entries.size());
+    // A list far from its order (a new column) shows it within its first
+    // entries: more steps back than the split below would take, and it is
+    // sorted whole without copying entries aside first.
+    const size_t mostStepsBack = entries.size() / 16;
+    size_t stepsBack = 0;
+    for (size_t i = 1; i < entries.size() && stepsBack <= mostStepsBack; ++i)
+        stepsBack += less(entries[i], entries[i - 1]) ? 1 : 0;
+    if (stepsBack > mostStepsBack) {
+        std::sort(entries.begin(), entries.end(), less);
+        for (const TSortEntry &entry : entries)
+            order.push_back(entry.index);
+        return order;
+    }
     std::vector<TSortEntry> inOrder;
     std::vector<TSortEntry> outOfPlace;
     inOrder.reserve(entries.size());
