@@ -283,6 +283,14 @@ void TestTaskListSaver::knowsWhetherTheFileHoldsTheList()
     for (const TTaskItem &task : m_list)
         copied.append(task);
     QVERIFY(m_saver->isOnDisk(copied));
+    // Sorted since: the same tasks, as the next load sorts them anyway.
+    TTaskList sorted = m_list;
+    sorted.sort([](const TTaskItem &a, const TTaskItem &b) { return a.Title < b.Title; });
+    QVERIFY(!(sorted == m_list));
+    QVERIFY(m_saver->isOnDisk(sorted));
+    // One task other than the file's, wherever it is, is a change.
+    sorted.replace(1, MakeTask(sorted.ref(1).Title));
+    QVERIFY(!m_saver->isOnDisk(sorted));
 
     m_list.removeAt(0);
     m_saver->listChanged();

@@ -123,7 +123,9 @@ bool TTaskListSaver::isBusy() const
 bool TTaskListSaver::isOnDisk(const TTaskList &list) const
 {
     const std::lock_guard lock(m_mutex);
-    return m_started && list == m_onDisk;
+    // In another order it is the same file to the next load, which sorts it:
+    // a list sorted since its load holds what the file holds.
+    return m_started && (list == m_onDisk || list.sharesAllRecordsWith(m_onDisk));
 }
 
 void TTaskListSaver::setWriter(TWriter writer)

@@ -79,8 +79,9 @@ public:
 
     // True while a write is scheduled or under way.
     bool isBusy() const;
-    // Whether the file holds `list` as it is: it was loaded from there (see
-    // start()) or written there since, and not changed after. The exit
+    // Whether the file holds the tasks of `list`, maybe in another order: it
+    // was loaded from there (see start()) or written there since, and only
+    // sorted after. The exit
     // need not write such a list again; on a large list that write would
     // be most of the time the exit takes. False before start().
     bool isOnDisk(const TTaskList &list) const;

@@ -233,6 +233,12 @@ public:
                           [](const Ptr &l, const Ptr &r) { return l == r || *l == *r; });
     }
 
+    // Whether both lists hold the very same task records, in any order (a
+    // list and its copy sorted another way). Records never change, so such
+    // lists hold the same tasks; lists of equal tasks in records of their
+    // own may still say false.
+    bool sharesAllRecordsWith(const TTaskList &other) const;
+
     // Bytes this list holds beyond the tasks it shares: the pointer array.
     qsizetype ownBytes() const { return qsizetype(m_tasks.capacity() * sizeof(Ptr)); }
 
