@@ -371,10 +371,15 @@ void NotifyDueTasks(const TTaskList &list)
 
 void NotifyDueTasksUntil(const TTaskList &list, QDate horizon)
 {
-    // Runs after every command, so it reads the clock once and takes the due
-    // days the task records keep instead of parsing every date again; the
-    // lines are those ReminderLine gives.
-    const qint64 today = TDateTime::fromDate(Today()).day();
+    NotifyDueTasksUntil(list, Today(), horizon);
+}
+
+void NotifyDueTasksUntil(const TTaskList &list, QDate todayDate, QDate horizon)
+{
+    // Runs after every command, so it takes the due days the task records
+    // keep instead of parsing every date again; the lines are those
+    // ReminderLine gives.
+    const qint64 today = TDateTime::fromDate(todayDate).day();
     const qint64 last = TDateTime::fromDate(horizon).day();
     const TDateDaysParser parse;
     QString body;
