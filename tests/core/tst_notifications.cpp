@@ -30,6 +30,15 @@ using namespace kelvra::test;
 
 namespace {
 
+// Stops the program clock at `moment` until the guard goes; the clock then
+// stands at the moment the guard was made, as the other tests expect.
+auto pinClock(const QDateTime &moment)
+{
+    SetClockForTests([moment] { return moment; });
+    return qScopeGuard(
+        [now = QDateTime::currentDateTime()] { SetClockForTests([now] { return now; }); });
+}
+
 const int kFinishMs = 10000;
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
@@ -584,9 +593,7 @@ void TestNotifications::remindWorkingDaysAhead()
     QFETCH(TTermRuleKind, rule);
     QFETCH(QString, summary);
     QFETCH(QString, body);
-    SetClockForTests([] { return QDateTime(QDate(2025, 4, 24), QTime(9, 0)); });
-    const auto restoreClock = qScopeGuard(
-        [now = QDateTime::currentDateTime()] { SetClockForTests([now] { return now; }); });
+    const auto restoreClock = pinClock(QDateTime(QDate(2025, 4, 24), QTime(9, 0)));
     const TTaskList tasks = taskList({
         MakeTask(QStringLiteral("Memoria"), TaskStatus::Red, QStringLiteral("28/04/2025")),
         MakeTask(QStringLiteral("Scaduta"), TaskStatus::Red, QStringLiteral("23/04/2025")),
@@ -614,9 +621,7 @@ void TestNotifications::announcesFromTheDayGiven()
 {
     // A caller that read the clock for the horizon gives the day it read;
     // the clock, a moment later, may be in the next day already.
-    SetClockForTests([] { return QDateTime(QDate(2025, 4, 25), QTime(0, 0, 1)); });
-    const auto restoreClock = qScopeGuard(
-        [now = QDateTime::currentDateTime()] { SetClockForTests([now] { return now; }); });
+    const auto restoreClock = pinClock(QDateTime(QDate(2025, 4, 25), QTime(0, 0, 1)));
     const TTaskList tasks = taskList({
         MakeTask(QStringLiteral("Ieri"), TaskStatus::Red, QStringLiteral("23/04/2025")),
         MakeTask(QStringLiteral("Oggi"), TaskStatus::Blue, QStringLiteral("24/04/2025")),
