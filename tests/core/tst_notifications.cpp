@@ -144,6 +144,7 @@ private Q_SLOTS:
     void remindWorkingDaysAhead_data();
     void remindWorkingDaysAhead();
     void remindWithTheWindowClosed();
+    void announcesFromTheDayGiven();
 
 private:
     // A private bus, which the notifications then use.
@@ -613,6 +614,28 @@ void TestNotifications::remindWorkingDaysAhead()
     QCOMPARE(closed.size(), 1);
     QCOMPARE(closed[0].value(QStringLiteral("summary")).toString(), summary);
     QCOMPARE(closed[0].value(QStringLiteral("body")).toString(), body);
+}
+
+void TestNotifications::announcesFromTheDayGiven()
+{
+    // A caller that read the clock for the horizon gives the day it read;
+    // the clock, a moment later, may be in the next day already.
+    SetClockForTests([] { return QDateTime(QDate(2025, 4, 25), QTime(0, 0, 1)); });
+    const TTaskList tasks = taskList({
+        MakeTask(QStringLiteral("Ieri"), TaskStatus::Red, QStringLiteral("23/04/2025")),
+        MakeTask(QStringLiteral("Oggi"), TaskStatus::Blue, QStringLiteral("24/04/2025")),
+        MakeTask(QStringLiteral("Domani"), TaskStatus::Yellow, QStringLiteral("25/04/2025")),
+    });
+    startDunst(false);
+    NotifyDueTasksUntil(tasks, QDate(2025, 4, 24), QDate(2025, 4, 24));
+    FinishNotificationCalls(kFinishMs);
+    QCOMPARE(shownByDunst(), 1);
+    CancelAllNotifications();
+    FinishNotificationCalls(kFinishMs);
+    const QList<QVariantMap> closed = history();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(closed[0].value(QStringLiteral("body")).toString(),
+             QStringLiteral("\U0001F7E6 24/04/2025 - Oggi"));
 }
 
 void TestNotifications::remindWithTheWindowClosed()

@@ -46,6 +46,10 @@ private Q_SLOTS:
     void badInputLoadsWhatItCan();
     void datesKeepTheirDayAcrossLocales_data();
     void datesKeepTheirDayAcrossLocales();
+    void largeListIsSavedWhole_data();
+    void largeListIsSavedWhole();
+    void largeFileIsReadAsAWhole_data();
+    void largeFileIsReadAsAWhole();
 
 private:
     QStringList folderEntries() const;
@@ -405,6 +409,10 @@ void TestTaskFile::saveBacksUpTheOldFile()
     QCOMPARE(folderEntries(), QStringList({"tasks.tsv", backup}));
     QCOMPARE(ReadAll(m_home->storage() + u'/' + backup), first);
     QCOMPARE(ReadAll(m_path), QByteArray("1\ttwo\t01/01/2026\t\t\r\n"));
+    // The backup is a file apart: another program writing the task file in
+    // place leaves it as it was.
+    QVERIFY(WriteAll(m_path, "1\tthree\t01/01/2026\t\t\r\n"));
+    QCOMPARE(ReadAll(m_home->storage() + u'/' + backup), first);
 }
 
 enum class Failure { FileSizeLimit, TargetIsAFolder };
@@ -571,6 +579,97 @@ void TestTaskFile::datesKeepTheirDayAcrossLocales()
     QVERIFY(SaveTasks(list));
     QCOMPARE(ReadAll(m_path),
              "3\tUdienza\t" + saved.toLatin1() + '\t' + saved.toLatin1() + "\t\r\n");
+}
+
+void TestTaskFile::largeListIsSavedWhole_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("stored form is the window's") << "it_IT";
+    QTest::newRow("window writes month first") << "en_US";
+}
+
+// Some mebibytes of tasks, so the file is written in more than one piece:
+// many tasks share each date text, some date texts are their own, and the
+// shared ones are more than the writer keeps at once.
+void TestTaskFile::largeListIsSavedWhole()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    TTaskList list;
+    QByteArray expected;
+    const QDate first(2025, 3, 1);
+    const QString shared[] = {DateText(first), DateText(first.addDays(40))};
+    for (int i = 0; i < 40000; ++i) {
+        const QDate due = first.addDays(i % 3000);
+        TTaskItem task = MakeTask(QStringLiteral("Udienza n. %1 Rossi c. Bianchi").arg(i), i % 6,
+                                  i % 5 == 0 ? shared[i % 2] : DateText(due));
+        if (i % 7 == 0)
+            task.StartDate = shared[(i / 7) % 2];
+        list.append(task);
+        const auto stored = [&](const QString &text) {
+            return text.isEmpty() ? QByteArray()
+                                  : QLocale(locale)
+                                        .toDate(text, ShortDatePattern())
+                                        .toString(QStringLiteral("dd/MM/yyyy"))
+                                        .toLatin1();
+        };
+        expected += QByteArray::number(i % 6) + '\t' + task.Title.toLatin1() + '\t' +
+                    stored(task.DueDate) + '\t' + stored(task.StartDate) + "\t\r\n";
+    }
+    QVERIFY(expected.size() > 1 << 20);
+
+    QVERIFY(SaveTasks(list));
+    QCOMPARE(ReadAll(m_path), expected);
+    QCOMPARE(TaskFileBytes(list), expected);
+}
+
+void TestTaskFile::largeFileIsReadAsAWhole_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
+}
+
+// A file of some mebibytes is read a piece at a time; what comes out is what
+// the same bytes give read at once, a line end split between two pieces
+// and lines in other encodings included. The first line's length puts a
+// line end across the first mebibyte's end.
+void TestTaskFile::largeFileIsReadAsAWhole()
+{
+    QFETCH(QByteArray, lineEnd);
+    const QByteArray line = "2\tUdienza Rossi c. Bianchi\t15/10/2026\t\t1m";
+    const qsizetype length = line.size() + lineEnd.size();
+    // A line end begins at the first mebibyte's last byte.
+    const qsizetype first = length + ((1 << 20) - 1 + lineEnd.size()) % length;
+    QByteArray bytes =
+        "1\t" + QByteArray(first - 15 - lineEnd.size(), 'A') + "\t01/01/2026\t\t" + lineEnd;
+    QCOMPARE(bytes.size(), first);
+    for (int i = 0; bytes.size() < 3 << 20; ++i) {
+        if (i >= 30000 && i % 1000 == 7)
+            bytes += "3\tCaff\xC3\xA8 N\xC3\xA9\t02/02/2026\t\t" + lineEnd;
+        else if (i >= 30000 && i % 1000 == 8)
+            bytes += "4\tPerch\xE9\t03/03/2026\t\t" + lineEnd;
+        else
+            bytes += line + lineEnd;
+    }
+    QCOMPARE(bytes.at((1 << 20) - 1), lineEnd.front());
+    QVERIFY(WriteAll(m_path, bytes));
+
+    TTaskList loaded;
+    QVERIFY(LoadTasks(loaded));
+    const TTaskList whole = TaskListFromBytes(bytes);
+    QCOMPARE(loaded.count(), whole.count());
+    for (qsizetype i = 0; i < whole.count(); ++i) {
+        TTaskItem expected = whole.ref(i);
+        // Every line takes an identity: the same steps between them.
+        QCOMPARE(loaded.ref(i).InternalID - loaded.ref(0).InternalID,
+                 expected.InternalID - whole.ref(0).InternalID);
+        expected.InternalID = loaded.ref(i).InternalID;
+        QCOMPARE(loaded.ref(i), expected);
+    }
+    QCOMPARE(whole.ref(30008).Title, QStringLiteral("Caffè Né"));
+    QCOMPARE(whole.ref(30009).Title, QStringLiteral("Perché"));
 }
 
 QTEST_GUILESS_MAIN(TestTaskFile)

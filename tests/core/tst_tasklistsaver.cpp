@@ -71,6 +71,7 @@ private Q_SLOTS:
     void aHoldWaitsForTheWriteUnderWayAndDefersTheNext();
     void aFailureIsToldOncePerEpisode();
     void stopDropsWhatIsScheduled();
+    void knowsWhetherTheFileHoldsTheList();
 
 private:
     void waitForWrite(bool written = true);
@@ -276,6 +277,40 @@ void TestTaskListSaver::stopDropsWhatIsScheduled()
     QTest::qWait(TTaskListSaver::DelayMs + 200);
     QCOMPARE(m_probe->writes.load(), 0);
     QCOMPARE(m_finished->count(), 0);
+}
+
+void TestTaskListSaver::knowsWhetherTheFileHoldsTheList()
+{
+    QVERIFY(m_saver->isOnDisk(m_list));
+    // The same tasks in records of their own are the same list too.
+    TTaskList copied;
+    for (const TTaskItem &task : m_list)
+        copied.append(task);
+    QVERIFY(m_saver->isOnDisk(copied));
+    // Sorted since: the same tasks, as the next load sorts them anyway.
+    TTaskList sorted = m_list;
+    sorted.sort([](const TTaskItem &a, const TTaskItem &b) { return a.Title < b.Title; });
+    QVERIFY(!(sorted == m_list));
+    QVERIFY(m_saver->isOnDisk(sorted));
+    // One task other than the file's, wherever it is, is a change.
+    sorted.replace(1, MakeTask(sorted.ref(1).Title));
+    QVERIFY(!m_saver->isOnDisk(sorted));
+
+    m_list.removeAt(0);
+    m_saver->listChanged();
+    QVERIFY(!m_saver->isOnDisk(m_list));
+    waitForWrite();
+    QVERIFY(m_saver->isOnDisk(m_list));
+
+    // A write that failed leaves the file as it was.
+    m_probe->fail = true;
+    m_list.append(MakeTask(QStringLiteral("Ricorso TAR")));
+    m_saver->listChanged();
+    waitForWrite(false);
+    QVERIFY(!m_saver->isOnDisk(m_list));
+
+    TTaskListSaver notStarted(m_list, m_path, m_home->storage());
+    QVERIFY(!notStarted.isOnDisk(m_list));
 }
 
 QTEST_GUILESS_MAIN(TestTaskListSaver)

@@ -150,6 +150,7 @@ private Q_SLOTS:
     void missingTaskFileOffersTheNewestBackup_data();
     void missingTaskFileOffersTheNewestBackup();
     void aChangeReachesTheFileSoonAfter();
+    void exitLeavesTheFileOfAnUnchangedListAlone();
     void errorEscapingAHandlerIsReportedAndTheProgramGoesOn();
     void secondCopyEndsAtOnce();
 
@@ -595,6 +596,21 @@ void TestLifecycle::aChangeReachesTheFileSoonAfter()
     f.UpdateSortNotify();
     m_form->close();
     QCOMPARE(ReadAll(Storage("tasks.tsv")), QByteArray());
+}
+
+void TestLifecycle::exitLeavesTheFileOfAnUnchangedListAlone()
+{
+    // Out of the list's order and with an ISO date: a rewrite would sort the
+    // lines and store the date as dd/MM/yyyy, so any write shows.
+    const QByteArray file = "1\tUdienza Rossi\t2025-03-12\t\t\r\n"
+                            "1\tDeposito memoria\t10/03/2025\t\t\r\n";
+    WriteSettings("DontShowTutorial=1\r\n");
+    QVERIFY(WriteAll(Storage("tasks.tsv"), file));
+    Start();
+    QCOMPARE(TaskList().at(0).Title, QStringLiteral("Deposito memoria"));
+    m_form->close();
+    QCOMPARE(ReadAll(Storage("tasks.tsv")), file);
+    QVERIFY(QDir(m_home->storage()).entryList({"tasks_*.tsv"}, QDir::Files).isEmpty());
 }
 
 void TestLifecycle::errorEscapingAHandlerIsReportedAndTheProgramGoesOn()

@@ -47,8 +47,11 @@ struct TSortEntry
 {
     qint64 date;
     quint64 titleKey;
-    const QString *title;
-    qsizetype index;
+    // The title's characters, not its record: comparing two titles then
+    // reads only the characters, wherever the records lie.
+    const QChar *title;
+    qint32 titleSize;
+    qint32 index;
 };
 
 // The date of task i's date text as TaskDateOrNow gives it, with "now" read
@@ -113,7 +116,7 @@ private:
     {
         if (l.titleKey != r.titleKey)
             return l.titleKey < r.titleKey;
-        return compareTitles(*l.title, *r.title) < 0;
+        return QStringView(l.title, l.titleSize).compare(QStringView(r.title, r.titleSize)) < 0;
     }
 
     bool m_byTitle;
@@ -131,7 +134,8 @@ public:
     TSortEntry entry(qsizetype i)
     {
         const QString &title = m_list.ref(i).Title;
-        return {m_byTitle ? 0 : m_keys.key(i), titleKey(title), &title, i};
+        return {m_byTitle ? 0 : m_keys.key(i), titleKey(title), title.constData(),
+                qint32(title.size()), qint32(i)};
     }
     const TDateKeys &keys() const { return m_keys; }
 
@@ -140,6 +144,22 @@ private:
     const bool m_byTitle;
     TDateKeys m_keys;
 };
+
+// The records of a large list lie all over memory, and each key needs its
+// record and the characters of its title: asking for them some tasks ahead
+// lets the memory work while the keys before are made.
+void prefetchKeys(const TTaskList &list, qsizetype i)
+{
+    constexpr qsizetype RecordAhead = 16;
+    constexpr qsizetype TitleAhead = 8;
+    if (i + RecordAhead < list.count()) {
+        const char *record = reinterpret_cast<const char *>(&list.ref(i + RecordAhead));
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + sizeof(TTaskItem));
+    }
+    if (i + TitleAhead < list.count())
+        __builtin_prefetch(list.ref(i + TitleAhead).Title.constData());
+}
 
 // A whole sort. A list already in order, as after a command that only
 // changed a status, is left as it is. A list nearly in order is split into
@@ -151,6 +171,19 @@ std::vector<qsizetype> sortedOrder(std::vector<TSortEntry> &entries, const TEntr
     if (std::is_sorted(entries.begin(), entries.end(), less))
         return order;
     order.reserve(entries.size());
+    // A list far from its order (a new column) shows it within its first
+    // entries: more steps back than the split below would take, and it is
+    // sorted whole without copying entries aside first.
+    const size_t mostStepsBack = entries.size() / 16;
+    size_t stepsBack = 0;
+    for (size_t i = 1; i < entries.size() && stepsBack <= mostStepsBack; ++i)
+        stepsBack += less(entries[i], entries[i - 1]) ? 1 : 0;
+    if (stepsBack > mostStepsBack) {
+        std::sort(entries.begin(), entries.end(), less);
+        for (const TSortEntry &entry : entries)
+            order.push_back(entry.index);
+        return order;
+    }
     std::vector<TSortEntry> inOrder;
     std::vector<TSortEntry> outOfPlace;
     inOrder.reserve(entries.size());
@@ -310,8 +343,10 @@ void SortTaskList(TTaskList &list, qint32 column, bool ascending)
     } else {
         std::vector<TSortEntry> entries;
         entries.reserve(size_t(list.count()));
-        for (qsizetype i = 0; i < list.count(); ++i)
+        for (qsizetype i = 0; i < list.count(); ++i) {
+            prefetchKeys(list, i);
             entries.push_back(keys.entry(i));
+        }
         order = sortedOrder(entries, less);
     }
     if (!order.empty() && !isIdentity(order))

@@ -367,14 +367,22 @@ void NotifyDueTasks(const TTaskList &list)
 
 void NotifyDueTasksUntil(const TTaskList &list, QDate horizon)
 {
-    // Runs after every command, so it reads the clock once and takes the due
-    // days the task records keep instead of parsing every date again; the
-    // lines are those ReminderLine gives.
-    const qint64 today = TDateTime::fromDate(Today()).day();
+    NotifyDueTasksUntil(list, Today(), horizon);
+}
+
+void NotifyDueTasksUntil(const TTaskList &list, QDate todayDate, QDate horizon)
+{
+    // Runs after every command, so it takes the due days the task records
+    // keep instead of parsing every date again; the lines are those
+    // ReminderLine gives.
+    const qint64 today = TDateTime::fromDate(todayDate).day();
     const qint64 last = TDateTime::fromDate(horizon).day();
     const TDateDaysParser parse;
     QString body;
     int count = 0;
+    // The tasks announced share a few days, whose texts are made once.
+    qint64 textDay = 0;
+    QString dayText;
     for (qsizetype i = 0; i < list.count(); ++i) {
         const TTaskItem &task = list.ref(i);
         qint64 due = 0;
@@ -382,8 +390,12 @@ void NotifyDueTasksUntil(const TTaskList &list, QDate horizon)
             due < today || due > last)
             continue;
         ++count;
-        body += StatusEmoji(task.ImageIndex) + DateText(TDateTime::fromDays(due)) +
-                QStringLiteral(" - ") + task.Title + QStringLiteral("\r\n");
+        if (dayText.isNull() || due != textDay) {
+            textDay = due;
+            dayText = DateText(TDateTime::fromDays(due));
+        }
+        body += StatusEmoji(task.ImageIndex) + dayText + QStringLiteral(" - ") + task.Title +
+                QStringLiteral("\r\n");
     }
     if (count == 0)
         return;

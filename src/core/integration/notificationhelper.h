@@ -24,6 +24,9 @@ void NotifyDueTasks(const TTaskList &list);
 // The same for the open tasks due from today to `horizon` (see
 // ReminderHorizon), in the same one notification.
 void NotifyDueTasksUntil(const TTaskList &list, QDate horizon);
+// The same with today as the caller read it, for a caller that read the
+// clock already for the horizon: a read asks the system for the time zone.
+void NotifyDueTasksUntil(const TTaskList &list, QDate today, QDate horizon);
 
 // The last day the reminders reach: `workingDays` working days after
 // `today` under the rule of terms in force (today for 0 or less). A day on

@@ -19,7 +19,8 @@ void SendReminders(const TTaskList &tasks, const TSettings &settings)
 {
     // The options page offers 0 to 30; a hand-edited file may say anything.
     const int days = std::clamp(settings.RemindDays, 0, 30);
-    NotifyDueTasksUntil(tasks, ReminderHorizon(Today(), days, TermRuleFor(settings.TermRule)));
+    const QDate today = Today();
+    NotifyDueTasksUntil(tasks, today, ReminderHorizon(today, days, TermRuleFor(settings.TermRule)));
 }
 
 int RunReminders(int argc, char *argv[])

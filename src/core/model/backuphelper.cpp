@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <sys/sendfile.h>
+#include <unistd.h>
 
 namespace kelvra {
 
@@ -138,6 +141,26 @@ bool CreateBackup(const QString &file, const QString &folder)
         return true;
     WriteLog(msgBackupError + error, TLogLevel::INFO);
     return false;
+}
+
+bool KeepAsBackup(const QString &file, const QString &folder)
+{
+    if (QFileInfo(file).absolutePath() != QFileInfo(folder).absoluteFilePath())
+        return CreateBackup(file, folder);
+    const QStringList backups = backupsOldestFirst(folder);
+    if (backups.size() >= MaxBackups)
+        QFile::remove(folder + u'/' + backups.first());
+    // Under a temporary name first: rename(2) replaces a backup made in the
+    // same second in one step, as the copy does.
+    const QByteArray target = QFile::encodeName(folder + u'/' + BackupFileName(Now()));
+    const QByteArray temporary =
+        target + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    if (::link(QFile::encodeName(file).constData(), temporary.constData()) == 0) {
+        if (std::rename(temporary.constData(), target.constData()) == 0)
+            return true;
+        ::unlink(temporary.constData());
+    }
+    return CreateBackup(file, folder);
 }
 
 bool CopyToBackup(const QString &file, const QString &folder, const QDateTime &when, QString &error)

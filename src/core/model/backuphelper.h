@@ -23,6 +23,13 @@ bool IsBackupFileName(const QString &name);
 // time stamp counts as the oldest. A failed copy is logged and returns false.
 // Throws std::runtime_error when the folder cannot be listed.
 bool CreateBackup(const QString &file, const QString &folder);
+// CreateBackup for a file in `folder` that is about to be replaced by a
+// rename (see ReplaceFileWith), which then syncs the folder: the backup is
+// the old file itself under its backup name, a second link to bytes already
+// on the disk, so nothing is copied or forced to the disk twice. Where no
+// such link can be made (another folder, a file system without them) the
+// file is copied as CreateBackup does.
+bool KeepAsBackup(const QString &file, const QString &folder);
 // CreateBackup for a copy made away from the UI thread: named after `when`,
 // taken before it went, and a failed copy is not logged but told through
 // `error`, for the UI thread to log (the message texts belong to it).

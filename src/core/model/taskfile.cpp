@@ -7,16 +7,27 @@
 #include "core/dates/datehelper.h"
 #include "core/lang/langhelper.h"
 #include "core/model/backuphelper.h"
+#include "core/model/storeddatewriter.h"
 #include "core/model/taskfilereader.h"
 #include "core/model/textencoding.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace kelvra {
 
 namespace {
+
+// What a failed read of the task file throws, once logged.
+std::runtime_error readFailure(const QString &path, const QFile &file)
+{
+    WriteLog(QStringLiteral("Error loading ") + path.right(30), TLogLevel::ERROR);
+    return std::runtime_error("cannot read " + path.toStdString() + ": " +
+                              file.errorString().toStdString());
+}
 
 // The bytes of a task file; logs and throws when it cannot be read.
 QByteArray readTaskFileBytes(const QString &path)
@@ -28,31 +39,9 @@ QByteArray readTaskFileBytes(const QString &path)
         bytes = file.readAll();
         ok = file.error() == QFileDevice::NoError;
     }
-    if (!ok) {
-        WriteLog(QStringLiteral("Error loading ") + path.right(30), TLogLevel::ERROR);
-        throw std::runtime_error("cannot read " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    }
+    if (!ok)
+        throw readFailure(path, file);
     return bytes;
-}
-
-// A date field as it is stored. A text that is no date keeps every character
-// outside ASCII as one "?" instead of its ASCII spelling, which could make it
-// read back as a date the user never gave ("¹/10/2026" as 1 October 2026).
-QString storedDateText(const TStoredDateConverter &dates, const QString &text)
-{
-    QString stored = dates.toStored(text);
-    if (stored != text)
-        return stored;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        if (stored[i].unicode() < 0x80)
-            continue;
-        // A character outside the Basic Multilingual Plane is one "?" too.
-        if (stored[i].isHighSurrogate() && i + 1 < stored.size() && stored[i + 1].isLowSurrogate())
-            stored.remove(i + 1, 1);
-        stored[i] = u'?';
-    }
-    return stored;
 }
 
 } // namespace
@@ -60,9 +49,56 @@ QString storedDateText(const TStoredDateConverter &dates, const QString &text)
 TTaskList TaskListFromBytes(const QByteArray &bytes)
 {
     TTaskList tasks;
-    TTaskFileReader(bytes).appendTasks(tasks);
+    TTaskFileReader().appendTasks(bytes, tasks);
     return tasks;
 }
+
+namespace {
+
+// The tasks of the file, read a piece at a time: a large file is never held
+// whole beside the list it becomes. Logs and throws as readTaskFileBytes.
+constexpr qint64 ReadPieceBytes = qint64(1) << 20;
+
+TTaskList readTaskFile(const QString &path)
+{
+    QFile file(path);
+    const auto failed = [&] { return readFailure(path, file); };
+    if (!file.open(QIODevice::ReadOnly))
+        throw failed();
+    // No larger than what is left, so a small file takes no large buffer;
+    // one byte more finds the end.
+    const auto readPiece = [&file] {
+        const qint64 left = file.size() - file.pos();
+        return file.read(left > 0 ? std::min(left + 1, ReadPieceBytes) : ReadPieceBytes);
+    };
+    TTaskList tasks;
+    TTaskFileReader reader;
+    QByteArray pending = readPiece();
+    if (file.error() != QFileDevice::NoError)
+        throw failed();
+    if (TTaskFileReader::startsWithByteOrderMark(pending)) {
+        pending += file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw failed();
+        reader.appendTasks(pending, tasks);
+        return tasks;
+    }
+    for (;;) {
+        const QByteArray piece = readPiece();
+        if (file.error() != QFileDevice::NoError)
+            throw failed();
+        if (piece.isEmpty())
+            break;
+        pending += piece;
+        const qsizetype whole = TTaskFileReader::wholeLines(pending);
+        reader.appendLines(QByteArrayView(pending).first(whole), tasks);
+        pending.remove(0, whole);
+    }
+    reader.appendLines(pending, tasks);
+    return tasks;
+}
+
+} // namespace
 
 QStringList ReadTaskFileLines(const QString &path)
 {
@@ -75,7 +111,7 @@ QStringList ReadTaskFileLines(const QString &path)
 bool LoadTasksFromFile(const QString &path, TTaskList &list, TTaskListHistory &history)
 {
     try {
-        TTaskList loaded = TaskListFromBytes(readTaskFileBytes(path));
+        TTaskList loaded = readTaskFile(path);
         if (!list.isEmpty())
             TakeUndoSnapshot(list, history);
         list = std::move(loaded);
@@ -98,6 +134,45 @@ bool LoadTasks(TTaskList &list, TTaskListHistory &history)
     return false;
 }
 
+namespace {
+
+// Appends the task's line of the task file, line end included.
+void appendTaskLine(TAsciiWriter &writer, TStoredDateWriter &dates, const TTaskItem &item)
+{
+    ForEachLineField(item, [&](const TTaskField &field, QStringView text) {
+        if (&field != &TaskFields.front())
+            writer.put('\t');
+        // Dates are written in the one form every device reads alike,
+        // whatever its locale.
+        if (field.kind == TTaskFieldKind::Date)
+            dates.append(writer, item.*field.text);
+        else
+            writer.append(text, TAsciiWriter::TLineBreaks::AsSpaces);
+    });
+    writer.put('\r');
+    writer.put('\n');
+}
+
+// The lines of the task file handed to `sink` a piece of about a mebibyte at
+// a time, so a large list is written out without the whole file in memory.
+bool WriteTaskFilePieces(const TTaskList &list, const std::function<bool(QByteArrayView)> &sink)
+{
+    constexpr qsizetype PieceBytes = qsizetype(1) << 20;
+    TAsciiWriter writer(PieceBytes + PieceBytes / 8);
+    const auto dates = std::make_unique<TStoredDateWriter>();
+    for (const TTaskItem &item : list) {
+        appendTaskLine(writer, *dates, item);
+        if (writer.written().size() >= PieceBytes) {
+            if (!sink(writer.written()))
+                return false;
+            writer.rewind();
+        }
+    }
+    return writer.written().isEmpty() || sink(writer.written());
+}
+
+} // namespace
+
 QByteArray TaskFileBytes(const TTaskList &list)
 {
     // The size from a sample of the tasks, with some room to spare: a pass over
@@ -112,22 +187,9 @@ QByteArray TaskFileBytes(const TTaskList &list)
             sampleSize += field.text ? (item.*field.text).size() : 0;
     }
     TAsciiWriter writer(sampled ? sampleSize * list.count() / sampled * 9 / 8 : 0);
-    const TStoredDateConverter dates;
-    for (const TTaskItem &item : list) {
-        ForEachLineField(item, [&](const TTaskField &field, QStringView text) {
-            if (&field != &TaskFields.front())
-                writer.put('\t');
-            // Dates are written in the one form every device reads alike,
-            // whatever its locale.
-            if (field.kind == TTaskFieldKind::Date)
-                writer.append(storedDateText(dates, item.*field.text),
-                              TAsciiWriter::TLineBreaks::AsSpaces);
-            else
-                writer.append(text, TAsciiWriter::TLineBreaks::AsSpaces);
-        });
-        writer.put('\r');
-        writer.put('\n');
-    }
+    const auto dates = std::make_unique<TStoredDateWriter>();
+    for (const TTaskItem &item : list)
+        appendTaskLine(writer, *dates, item);
     return writer.take();
 }
 
@@ -139,9 +201,17 @@ bool SaveTasksToFile(const QString &path, const TTaskList &list)
     if (backupFolder.isEmpty())
         throw std::runtime_error("no storage folder");
     QString error;
-    const bool saved = ReplaceFileAtomically(path, TaskFileBytes(list), &error, [&] {
+    const auto write = [&list](QFile &file, QString &reason) {
+        const bool written = WriteTaskFilePieces(list, [&file](QByteArrayView piece) {
+            return file.write(piece.data(), piece.size()) == piece.size();
+        });
+        if (!written)
+            reason = file.errorString();
+        return written;
+    };
+    const bool saved = ReplaceFileWith(path, write, &error, [&] {
         if (QFileInfo::exists(path))
-            CreateBackup(path, backupFolder);
+            KeepAsBackup(path, backupFolder);
     });
     if (!saved) {
         const QString text = msgErrorSavingFile + path;

@@ -1,5 +1,6 @@
 #include "core/model/taskfilereader.h"
 
+#include "core/model/textarena.h"
 #include "core/model/textencoding.h"
 #include "core/model/textpool.h"
 
@@ -102,14 +103,47 @@ qint32 statusOf(QByteArrayView field, const TLineDecoder &decode)
 
 } // namespace
 
-TTaskFileReader::TTaskFileReader(QByteArrayView bytes) : m_bytes(bytes) {}
+// The pools that let the tasks of one file share their texts, kept from one
+// piece of the file to the next.
+struct TTaskFileReader::TShared
+{
+    // The same texts again and again: dates (in the window's form, with
+    // their days) and the other shared fields, each decoded once. Shared
+    // only when ASCII, which reads the same whatever the line's encoding.
+    TTextPool datePool;
+    TTextPool textPool;
+    // The titles, a million different ones in a large file.
+    TTextArena texts;
+    const TStoredDateConverter dates;
+    const TDateDaysParser parse;
+};
 
-void TTaskFileReader::appendTasks(TTaskList &list) const
+TTaskFileReader::TTaskFileReader() : m_shared(std::make_unique<TShared>()) {}
+
+TTaskFileReader::~TTaskFileReader() = default;
+
+bool TTaskFileReader::startsWithByteOrderMark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+           bytes.startsWith("\xFE\xFF");
+}
+
+qsizetype TTaskFileReader::wholeLines(QByteArrayView bytes)
+{
+    const qsizetype lf = bytes.lastIndexOf('\n');
+    if (lf >= 0)
+        return lf + 1;
+    // A CR ends a line too, but one at the very end may be the first half
+    // of a CR LF.
+    const qsizetype cr = bytes.chopped(bytes.isEmpty() ? 0 : 1).lastIndexOf('\r');
+    return cr + 1;
+}
+
+void TTaskFileReader::appendTasks(QByteArrayView bytes, TTaskList &list)
 {
     // A byte-order mark (UTF-8 or UTF-16) speaks for the whole file.
-    if (m_bytes.startsWith("\xEF\xBB\xBF") || m_bytes.startsWith("\xFF\xFE") ||
-        m_bytes.startsWith("\xFE\xFF")) {
-        const QString text = DecodeForeignText(m_bytes);
+    if (startsWithByteOrderMark(bytes)) {
+        const QString text = DecodeForeignText(bytes);
         const TStoredDateConverter dates;
         ForEachTextLine(text, [&](QStringView line) {
             TTaskItem item = TaskItemFromLine(line);
@@ -123,21 +157,23 @@ void TTaskFileReader::appendTasks(TTaskList &list) const
         });
         return;
     }
+    appendLines(bytes, list);
+}
 
-    // The same texts again and again: dates (in the window's form, with
-    // their days) and the other shared fields, each decoded once. Shared only when ASCII,
-    // which reads the same whatever the line's encoding.
-    TTextPool datePool;
-    TTextPool textPool;
-    const TStoredDateConverter dates;
-    const TDateDaysParser parse;
+void TTaskFileReader::appendLines(QByteArrayView bytes, TTaskList &list)
+{
+    TTextPool &datePool = m_shared->datePool;
+    TTextPool &textPool = m_shared->textPool;
+    TTextArena &texts = m_shared->texts;
+    const TStoredDateConverter &dates = m_shared->dates;
+    const TDateDaysParser &parse = m_shared->parse;
     const auto asciiDate = [&dates](QByteArrayView b) {
         return dates.toLocal(QString::fromLatin1(b));
     };
     const auto ascii = [](QByteArrayView b) { return QString::fromLatin1(b); };
 
-    const char *p = m_bytes.begin();
-    const char *const end = m_bytes.end();
+    const char *p = bytes.begin();
+    const char *const end = bytes.end();
     while (p != end) {
         // The fields of the table; a further one is ignored.
         QByteArrayView fields[TaskFieldCount];
@@ -177,12 +213,14 @@ void TTaskFileReader::appendTasks(TTaskList &list) const
                 } else if (bytes.isEmpty()) {
                     continue;
                 } else if (!field.shared || !isAscii(bytes)) {
-                    QString text = decode(bytes);
                     if (field.kind == TTaskFieldKind::Date) {
-                        text = dates.toLocal(text);
+                        item.*field.text = dates.toLocal(decode(bytes));
                         daysKnown = false;
+                    } else if (!high || isAscii(bytes)) {
+                        item.*field.text = texts.internLatin1(bytes);
+                    } else {
+                        item.*field.text = texts.intern(decode(bytes));
                     }
-                    item.*field.text = std::move(text);
                 } else if (field.kind == TTaskFieldKind::Date) {
                     const TTextPool::TText &shared = datePool.intern(bytes, asciiDate);
                     item.*field.text = shared.text;

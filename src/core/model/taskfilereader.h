@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <memory>
 
 namespace kelvra {
 
@@ -43,14 +44,30 @@ template <typename F> void ForEachTextLine(QStringView text, F &&f)
 class TTaskFileReader
 {
 public:
-    explicit TTaskFileReader(QByteArrayView bytes);
+    TTaskFileReader();
+    ~TTaskFileReader();
+    TTaskFileReader(const TTaskFileReader &) = delete;
+    TTaskFileReader &operator=(const TTaskFileReader &) = delete;
 
-    // Appends the valid tasks to the list, in file order. Every line, valid
-    // or not, takes a task identity, as TaskItemFromLine does.
-    void appendTasks(TTaskList &list) const;
+    // Appends the valid tasks of a whole file's bytes to the list, in file
+    // order. Every line, valid or not, takes a task identity, as
+    // TaskItemFromLine does.
+    void appendTasks(QByteArrayView bytes, TTaskList &list);
+    // The same for the file a piece at a time, as it is read: the pieces in
+    // file order, each of whole lines (see wholeLines) but the last, and the
+    // first without a byte-order mark (such a file goes to appendTasks
+    // whole). The pieces' tasks share their texts as one file's do.
+    void appendLines(QByteArrayView bytes, TTaskList &list);
+
+    static bool startsWithByteOrderMark(QByteArrayView bytes);
+    // How many of the bytes, from the start, make whole lines: up to the
+    // last line end that is surely whole (a CR at the very end may be half
+    // of a CR LF). 0 when there is none.
+    static qsizetype wholeLines(QByteArrayView bytes);
 
 private:
-    QByteArrayView m_bytes;
+    struct TShared;
+    std::unique_ptr<TShared> m_shared;
 };
 
 } // namespace kelvra

@@ -120,6 +120,19 @@ bool TTaskListSaver::isBusy() const
     return m_job.has_value() || m_writing;
 }
 
+bool TTaskListSaver::isOnDisk(const TTaskList &list) const
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        // In another order it is the same file to the next load, which sorts
+        // it: a list sorted since its load holds what the file holds.
+        if (!m_started || !(list == m_onDisk || list.sharesAllRecordsWith(m_onDisk)))
+            return false;
+    }
+    // An empty list at a first start has no file yet: the exit makes it.
+    return QFileInfo::exists(m_path);
+}
+
 void TTaskListSaver::setWriter(TWriter writer)
 {
     const std::lock_guard lock(m_mutex);

@@ -79,6 +79,12 @@ public:
 
     // True while a write is scheduled or under way.
     bool isBusy() const;
+    // Whether the file holds the tasks of `list`, maybe in another order: it
+    // was loaded from there (see start()) or written there since, and only
+    // sorted after. The exit need not write such a list again; on a large
+    // list that write would be most of the time the exit takes. False before
+    // start() and while there is no file.
+    bool isOnDisk(const TTaskList &list) const;
     // Replaces the file writer (tests: a writer that blocks or fails).
     void setWriter(TWriter writer);
 

@@ -100,6 +100,21 @@ TRowMap &RowMap()
     return TSession::current().rows();
 }
 
+bool TTaskList::sharesAllRecordsWith(const TTaskList &other) const
+{
+    if (m_tasks.size() != other.m_tasks.size())
+        return false;
+    const auto records = [](const std::vector<Ptr> &tasks) {
+        std::vector<const Node *> sorted;
+        sorted.reserve(tasks.size());
+        for (const Ptr &task : tasks)
+            sorted.push_back(task.data());
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    };
+    return records(m_tasks) == records(other.m_tasks);
+}
+
 void TTaskList::reorder(const std::vector<qsizetype> &order)
 {
     Q_ASSERT(order.size() == m_tasks.size());

@@ -224,11 +224,20 @@ public:
     const_iterator begin() const { return const_iterator(m_tasks.cbegin()); }
     const_iterator end() const { return const_iterator(m_tasks.cend()); }
 
-    // Same tasks, same values, same order.
+    // Same tasks, same values, same order. A record shared by both lists is
+    // the same task without a look at its texts, so comparing a list with a
+    // copy of itself made before a few changes costs little.
     friend bool operator==(const TTaskList &a, const TTaskList &b)
     {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+        return std::equal(a.m_tasks.begin(), a.m_tasks.end(), b.m_tasks.begin(), b.m_tasks.end(),
+                          [](const Ptr &l, const Ptr &r) { return l == r || *l == *r; });
     }
+
+    // Whether both lists hold the very same task records, in any order (a
+    // list and its copy sorted another way). Records never change, so such
+    // lists hold the same tasks; lists of equal tasks in records of their
+    // own may still say false.
+    bool sharesAllRecordsWith(const TTaskList &other) const;
 
     // Bytes this list holds beyond the tasks it shares: the pointer array.
     qsizetype ownBytes() const { return qsizetype(m_tasks.capacity() * sizeof(Ptr)); }

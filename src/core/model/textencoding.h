@@ -51,6 +51,11 @@ public:
         *m_pos++ = c;
     }
     char *end() const { return m_pos; }
+    // The bytes written so far; valid until the next call.
+    QByteArrayView written() const { return QByteArrayView(m_bytes.constData(), m_pos); }
+    // Forgets the bytes written and keeps the room they took, for a writer
+    // that hands its bytes on a piece at a time.
+    void rewind() { m_pos = m_bytes.data(); }
 
     // The bytes written, the writer is empty afterwards.
     QByteArray take();

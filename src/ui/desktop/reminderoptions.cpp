@@ -57,7 +57,11 @@ void TReminderOptions::setRemindDays(int days)
 
 QDate TReminderOptions::horizon(const TTermRule &rule)
 {
-    const QDate today = Today();
+    return horizon(rule, Today());
+}
+
+QDate TReminderOptions::horizon(const TTermRule &rule, QDate today)
+{
     if (today != m_today || remindDays() != m_days || &rule != m_rule) {
         m_today = today;
         m_days = remindDays();

@@ -25,9 +25,11 @@ public:
 
     int remindDays() const;
     void setRemindDays(int days);
-    // The last day the reminders reach today under `rule`; worked out once
-    // a day for each number of days and rule.
+    // The last day the reminders reach from `today` under `rule`; worked out
+    // once a day for each number of days and rule. The first form reads the
+    // clock itself.
     QDate horizon(const TTermRule &rule);
+    QDate horizon(const TTermRule &rule, QDate today);
     void retranslate(const TLanguage &language);
 
     QSpinBox *edtRemindDays;

@@ -1,5 +1,6 @@
 // The window's life: the start sequence at the first showing, the refresh,
 // the sort buttons, and the save sequence when it closes.
+#include "core/app/clock.h"
 #include "core/app/deployment.h"
 #include "core/app/filehelper.h"
 #include "core/app/loghelper.h"
@@ -238,7 +239,10 @@ void TForm1::UpdateSortNotify()
     RebuildListViewFromData();
     UpdateFormTitle();
     CancelAllNotifications();
-    NotifyDueTasksUntil(TaskList(), ReminderOptions->horizon(TermRuleInForce()));
+    // One reading of the clock for the whole look, so the horizon and the
+    // tasks announced belong to the same day even at midnight.
+    const QDate today = Today();
+    NotifyDueTasksUntil(TaskList(), today, ReminderOptions->horizon(TermRuleInForce(), today));
 }
 
 void TForm1::btnDueClick()
@@ -353,8 +357,8 @@ void TForm1::FormSaveState()
             WriteLog(QStringLiteral("Main: ") + TaskFilePath() +
                          QStringLiteral(" could not be read at start and is left as it is"),
                      TLogLevel::ERROR);
-        else
-            SaveTaskFile();
+        else if (!FFiles->IsOnDisk())
+            SaveTaskFile(); // a list the file already holds is not written again
         if (FOptionsPage->AutoNetLoadSave())
             NetSaveToFTP();
     }

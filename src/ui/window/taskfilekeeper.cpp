@@ -80,6 +80,11 @@ bool TTaskFileKeeper::MayWriteTaskFile() const
     return m_tasksLoaded && !(m_taskFileUnreadable && TaskList().isEmpty());
 }
 
+bool TTaskFileKeeper::IsOnDisk() const
+{
+    return m_saver && m_saver->isOnDisk(TaskList());
+}
+
 bool TTaskFileKeeper::SaveTaskFile()
 {
     const TTaskListSaver::THold hold(m_saver);

@@ -30,6 +30,9 @@ public:
     // Whether the task file may be written over by the list as it is: not
     // while an unreadable file would be replaced by an empty list.
     bool MayWriteTaskFile() const;
+    // Whether the task file already holds the list's tasks (loaded from it
+    // or written since, at most sorted after), so the exit need not write.
+    bool IsOnDisk() const;
     // Writes the task file now, after any background save under way has
     // ended; false when the write failed.
     bool SaveTaskFile();
