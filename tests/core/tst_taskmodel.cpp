@@ -4,6 +4,9 @@
 
 #include <QLocale>
 #include <QTest>
+#include <algorithm>
+#include <set>
+#include <vector>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -23,6 +26,7 @@ private Q_SLOTS:
     void sortIsStableAndMovesWholeTasks();
     void shareAtSharesRecords();
     void keptDaysFollowTheDatePattern();
+    void manyTasksBehaveAsOneList();
     void findTaskIndexByID();
 };
 
@@ -247,6 +251,147 @@ void TestTaskModel::keptDaysFollowTheDatePattern()
         }
     }
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+}
+
+namespace {
+
+// The same operation on the list and on a plain list of values.
+struct TMirrored
+{
+    TTaskList list;
+    QList<TTaskItem> values;
+};
+
+// Task i of a long list: statuses beyond the coloured ones too, a start date
+// on some, a due date that is no date on others.
+TTaskItem ManyTask(int i)
+{
+    TTaskItem task = MakeTask(
+        QString::number(i), i % 9 - 1,
+        i % 11 == 0 ? QStringLiteral("presto")
+                    : QDate(2026, 1, 1).addDays(i % 400).toString(QStringLiteral("dd/MM/yyyy")));
+    if (i % 3 == 0)
+        task.StartDate = QDate(2025, 12, 1).addDays(i % 50).toString(QStringLiteral("dd/MM/yyyy"));
+    return task;
+}
+
+void CompareWhole(const TMirrored &m)
+{
+    QCOMPARE(m.list.count(), m.values.count());
+    qsizetype i = 0;
+    for (const TTaskItem &task : m.list) {
+        QCOMPARE(task, m.values[i]);
+        ++i;
+    }
+    QCOMPARE(i, m.values.count());
+    // Backwards, so that no look-up rides on the one before.
+    const TDateDaysParser parse;
+    for (i = m.list.count() - 1; i >= 0; --i) {
+        const TTaskItem &value = m.values[i];
+        QCOMPARE(m.list.ref(i), value);
+        QCOMPARE(m.list.status(i), value.ImageIndex);
+        QCOMPARE(m.list.hasStart(i), !value.StartDate.isEmpty());
+        for (const bool due : {true, false}) {
+            const QString &text = due ? value.DueDate : value.StartDate;
+            qint64 parsed = 0;
+            qint64 kept = 0;
+            const bool isDate = parse(text, parsed);
+            QCOMPARE(due ? m.list.dueDay(i, parse, kept) : m.list.startDay(i, parse, kept), isDate);
+            if (isDate)
+                QCOMPARE(kept, parsed);
+        }
+    }
+}
+
+} // namespace
+
+void TestTaskModel::manyTasksBehaveAsOneList()
+{
+    // Thousands of tasks, changed at random places: the list reads as the
+    // plain list of values after every step, and each copy taken along the
+    // way still reads as it did then, whatever the list went through since.
+    TMirrored m;
+    for (int i = 0; i < 5000; ++i) {
+        m.list.append(ManyTask(i));
+        m.values.append(m.list.ref(i));
+    }
+    std::vector<TMirrored> copies;
+    quint32 seed = 7;
+    const auto random = [&seed](qsizetype below) {
+        seed = seed * 1103515245u + 12345u;
+        return qsizetype((seed >> 8) % quint32(below));
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const qsizetype at = random(m.list.count());
+        const TTaskItem task = ManyTask(int(random(100000)));
+        switch (random(8)) {
+        case 0:
+        case 1:
+            m.list.insert(at, task);
+            m.values.insert(at, m.list.ref(at));
+            break;
+        case 2:
+        case 3:
+            m.list.removeAt(at);
+            m.values.removeAt(at);
+            break;
+        case 4:
+            m.list.replace(at, task);
+            m.values[at] = m.list.ref(at);
+            break;
+        case 5:
+            m.list.append(task);
+            m.values.append(m.list.ref(m.list.count() - 1));
+            break;
+        case 6:
+            m.list.shareAt(at, m.list, random(m.list.count()));
+            m.values[at] = m.list.ref(at);
+            break;
+        default:
+            if (step % 1000 == 7)
+                copies.push_back(m);
+            break;
+        }
+        if (step % 1500 == 0)
+            CompareWhole(m);
+    }
+    // Cut inside a block and at a block's end, then grown again.
+    m.list.truncate(3001);
+    m.values.resize(3001);
+    m.list.truncate(1024);
+    m.values.resize(1024);
+    for (int i = 0; i < 1500; ++i) {
+        m.list.append(ManyTask(i));
+        m.values.append(m.list.ref(m.list.count() - 1));
+    }
+    CompareWhole(m);
+
+    // Under another date pattern the kept days are those of that pattern,
+    // in the list and in the copies that share its blocks.
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    CompareWhole(m);
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    copies.push_back(m);
+
+    const auto byDue = [](const TTaskItem &a, const TTaskItem &b) { return a.DueDate < b.DueDate; };
+    m.list.sort(byDue);
+    std::stable_sort(m.values.begin(), m.values.end(), byDue);
+    CompareWhole(m);
+    std::vector<qsizetype> order(size_t(m.list.count()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype((i * 7919) % order.size());
+    QCOMPARE(std::set(order.begin(), order.end()).size(), order.size());
+    QList<TTaskItem> reordered;
+    for (const qsizetype i : order)
+        reordered.append(m.values[i]);
+    m.list.reorder(order);
+    m.values = reordered;
+    CompareWhole(m);
+
+    for (const TMirrored &copy : copies)
+        CompareWhole(copy);
+    QVERIFY(copies.back().list == TMirrored(copies.back()).list);
+    QVERIFY(!(copies.back().list == m.list));
 }
 
 void TestTaskModel::findTaskIndexByID()
