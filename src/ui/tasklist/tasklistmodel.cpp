@@ -140,31 +140,109 @@ bool TTaskListModel::rowContains(int r, const QString &text) const
     });
 }
 
-TTaskSearchFilter::TTaskSearchFilter(QObject *parent) : QSortFilterProxyModel(parent)
-{
-    // Rows keep the task list's order; the proxy only hides rows.
-    setDynamicSortFilter(false);
-}
+TTaskSearchFilter::TTaskSearchFilter(QObject *parent) : QAbstractProxyModel(parent) {}
 
 void TTaskSearchFilter::setRowsModel(TTaskListModel *rows)
 {
+    if (m_rows)
+        disconnect(m_rows, nullptr, this, nullptr);
     m_rows = rows;
     setSourceModel(rows);
+    beginResetModel();
+    if (rows) {
+        connect(rows, &QAbstractItemModel::modelAboutToBeReset, this,
+                &TTaskSearchFilter::beginResetModel);
+        connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+            refilter();
+            endResetModel();
+        });
+    }
+    refilter();
+    endResetModel();
 }
 
 void TTaskSearchFilter::SetSearchText(const QString &text)
 {
     if (text == m_text)
         return;
+    beginResetModel();
     m_text = text;
-    invalidateRowsFilter();
+    refilter();
+    endResetModel();
 }
 
-bool TTaskSearchFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+void TTaskSearchFilter::refilter()
 {
-    if (m_text.isEmpty() || sourceParent.isValid() || !m_rows)
-        return true;
-    return sourceRow < m_rows->count() && m_rows->rowContains(sourceRow, m_text);
+    m_shown.clear();
+    if (!filtering() || !m_rows)
+        return;
+    for (int r = 0; r < m_rows->count(); ++r)
+        if (m_rows->rowContains(r, m_text))
+            m_shown.push_back(r);
+}
+
+int TTaskSearchFilter::nearestShownRow(int source) const
+{
+    const int rows = rowCount();
+    if (rows == 0)
+        return -1;
+    if (!filtering())
+        return std::clamp(source, 0, rows - 1);
+    const auto after = std::lower_bound(m_shown.begin(), m_shown.end(), source);
+    if (after != m_shown.end() && *after == source)
+        return int(after - m_shown.begin());
+    return after == m_shown.begin() ? 0 : int(after - m_shown.begin()) - 1;
+}
+
+QModelIndex TTaskSearchFilter::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= rowCount() || column != 0)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex TTaskSearchFilter::parent(const QModelIndex &) const
+{
+    return {};
+}
+
+int TTaskSearchFilter::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_rows)
+        return 0;
+    return filtering() ? int(m_shown.size()) : m_rows->count();
+}
+
+int TTaskSearchFilter::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_rows ? 0 : 1;
+}
+
+bool TTaskSearchFilter::hasChildren(const QModelIndex &parent) const
+{
+    return !parent.isValid() && rowCount() > 0;
+}
+
+QModelIndex TTaskSearchFilter::mapToSource(const QModelIndex &proxyIndex) const
+{
+    if (!proxyIndex.isValid() || !m_rows || proxyIndex.model() != this ||
+        proxyIndex.row() >= rowCount())
+        return {};
+    const int row = filtering() ? m_shown[size_t(proxyIndex.row())] : proxyIndex.row();
+    return m_rows->index(row, proxyIndex.column());
+}
+
+QModelIndex TTaskSearchFilter::mapFromSource(const QModelIndex &sourceIndex) const
+{
+    if (!sourceIndex.isValid() || !m_rows || sourceIndex.model() != m_rows)
+        return {};
+    const int source = sourceIndex.row();
+    if (!filtering())
+        return index(source, sourceIndex.column());
+    const auto found = std::lower_bound(m_shown.begin(), m_shown.end(), source);
+    if (found == m_shown.end() || *found != source)
+        return {};
+    return index(int(found - m_shown.begin()), sourceIndex.column());
 }
 
 } // namespace kelvra

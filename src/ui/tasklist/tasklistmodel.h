@@ -3,8 +3,8 @@
 #include "core/model/taskmodel.h"
 
 #include <QAbstractListModel>
+#include <QAbstractProxyModel>
 #include <QRgb>
-#include <QSortFilterProxyModel>
 #include <vector>
 
 namespace kelvra {
@@ -84,24 +84,44 @@ private:
 
 // The search box's filter over the rows: a row shows when its title, due
 // date, start date or recurrence contains the search text, ignoring case.
-class TTaskSearchFilter : public QSortFilterProxyModel
+// Rows keep their order. Without a search text every row shows as it is,
+// with no mapping to build; a new text or a rebuild of the rows resets
+// the model once, so the view lays out once whatever the number of rows.
+class TTaskSearchFilter : public QAbstractProxyModel
 {
     Q_OBJECT
 public:
     explicit TTaskSearchFilter(QObject *parent = nullptr);
 
+    // The rows model only ever resets (see TTaskListModel), so those are the
+    // only changes followed.
     void setRowsModel(TTaskListModel *rows);
     TTaskListModel *rowsModel() const { return m_rows; }
 
     void SetSearchText(const QString &text);
     QString searchText() const { return m_text; }
 
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    // The shown row nearest to source row `source` (shown or not): the last
+    // one before it, else the first after it; -1 when no row shows.
+    int nearestShownRow(int source) const;
+
+    QModelIndex index(int row, int column,
+                      const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
 
 private:
+    // Finds the shown rows again for the current text and rows.
+    void refilter();
+    bool filtering() const { return !m_text.isEmpty(); }
+
     TTaskListModel *m_rows = nullptr;
     QString m_text;
+    std::vector<int> m_shown; // with a search text: the source rows shown, ascending
 };
 
 } // namespace kelvra
