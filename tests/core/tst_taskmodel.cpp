@@ -403,6 +403,22 @@ void TestTaskModel::findTaskIndexByID()
     QCOMPARE(FindTaskIndexByID(list, list.ref(0).InternalID), 0);
     QCOMPARE(FindTaskIndexByID(list, -5), -1);
     QCOMPARE(FindTaskIndexByID(TTaskList(), 1), -1);
+
+    // Identities alike in their low bits, negative ones included, are told
+    // apart by the record.
+    TTaskList alike;
+    for (const qint64 id : {qint64(5) + (qint64(1) << 40), qint64(5) + (1 << 14), qint64(-5),
+                            qint64(5), qint64(5) + (1 << 14)}) {
+        TTaskItem task = MakeTask(QStringLiteral("t"));
+        task.InternalID = id;
+        alike.append(task);
+    }
+    QCOMPARE(FindTaskIndexByID(alike, 5), 3);
+    QCOMPARE(FindTaskIndexByID(alike, -5), 2);
+    QCOMPARE(FindTaskIndexByID(alike, 5 + (1 << 14)), 1);
+    QCOMPARE(alike.indexOfID(5 + (1 << 14), 2), 4);
+    QCOMPARE(alike.indexOfID(5 + (1 << 14), 5), -1);
+    QCOMPARE(FindTaskIndexByID(alike, 5 + (1 << 15)), -1);
 }
 
 QTEST_GUILESS_MAIN(TestTaskModel)

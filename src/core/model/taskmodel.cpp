@@ -196,6 +196,22 @@ void TTaskList::shareAt(qsizetype i, const TTaskList &other, qsizetype j)
     forgetOrder();
 }
 
+qsizetype TTaskList::indexOfID(qint64 id, qsizetype from) const
+{
+    if (from < 0 || from >= count())
+        return -1;
+    const quint64 bits = idBits(id);
+    for (size_t b = blockOf(from); b < m_blocks.size(); ++b) {
+        const Block &block = *m_blocks[b];
+        const size_t first = from > m_starts[b] ? size_t(from - m_starts[b]) : 0;
+        for (size_t k = first; k < block.keys.size(); ++k) {
+            if ((block.keys[k] >> IDShift) << IDShift == bits && block.records[k]->InternalID == id)
+                return m_starts[b] + qsizetype(k);
+        }
+    }
+    return -1;
+}
+
 qsizetype TTaskList::ownBytes() const
 {
     qsizetype bytes =
@@ -362,11 +378,7 @@ TDateTime TaskDateOrNow(const QString &text)
 
 qsizetype FindTaskIndexByID(const TTaskList &list, qint64 id)
 {
-    for (qsizetype i = 0; i < list.count(); ++i) {
-        if (list.ref(i).InternalID == id)
-            return i;
-    }
-    return -1;
+    return list.indexOfID(id);
 }
 
 } // namespace kelvra

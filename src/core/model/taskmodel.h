@@ -71,27 +71,29 @@ class TTaskList
     static_assert(sizeof(Node) <= 112, "the count belongs in the task's tail padding");
 
     // A key, 64 bits: bits 0-2 the status (0..6; 7: another, read the
-    // record), bit 3 a start date text is there, 4-31 the due day, 32-59 the
-    // start day. A day is a day number or one of the two values below: 28
-    // bits are far more than the days of years 1 to 9999 need.
-    static constexpr int DayBits = 28;
+    // record), bit 3 a start date text is there, 4-26 the due day, 27-49
+    // the start day, 50-63 the low bits of the task's identity (so that a
+    // search by identity reads the record of one task in 16384 only). A day
+    // is a day number or one of the two values below: 23 bits hold every
+    // day of the years 1 to 9999.
+    static constexpr int DayBits = 23;
     static constexpr qint32 UnknownDay = -(qint32(1) << (DayBits - 1)); // not parsed yet
     static constexpr qint32 NoDay = UnknownDay + 1;                     // the text is no date
     static constexpr qint64 LastDay = (qint64(1) << (DayBits - 1)) - 1;
     static constexpr int DueShift = 4;
     static constexpr int StartShift = DueShift + DayBits;
+    static constexpr int IDShift = StartShift + DayBits;
     static constexpr quint64 OtherStatus = 7;
     static constexpr quint64 HasStartBit = 8;
-    static constexpr quint64 DaysMask = ((quint64(1) << (2 * DayBits)) - 1) << DueShift;
 
+    static quint64 idBits(qint64 id) { return quint64(id) << IDShift; }
     static quint64 keyOf(const TTaskItem &task)
     {
         const quint64 status = task.ImageIndex >= 0 && quint64(task.ImageIndex) < OtherStatus
                                    ? quint64(task.ImageIndex)
                                    : OtherStatus;
-        return withDay(
-            withDay(status | (task.StartDate.isEmpty() ? 0 : HasStartBit), true, UnknownDay), false,
-            UnknownDay);
+        return withoutDays(status | (task.StartDate.isEmpty() ? 0 : HasStartBit) |
+                           idBits(task.InternalID));
     }
     static qint32 dayOf(quint64 key, bool due)
     {
@@ -318,6 +320,10 @@ public:
     void shareAt(qsizetype i, const TTaskList &other, qsizetype j);
     // Drops the tasks from index n on.
     void truncate(qsizetype n);
+
+    // The index of the first task from index `from` on with that identity,
+    // or -1; the keys lead to the few records worth reading.
+    qsizetype indexOfID(qint64 id, qsizetype from = 0) const;
 
 private:
     // The block holding task i and i's place in it.

@@ -36,7 +36,7 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     const TTaskRow &r = row(index.row());
-    const TTaskItem &task = m_tasks.ref(index.row());
+    const TTaskItem &task = taskOfRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
@@ -85,40 +85,45 @@ void TTaskListModel::BeginRebuild(const TTaskList &list)
     beginResetModel();
     m_rebuilding = true;
     m_rows.clear();
-    m_rows.reserve(size_t(list.count()));
-    m_source = &list;
+    m_taskOfRow.clear();
+    // A copy costs a count per block: the rows' texts stay those of this
+    // moment whatever happens to the live list until the next rebuild.
+    m_tasks = list;
     m_keptRow = -1;
 }
 
 TTaskRow &TTaskListModel::AppendRow(qint32 task)
 {
-    Q_ASSERT(m_rebuilding && task >= 0 && task < m_source->count());
-    // Taken while the loop over the list has the record at hand; a row that
-    // shows the same record as before costs nothing.
-    const qint32 r = qint32(m_rows.size());
-    m_tasks.shareAt(r, *m_source, task);
-    if (m_keepID != 0 && m_source->ref(task).InternalID == m_keepID)
-        m_keptRow = r;
+    Q_ASSERT(m_rebuilding && task >= 0 && task < m_tasks.count());
+    Q_ASSERT(m_taskOfRow.empty() || m_taskOfRow.back() < task);
+    m_taskOfRow.push_back(task);
     return m_rows.emplace_back();
 }
 
 void TTaskListModel::EndRebuild()
 {
     Q_ASSERT(m_rebuilding);
-    m_tasks.truncate(qsizetype(m_rows.size()));
-    m_source = nullptr;
+    m_keptRow = m_keepID != 0 ? rowOfTaskID(m_keepID) : -1;
     m_rebuilding = false;
     m_keepID = 0;
     endResetModel();
+}
+
+int TTaskListModel::rowOfIndex(qsizetype task) const
+{
+    const auto found = std::lower_bound(m_taskOfRow.begin(), m_taskOfRow.end(), task);
+    return found != m_taskOfRow.end() && *found == task ? int(found - m_taskOfRow.begin()) : -1;
 }
 
 int TTaskListModel::rowOfTaskID(qint64 id) const
 {
     if (id == 0)
         return -1;
-    for (int r = 0; r < count(); ++r)
-        if (m_tasks.ref(r).InternalID == id)
-            return r;
+    // The first task with the identity that has a row; nearly always the
+    // only one with it.
+    for (qsizetype task = m_tasks.indexOfID(id); task >= 0; task = m_tasks.indexOfID(id, task + 1))
+        if (const int row = rowOfIndex(task); row >= 0)
+            return row;
     return -1;
 }
 

@@ -49,10 +49,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // A rebuild: BeginRebuild removes every row; AppendRow adds a row showing
-    // task `task` of `list` and keeps that task's record (shared, not
-    // copied); EndRebuild shows the rows. `list` must stay unchanged until
-    // EndRebuild.
+    // A rebuild: BeginRebuild removes every row and keeps a copy of `list`
+    // (its blocks shared, not copied); AppendRow adds a row showing task
+    // `task` of it; EndRebuild shows the rows. Tasks are appended in
+    // ascending index order.
     void BeginRebuild(const TTaskList &list);
     TTaskRow &AppendRow(qint32 task);
     void EndRebuild();
@@ -65,7 +65,7 @@ public:
     int count() const { return int(m_rows.size()); }
     const TTaskRow &row(int r) const { return m_rows[size_t(r)]; }
     // The task whose texts row r shows.
-    const TTaskItem &taskOfRow(int r) const { return m_tasks.ref(r); }
+    const TTaskItem &taskOfRow(int r) const { return m_tasks.ref(m_taskOfRow[size_t(r)]); }
     // The first row showing the task with that identity, or -1.
     int rowOfTaskID(qint64 id) const;
     // The first row with that tag, or -1.
@@ -74,9 +74,12 @@ public:
     bool rowContains(int r, const QString &text) const;
 
 private:
-    TTaskList m_tasks; // the records the rows show, one per row
+    // The row showing task index `task` of m_tasks, or -1.
+    int rowOfIndex(qsizetype task) const;
+
+    TTaskList m_tasks; // the list as it was at the rebuild: the rows' tasks
     std::vector<TTaskRow> m_rows;
-    const TTaskList *m_source = nullptr; // the list being rebuilt from
+    std::vector<qint32> m_taskOfRow; // for each row, its task's index in m_tasks; ascending
     bool m_rebuilding = false;
     qint64 m_keepID = 0;
     int m_keptRow = -1;
