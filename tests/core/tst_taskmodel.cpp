@@ -388,6 +388,17 @@ void TestTaskModel::manyTasksBehaveAsOneList()
     m.values = reordered;
     CompareWhole(m);
 
+    // A copy changed at one place shares every record but that one.
+    TTaskList changed = m.list;
+    changed.replace(1500, ManyTask(1));
+    QCOMPARE(m.list.sharedPrefix(changed), 1500);
+    QCOMPARE(m.list.sharedSuffix(changed, m.list.count()), m.list.count() - 1501);
+    QCOMPARE(m.list.sharedPrefix(m.list), m.list.count());
+    changed.removeAt(10);
+    QCOMPARE(m.list.sharedPrefix(changed), 10);
+    QCOMPARE(m.list.sharedSuffix(changed, 100), 100);
+    QCOMPARE(changed.sharedSuffix(m.list, changed.count()), changed.count() - 1500);
+
     for (const TMirrored &copy : copies)
         CompareWhole(copy);
     QVERIFY(copies.back().list == TMirrored(copies.back()).list);

@@ -212,6 +212,40 @@ qsizetype TTaskList::indexOfID(qint64 id, qsizetype from) const
     return -1;
 }
 
+qsizetype TTaskList::sharedPrefix(const TTaskList &other) const
+{
+    const qsizetype common = std::min(count(), other.count());
+    qsizetype i = 0;
+    while (i < common) {
+        const auto [mine, at] = locate(i);
+        const auto [theirs, place] = other.locate(i);
+        if (mine == theirs && at == place)
+            i += qsizetype(mine->records.size() - at);
+        else if (mine->records[at] == theirs->records[place])
+            ++i;
+        else
+            break;
+    }
+    return std::min(i, common);
+}
+
+qsizetype TTaskList::sharedSuffix(const TTaskList &other, qsizetype limit) const
+{
+    limit = std::min({limit, count(), other.count()});
+    qsizetype n = 0;
+    while (n < limit) {
+        const auto [mine, at] = locate(count() - 1 - n);
+        const auto [theirs, place] = other.locate(other.count() - 1 - n);
+        if (mine == theirs && at == place)
+            n += qsizetype(at) + 1;
+        else if (mine->records[at] == theirs->records[place])
+            ++n;
+        else
+            break;
+    }
+    return std::min(n, limit);
+}
+
 qsizetype TTaskList::ownBytes() const
 {
     qsizetype bytes =

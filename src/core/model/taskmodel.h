@@ -321,6 +321,13 @@ public:
     // Drops the tasks from index n on.
     void truncate(qsizetype n);
 
+    // How many leading tasks this list and `other` hold as the very same
+    // records (a copy and its original, for one); a stretch of a block both
+    // share is passed over whole.
+    qsizetype sharedPrefix(const TTaskList &other) const;
+    // The same for the trailing tasks, at most `limit` of them.
+    qsizetype sharedSuffix(const TTaskList &other, qsizetype limit) const;
+
     // The index of the first task from index `from` on with that identity,
     // or -1; the keys lead to the few records worth reading.
     qsizetype indexOfID(qint64 id, qsizetype from = 0) const;
