@@ -387,6 +387,15 @@ void TestTaskModel::manyTasksBehaveAsOneList()
     m.list.reorder(order);
     m.values = reordered;
     CompareWhole(m);
+    // One task moved far, as a sort after a command moves it: the blocks
+    // around the stretch it crosses stay, the ones it crosses are laid anew.
+    copies.push_back(m);
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::rotate(order.begin() + 500, order.begin() + 501, order.begin() + 2000);
+    m.list.reorder(order);
+    m.values.move(500, 1999);
+    CompareWhole(m);
 
     // A copy changed at one place shares every record but that one.
     TTaskList changed = m.list;

@@ -326,14 +326,46 @@ TRowMap &RowMap()
 void TTaskList::reorder(const std::vector<qsizetype> &order)
 {
     Q_ASSERT(order.size() == size_t(m_count));
-    std::vector<TEntry> entries;
-    const quint32 generation = takeEntries(entries);
-    std::vector<TEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const qsizetype i : order)
-        sorted.push_back(std::move(entries[size_t(i)]));
-    entries.clear();
-    putEntries(std::move(sorted), generation);
+    // A block whose tasks all stay where they are is kept as it is, still
+    // shared with the copies (a sort after a command moves a few tasks
+    // only); each run of other blocks is laid out anew in full blocks.
+    std::vector<bool> stays(m_blocks.size(), true);
+    for (size_t b = 0; b < m_blocks.size(); ++b)
+        for (qsizetype i = m_starts[b]; i < blockEnd(b) && stays[b]; ++i)
+            stays[b] = order[size_t(i)] == i;
+    const quint32 generation = m_blocks.empty() ? 0 : m_blocks.front()->generation;
+    std::vector<BlockPtr> blocks;
+    std::vector<qsizetype> starts;
+    for (size_t b = 0; b < m_blocks.size();) {
+        if (stays[b]) {
+            starts.push_back(m_starts[b]);
+            blocks.push_back(m_blocks[b]);
+            ++b;
+            continue;
+        }
+        size_t runEnd = b + 1;
+        while (runEnd < m_blocks.size() && !stays[runEnd])
+            ++runEnd;
+        const qsizetype last = blockEnd(runEnd - 1);
+        for (qsizetype first = m_starts[b]; first < last; first += qsizetype(MaxBlock)) {
+            const qsizetype end = std::min(last, first + qsizetype(MaxBlock));
+            BlockPtr block(new Block);
+            block->generation = generation;
+            block->records.reserve(size_t(end - first));
+            block->keys.reserve(size_t(end - first));
+            for (qsizetype i = first; i < end; ++i) {
+                const auto [from, at] = locate(order[size_t(i)]);
+                block->records.push_back(from->records[at]);
+                block->keys.push_back(from->generation == generation ? from->keys[at]
+                                                                     : withoutDays(from->keys[at]));
+            }
+            starts.push_back(first);
+            blocks.push_back(std::move(block));
+        }
+        b = runEnd;
+    }
+    m_blocks = std::move(blocks);
+    m_starts = std::move(starts);
     forgetOrder();
 }
 
