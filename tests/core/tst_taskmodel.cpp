@@ -5,9 +5,17 @@
 
 #include <QLocale>
 #include <QTest>
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <vector>
 
 using namespace kelvra;
 using namespace kelvra::test;
+
+// A change made to a copy of a list, given the original.
+using TChange = std::function<void(kelvra::TTaskList &, const kelvra::TTaskList &)>;
+Q_DECLARE_METATYPE(TChange)
 
 class TestTaskModel : public QObject
 {
@@ -26,7 +34,10 @@ private Q_SLOTS:
     void listKeepsValueSemantics();
     void sortIsStableAndMovesWholeTasks();
     void shareAtSharesRecords();
+    void onlyAChangeOfTheTasksEndsSharingAllRecords_data();
+    void onlyAChangeOfTheTasksEndsSharingAllRecords();
     void keptDaysFollowTheDatePattern();
+    void manyTasksBehaveAsOneList();
     void findTaskIndexByID();
 };
 
@@ -226,6 +237,59 @@ void TestTaskModel::shareAtSharesRecords()
     QCOMPARE(Titles(live), QStringList({"a", "b", "c"}));
 }
 
+void TestTaskModel::onlyAChangeOfTheTasksEndsSharingAllRecords_data()
+{
+    QTest::addColumn<TChange>("change");
+    QTest::addColumn<bool>("shares");
+    QTest::newRow("copy") << TChange([](TTaskList &, const TTaskList &) {}) << true;
+    QTest::newRow("sorted") << TChange([](TTaskList &l, const TTaskList &) {
+        l.sort([](const TTaskItem &a, const TTaskItem &b) { return a.Title > b.Title; });
+    }) << true;
+    QTest::newRow("reordered") << TChange([](TTaskList &l, const TTaskList &) {
+        l.reorder({2, 0, 1});
+    }) << true;
+    QTest::newRow("a task's own record again")
+        << TChange([](TTaskList &l, const TTaskList &o) { l.shareAt(1, o, 1); }) << true;
+    QTest::newRow("appended") << TChange([](TTaskList &l, const TTaskList &) {
+        l.append(MakeTask("d"));
+    }) << false;
+    QTest::newRow("inserted") << TChange([](TTaskList &l, const TTaskList &) {
+        l.insert(1, MakeTask("d"));
+    }) << false;
+    QTest::newRow("replaced by an equal task")
+        << TChange([](TTaskList &l, const TTaskList &) { l.replace(0, l.at(0)); }) << false;
+    QTest::newRow("removed") << TChange([](TTaskList &l, const TTaskList &) { l.removeAt(2); })
+                             << false;
+    QTest::newRow("cut short") << TChange([](TTaskList &l, const TTaskList &) { l.truncate(2); })
+                               << false;
+    QTest::newRow("another record shared in")
+        << TChange([](TTaskList &l, const TTaskList &o) { l.shareAt(0, o, 2); }) << false;
+    QTest::newRow("cleared") << TChange([](TTaskList &l, const TTaskList &) { l.clear(); })
+                             << false;
+    QTest::newRow("changed, then the copy taken back")
+        << TChange([](TTaskList &l, const TTaskList &o) {
+               l.removeAt(0);
+               l = o;
+           })
+        << true;
+}
+
+void TestTaskModel::onlyAChangeOfTheTasksEndsSharingAllRecords()
+{
+    // What lets the exit skip writing a list the file already holds: a
+    // sort keeps the tasks, anything else that stores or drops one does not.
+    QFETCH(TChange, change);
+    QFETCH(bool, shares);
+    const TTaskList original = MakeList({"a", "b", "c"});
+    TTaskList list = original;
+    change(list, original);
+    QCOMPARE(list.sharesAllRecordsWith(original), shares);
+    QCOMPARE(original.sharesAllRecordsWith(list), shares);
+    // A list of equal tasks in records of its own is the same list, but
+    // never shares them.
+    QVERIFY(!MakeList({"a", "b", "c"}).sharesAllRecordsWith(original));
+}
+
 void TestTaskModel::keptDaysFollowTheDatePattern()
 {
     // Each locale change compiles the date pattern again under a new
@@ -252,6 +316,167 @@ void TestTaskModel::keptDaysFollowTheDatePattern()
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
 }
 
+namespace {
+
+// The same operation on the list and on a plain list of values.
+struct TMirrored
+{
+    TTaskList list;
+    QList<TTaskItem> values;
+};
+
+// Task i of a long list: statuses beyond the coloured ones too, a start date
+// on some, a due date that is no date on others.
+TTaskItem ManyTask(int i)
+{
+    TTaskItem task = MakeTask(
+        QString::number(i), i % 9 - 1,
+        i % 11 == 0 ? QStringLiteral("presto")
+                    : QDate(2026, 1, 1).addDays(i % 400).toString(QStringLiteral("dd/MM/yyyy")));
+    if (i % 3 == 0)
+        task.StartDate = QDate(2025, 12, 1).addDays(i % 50).toString(QStringLiteral("dd/MM/yyyy"));
+    return task;
+}
+
+void CompareWhole(const TMirrored &m)
+{
+    QCOMPARE(m.list.count(), m.values.count());
+    qsizetype i = 0;
+    for (const TTaskItem &task : m.list) {
+        QCOMPARE(task, m.values[i]);
+        ++i;
+    }
+    QCOMPARE(i, m.values.count());
+    // Backwards, so that no look-up rides on the one before.
+    const TDateDaysParser parse;
+    for (i = m.list.count() - 1; i >= 0; --i) {
+        const TTaskItem &value = m.values[i];
+        QCOMPARE(m.list.ref(i), value);
+        QCOMPARE(m.list.status(i), value.ImageIndex);
+        QCOMPARE(m.list.hasStart(i), !value.StartDate.isEmpty());
+        for (const bool due : {true, false}) {
+            const QString &text = due ? value.DueDate : value.StartDate;
+            qint64 parsed = 0;
+            qint64 kept = 0;
+            const bool isDate = parse(text, parsed);
+            QCOMPARE(due ? m.list.dueDay(i, parse, kept) : m.list.startDay(i, parse, kept), isDate);
+            if (isDate)
+                QCOMPARE(kept, parsed);
+        }
+    }
+}
+
+} // namespace
+
+void TestTaskModel::manyTasksBehaveAsOneList()
+{
+    // Thousands of tasks, changed at random places: the list reads as the
+    // plain list of values after every step, and each copy taken along the
+    // way still reads as it did then, whatever the list went through since.
+    TMirrored m;
+    for (int i = 0; i < 5000; ++i) {
+        m.list.append(ManyTask(i));
+        m.values.append(m.list.ref(i));
+    }
+    std::vector<TMirrored> copies;
+    quint32 seed = 7;
+    const auto random = [&seed](qsizetype below) {
+        seed = seed * 1103515245u + 12345u;
+        return qsizetype((seed >> 8) % quint32(below));
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const qsizetype at = random(m.list.count());
+        const TTaskItem task = ManyTask(int(random(100000)));
+        switch (random(8)) {
+        case 0:
+        case 1:
+            m.list.insert(at, task);
+            m.values.insert(at, m.list.ref(at));
+            break;
+        case 2:
+        case 3:
+            m.list.removeAt(at);
+            m.values.removeAt(at);
+            break;
+        case 4:
+            m.list.replace(at, task);
+            m.values[at] = m.list.ref(at);
+            break;
+        case 5:
+            m.list.append(task);
+            m.values.append(m.list.ref(m.list.count() - 1));
+            break;
+        case 6:
+            m.list.shareAt(at, m.list, random(m.list.count()));
+            m.values[at] = m.list.ref(at);
+            break;
+        default:
+            if (step % 1000 == 7)
+                copies.push_back(m);
+            break;
+        }
+        if (step % 1500 == 0)
+            CompareWhole(m);
+    }
+    // Cut inside a block and at a block's end, then grown again.
+    m.list.truncate(3001);
+    m.values.resize(3001);
+    m.list.truncate(1024);
+    m.values.resize(1024);
+    for (int i = 0; i < 1500; ++i) {
+        m.list.append(ManyTask(i));
+        m.values.append(m.list.ref(m.list.count() - 1));
+    }
+    CompareWhole(m);
+
+    // Under another date pattern the kept days are those of that pattern,
+    // in the list and in the copies that share its blocks.
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    CompareWhole(m);
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    copies.push_back(m);
+
+    const auto byDue = [](const TTaskItem &a, const TTaskItem &b) { return a.DueDate < b.DueDate; };
+    m.list.sort(byDue);
+    std::stable_sort(m.values.begin(), m.values.end(), byDue);
+    CompareWhole(m);
+    std::vector<qsizetype> order(size_t(m.list.count()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype((i * 7919) % order.size());
+    QCOMPARE(std::set(order.begin(), order.end()).size(), order.size());
+    QList<TTaskItem> reordered;
+    for (const qsizetype i : order)
+        reordered.append(m.values[i]);
+    m.list.reorder(order);
+    m.values = reordered;
+    CompareWhole(m);
+    // One task moved far, as a sort after a command moves it: the blocks
+    // around the stretch it crosses stay, the ones it crosses are laid anew.
+    copies.push_back(m);
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::rotate(order.begin() + 500, order.begin() + 501, order.begin() + 2000);
+    m.list.reorder(order);
+    m.values.move(500, 1999);
+    CompareWhole(m);
+
+    // A copy changed at one place shares every record but that one.
+    TTaskList changed = m.list;
+    changed.replace(1500, ManyTask(1));
+    QCOMPARE(m.list.sharedPrefix(changed), 1500);
+    QCOMPARE(m.list.sharedSuffix(changed, m.list.count()), m.list.count() - 1501);
+    QCOMPARE(m.list.sharedPrefix(m.list), m.list.count());
+    changed.removeAt(10);
+    QCOMPARE(m.list.sharedPrefix(changed), 10);
+    QCOMPARE(m.list.sharedSuffix(changed, 100), 100);
+    QCOMPARE(changed.sharedSuffix(m.list, changed.count()), changed.count() - 1500);
+
+    for (const TMirrored &copy : copies)
+        CompareWhole(copy);
+    QVERIFY(copies.back().list == TMirrored(copies.back()).list);
+    QVERIFY(!(copies.back().list == m.list));
+}
+
 void TestTaskModel::findTaskIndexByID()
 {
     TTaskList list;
@@ -261,6 +486,22 @@ void TestTaskModel::findTaskIndexByID()
     QCOMPARE(FindTaskIndexByID(list, list.ref(0).InternalID), 0);
     QCOMPARE(FindTaskIndexByID(list, -5), -1);
     QCOMPARE(FindTaskIndexByID(TTaskList(), 1), -1);
+
+    // Identities alike in their low bits, negative ones included, are told
+    // apart by the record.
+    TTaskList alike;
+    for (const qint64 id : {qint64(5) + (qint64(1) << 40), qint64(5) + (1 << 14), qint64(-5),
+                            qint64(5), qint64(5) + (1 << 14)}) {
+        TTaskItem task = MakeTask(QStringLiteral("t"));
+        task.InternalID = id;
+        alike.append(task);
+    }
+    QCOMPARE(FindTaskIndexByID(alike, 5), 3);
+    QCOMPARE(FindTaskIndexByID(alike, -5), 2);
+    QCOMPARE(FindTaskIndexByID(alike, 5 + (1 << 14)), 1);
+    QCOMPARE(alike.indexOfID(5 + (1 << 14), 2), 4);
+    QCOMPARE(alike.indexOfID(5 + (1 << 14), 5), -1);
+    QCOMPARE(FindTaskIndexByID(alike, 5 + (1 << 15)), -1);
 }
 
 QTEST_GUILESS_MAIN(TestTaskModel)

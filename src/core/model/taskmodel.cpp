@@ -2,6 +2,8 @@
 
 #include "core/app/session.h"
 
+#include <atomic>
+
 namespace kelvra {
 
 namespace {
@@ -12,59 +14,154 @@ constexpr size_t MaxUnordered = 64;
 
 } // namespace
 
+quint64 TTaskList::NewContentStamp()
+{
+    // Stamps only tell lists apart, so one counter serves every list and
+    // session of the process.
+    static std::atomic<quint64> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+size_t TTaskList::blockOf(qsizetype i) const
+{
+    Q_ASSERT(i >= 0 && i < count());
+    return size_t(std::upper_bound(m_starts.begin(), m_starts.end(), i) - m_starts.begin()) - 1;
+}
+
+std::pair<TTaskList::Block *, size_t> TTaskList::locateForChange(qsizetype i)
+{
+    locate(i); // leaves the cursor on i's block
+    const size_t b = m_cursor.block.load(std::memory_order_relaxed);
+    m_blocks[b].detach();
+    return {m_blocks[b].data(), size_t(i - m_starts[b])};
+}
+
+void TTaskList::appendEntry(Ptr record, quint64 key, quint32 generation)
+{
+    if (m_blocks.empty() || m_blocks.back()->records.size() >= MaxBlock) {
+        m_blocks.emplace_back(new Block);
+        m_starts.push_back(m_count);
+    }
+    BlockPtr &last = m_blocks.back();
+    last.detach();
+    // The kept days of one block belong to one generation: a task with days
+    // of another one joins with none.
+    if (last->records.empty() || last->generation == 0)
+        last->startGeneration(generation);
+    if (last->generation != generation)
+        key = withoutDays(key);
+    last->records.push_back(std::move(record));
+    last->keys.push_back(key);
+    ++m_count;
+}
+
 void TTaskList::append(TTaskItem item)
 {
-    m_tasks.emplace_back(new Node(std::move(item)));
+    contentChanged();
+    Ptr record(new Node(std::move(item)));
+    const quint64 key = keyOf(*record);
+    appendEntry(std::move(record), key, 0);
     unordered(count() - 1);
 }
 
 void TTaskList::appendParsed(TTaskItem item, const TDateDaysParser &parse,
                              std::optional<qint64> dueDay, std::optional<qint64> startDay)
 {
-    auto *node = new Node(std::move(item));
-    const auto keepable = [](const std::optional<qint64> &day) {
-        return !day || (*day > NoDay && *day <= LastDay);
-    };
-    if (parse.generation() <= LastKeptGeneration && keepable(dueDay) && keepable(startDay)) {
-        node->startGeneration(parse.generation());
-        node->setDay(true, dueDay ? qint32(*dueDay) : NoDay);
-        node->setDay(false, startDay ? qint32(*startDay) : NoDay);
+    contentChanged();
+    Ptr record(new Node(std::move(item)));
+    quint64 key = keyOf(*record);
+    const auto keptDay = [](const std::optional<qint64> &day) { return !day || keepable(*day); };
+    quint32 generation = 0;
+    if (keptDay(dueDay) && keptDay(startDay)) {
+        generation = parse.generation();
+        key = withDay(key, true, dueDay ? qint32(*dueDay) : NoDay);
+        key = withDay(key, false, startDay ? qint32(*startDay) : NoDay);
     }
-    m_tasks.emplace_back(node);
+    appendEntry(std::move(record), key, generation);
     unordered(count() - 1);
 }
 
 void TTaskList::insert(qsizetype i, TTaskItem item)
 {
+    contentChanged();
     Q_ASSERT(i >= 0 && i <= count());
-    m_tasks.emplace(m_tasks.begin() + i, new Node(std::move(item)));
+    Ptr record(new Node(std::move(item)));
+    const quint64 key = keyOf(*record);
     // The tasks after it move up one; seldom used, so not worth following.
     forgetOrder();
+    if (i == count()) {
+        appendEntry(std::move(record), key, 0);
+        return;
+    }
+    const size_t b = blockOf(i);
+    m_blocks[b].detach();
+    Block &block = *m_blocks[b];
+    const size_t at = size_t(i - m_starts[b]);
+    block.records.insert(block.records.begin() + qsizetype(at), std::move(record));
+    block.keys.insert(block.keys.begin() + qsizetype(at), key);
+    ++m_count;
+    for (size_t next = b + 1; next < m_starts.size(); ++next)
+        ++m_starts[next];
+    if (block.records.size() <= MaxBlock)
+        return;
+    // A full block splits in two halves, each with room to grow.
+    const qsizetype half = qsizetype(block.records.size() / 2);
+    BlockPtr second(new Block);
+    second->generation = block.generation;
+    second->records.assign(std::make_move_iterator(block.records.begin() + half),
+                           std::make_move_iterator(block.records.end()));
+    second->keys.assign(block.keys.begin() + half, block.keys.end());
+    block.records.erase(block.records.begin() + half, block.records.end());
+    block.keys.erase(block.keys.begin() + half, block.keys.end());
+    m_blocks.insert(m_blocks.begin() + qsizetype(b) + 1, std::move(second));
+    m_starts.insert(m_starts.begin() + qsizetype(b) + 1, m_starts[b] + half);
 }
 
 void TTaskList::replace(qsizetype i, TTaskItem item)
 {
+    contentChanged();
     Q_ASSERT(i >= 0 && i < count());
-    m_tasks[size_t(i)] = Ptr(new Node(std::move(item)));
+    Ptr record(new Node(std::move(item)));
+    const auto [block, at] = locateForChange(i);
+    block->keys[at] = keyOf(*record);
+    block->records[at] = std::move(record);
     unordered(i);
 }
 
 void TTaskList::removeAt(qsizetype i)
 {
+    contentChanged();
     Q_ASSERT(i >= 0 && i < count());
-    m_tasks.erase(m_tasks.begin() + i);
+    size_t b = blockOf(i);
+    const size_t at = size_t(i - m_starts[b]);
+    if (m_blocks[b]->records.size() == 1) {
+        m_blocks.erase(m_blocks.begin() + qsizetype(b));
+        m_starts.erase(m_starts.begin() + qsizetype(b));
+    } else {
+        m_blocks[b].detach();
+        Block &block = *m_blocks[b];
+        block.records.erase(block.records.begin() + qsizetype(at));
+        block.keys.erase(block.keys.begin() + qsizetype(at));
+        ++b;
+    }
+    --m_count;
+    for (; b < m_starts.size(); ++b)
+        --m_starts[b];
     // The others keep their order; the stored ones after it move down one.
     if (!m_order)
         return;
-    const auto at = std::lower_bound(m_unordered.begin(), m_unordered.end(), i);
-    auto next = at != m_unordered.end() && *at == i ? m_unordered.erase(at) : at;
+    const auto found = std::lower_bound(m_unordered.begin(), m_unordered.end(), i);
+    auto next = found != m_unordered.end() && *found == i ? m_unordered.erase(found) : found;
     for (; next != m_unordered.end(); ++next)
         --*next;
 }
 
 void TTaskList::clear()
 {
-    m_tasks.clear();
+    contentChanged();
+    m_blocks.clear();
+    m_starts.clear();
+    m_count = 0;
     forgetOrder();
 }
 
@@ -72,9 +169,148 @@ void TTaskList::truncate(qsizetype n)
 {
     if (n >= count())
         return;
-    m_tasks.erase(m_tasks.begin() + n, m_tasks.end());
+    contentChanged();
+    if (n <= 0) {
+        m_blocks.clear();
+        m_starts.clear();
+    } else {
+        const size_t b = blockOf(n - 1);
+        m_blocks.erase(m_blocks.begin() + qsizetype(b) + 1, m_blocks.end());
+        m_starts.erase(m_starts.begin() + qsizetype(b) + 1, m_starts.end());
+        const size_t keep = size_t(n - m_starts[b]);
+        if (keep < m_blocks[b]->records.size()) {
+            m_blocks[b].detach();
+            m_blocks[b]->records.resize(keep);
+            m_blocks[b]->keys.resize(keep);
+        }
+    }
+    m_count = std::max<qsizetype>(n, 0);
     m_unordered.erase(std::lower_bound(m_unordered.begin(), m_unordered.end(), n),
                       m_unordered.end());
+}
+
+void TTaskList::shareAt(qsizetype i, const TTaskList &other, qsizetype j)
+{
+    Q_ASSERT(i >= 0 && i <= count() && j >= 0 && j < other.count());
+    const auto [from, k] = other.locate(j);
+    const Ptr &record = from->records[k];
+    if (i == count()) {
+        appendEntry(record, from->keys[k], from->generation);
+        forgetOrder();
+        contentChanged();
+        return;
+    }
+    const auto [block, at] = locate(i);
+    if (block->records[at] == record)
+        return;
+    contentChanged();
+    const auto [changed, place] = locateForChange(i);
+    changed->records[place] = record;
+    changed->keys[place] =
+        changed->generation == from->generation ? from->keys[k] : withoutDays(from->keys[k]);
+    forgetOrder();
+}
+
+qsizetype TTaskList::indexOfID(qint64 id, qsizetype from) const
+{
+    if (from < 0 || from >= count())
+        return -1;
+    const quint64 bits = idBits(id);
+    for (size_t b = blockOf(from); b < m_blocks.size(); ++b) {
+        const Block &block = *m_blocks[b];
+        const size_t first = from > m_starts[b] ? size_t(from - m_starts[b]) : 0;
+        for (size_t k = first; k < block.keys.size(); ++k) {
+            if ((block.keys[k] >> IDShift) << IDShift == bits && block.records[k]->InternalID == id)
+                return m_starts[b] + qsizetype(k);
+        }
+    }
+    return -1;
+}
+
+qsizetype TTaskList::sharedPrefix(const TTaskList &other) const
+{
+    const qsizetype common = std::min(count(), other.count());
+    qsizetype i = 0;
+    while (i < common) {
+        const auto [mine, at] = locate(i);
+        const auto [theirs, place] = other.locate(i);
+        if (mine == theirs && at == place)
+            i += qsizetype(mine->records.size() - at);
+        else if (mine->records[at] == theirs->records[place])
+            ++i;
+        else
+            break;
+    }
+    return std::min(i, common);
+}
+
+qsizetype TTaskList::sharedSuffix(const TTaskList &other, qsizetype limit) const
+{
+    limit = std::min({limit, count(), other.count()});
+    qsizetype n = 0;
+    while (n < limit) {
+        const auto [mine, at] = locate(count() - 1 - n);
+        const auto [theirs, place] = other.locate(other.count() - 1 - n);
+        if (mine == theirs && at == place)
+            n += qsizetype(at) + 1;
+        else if (mine->records[at] == theirs->records[place])
+            ++n;
+        else
+            break;
+    }
+    return std::min(n, limit);
+}
+
+qsizetype TTaskList::ownBytes() const
+{
+    qsizetype bytes =
+        qsizetype(m_blocks.capacity() * sizeof(BlockPtr) + m_starts.capacity() * sizeof(qsizetype));
+    for (const BlockPtr &block : m_blocks)
+        bytes += qsizetype(sizeof(Block) + block->records.capacity() * sizeof(Ptr) +
+                           block->keys.capacity() * sizeof(quint64));
+    return bytes;
+}
+
+quint32 TTaskList::takeEntries(std::vector<TEntry> &entries)
+{
+    entries.clear();
+    entries.reserve(size_t(m_count));
+    // The days of the first block's generation travel along; others are
+    // parsed again when asked for.
+    const quint32 generation = m_blocks.empty() ? 0 : m_blocks.front()->generation;
+    for (BlockPtr &block : m_blocks) {
+        // A block no copy shares gives its records up without counting.
+        const bool own = block->ref.loadRelaxed() == 1;
+        const bool sameDays = block->generation == generation;
+        for (size_t k = 0; k < block->records.size(); ++k) {
+            const quint64 key = sameDays ? block->keys[k] : withoutDays(block->keys[k]);
+            entries.push_back({own ? std::move(block->records[k]) : block->records[k], key});
+        }
+    }
+    m_blocks.clear();
+    m_starts.clear();
+    m_count = 0;
+    return generation;
+}
+
+void TTaskList::putEntries(std::vector<TEntry> entries, quint32 generation)
+{
+    Q_ASSERT(m_blocks.empty());
+    reserve(qsizetype(entries.size()));
+    for (size_t first = 0; first < entries.size(); first += MaxBlock) {
+        const size_t last = std::min(entries.size(), first + MaxBlock);
+        BlockPtr block(new Block);
+        block->generation = generation;
+        block->records.reserve(last - first);
+        block->keys.reserve(last - first);
+        for (size_t k = first; k < last; ++k) {
+            block->records.push_back(std::move(entries[k].record));
+            block->keys.push_back(entries[k].key);
+        }
+        m_starts.push_back(qsizetype(first));
+        m_blocks.push_back(std::move(block));
+    }
+    m_count = qsizetype(entries.size());
 }
 
 void TTaskList::unordered(qsizetype i)
@@ -100,29 +336,67 @@ TRowMap &RowMap()
     return TSession::current().rows();
 }
 
-bool TTaskList::sharesAllRecordsWith(const TTaskList &other) const
+bool TTaskList::sameTasks(const TTaskList &other) const
 {
-    if (m_tasks.size() != other.m_tasks.size())
+    if (count() != other.count())
         return false;
-    const auto records = [](const std::vector<Ptr> &tasks) {
-        std::vector<const Node *> sorted;
-        sorted.reserve(tasks.size());
-        for (const Ptr &task : tasks)
-            sorted.push_back(task.data());
-        std::sort(sorted.begin(), sorted.end());
-        return sorted;
-    };
-    return records(m_tasks) == records(other.m_tasks);
+    // What both share, blocks or records, is the same task without a look
+    // at its texts.
+    for (qsizetype i = sharedPrefix(other); i < count(); ++i) {
+        const auto [mine, at] = locate(i);
+        const auto [theirs, place] = other.locate(i);
+        const Ptr &left = mine->records[at];
+        const Ptr &right = theirs->records[place];
+        if (left != right &&
+            !(static_cast<const TTaskItem &>(*left) == static_cast<const TTaskItem &>(*right)))
+            return false;
+    }
+    return true;
 }
 
 void TTaskList::reorder(const std::vector<qsizetype> &order)
 {
-    Q_ASSERT(order.size() == m_tasks.size());
-    std::vector<Ptr> sorted;
-    sorted.reserve(m_tasks.size());
-    for (const qsizetype i : order)
-        sorted.push_back(std::move(m_tasks[size_t(i)]));
-    m_tasks = std::move(sorted);
+    Q_ASSERT(order.size() == size_t(m_count));
+    // A block whose tasks all stay where they are is kept as it is, still
+    // shared with the copies (a sort after a command moves a few tasks
+    // only); each run of other blocks is laid out anew in full blocks.
+    std::vector<bool> stays(m_blocks.size(), true);
+    for (size_t b = 0; b < m_blocks.size(); ++b)
+        for (qsizetype i = m_starts[b]; i < blockEnd(b) && stays[b]; ++i)
+            stays[b] = order[size_t(i)] == i;
+    const quint32 generation = m_blocks.empty() ? 0 : m_blocks.front()->generation;
+    std::vector<BlockPtr> blocks;
+    std::vector<qsizetype> starts;
+    for (size_t b = 0; b < m_blocks.size();) {
+        if (stays[b]) {
+            starts.push_back(m_starts[b]);
+            blocks.push_back(m_blocks[b]);
+            ++b;
+            continue;
+        }
+        size_t runEnd = b + 1;
+        while (runEnd < m_blocks.size() && !stays[runEnd])
+            ++runEnd;
+        const qsizetype last = blockEnd(runEnd - 1);
+        for (qsizetype first = m_starts[b]; first < last; first += qsizetype(MaxBlock)) {
+            const qsizetype end = std::min(last, first + qsizetype(MaxBlock));
+            BlockPtr block(new Block);
+            block->generation = generation;
+            block->records.reserve(size_t(end - first));
+            block->keys.reserve(size_t(end - first));
+            for (qsizetype i = first; i < end; ++i) {
+                const auto [from, at] = locate(order[size_t(i)]);
+                block->records.push_back(from->records[at]);
+                block->keys.push_back(from->generation == generation ? from->keys[at]
+                                                                     : withoutDays(from->keys[at]));
+            }
+            starts.push_back(first);
+            blocks.push_back(std::move(block));
+        }
+        b = runEnd;
+    }
+    m_blocks = std::move(blocks);
+    m_starts = std::move(starts);
     forgetOrder();
 }
 
@@ -201,11 +475,7 @@ TDateTime TaskDateOrNow(const QString &text)
 
 qsizetype FindTaskIndexByID(const TTaskList &list, qint64 id)
 {
-    for (qsizetype i = 0; i < list.count(); ++i) {
-        if (list.ref(i).InternalID == id)
-            return i;
-    }
-    return -1;
+    return list.indexOfID(id);
 }
 
 } // namespace kelvra

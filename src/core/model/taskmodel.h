@@ -6,9 +6,11 @@
 #include <QAtomicInt>
 #include <QExplicitlySharedDataPointer>
 #include <QList>
+#include <QSharedData>
 #include <QString>
 #include <QStringView>
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -44,63 +46,113 @@ inline constexpr qint32 Recurring = 5; // green
 
 // The ordered task list with value semantics: at() returns a copy, replace()
 // stores one. Each task is kept as an immutable record shared by reference
-// count, so copying the whole list (an undo snapshot) copies one pointer per
-// task and never the task texts, and sorting moves pointers only.
+// count, so sorting moves pointers only and never the task texts.
 //
-// A record also keeps the day numbers of its two date texts once they have
-// been parsed (see dueDay()), so they travel with the task wherever it moves:
+// The pointers are kept in blocks of consecutive tasks, each block shared by
+// every copy of the list until one of them changes it: copying the whole
+// list (an undo snapshot) costs one count per block and not one per task,
+// and a change copies only the block it touches.
+//
+// Next to each pointer the block keeps the task's key: its status, whether
+// it has a start date, and the day numbers of its two date texts once they
+// have been parsed (see dueDay()). A scan of the whole list for those reads
+// the blocks alone and never the records; the key travels with the pointer
 // through a sort, into an undo snapshot and back, into the rows' copy.
 class TTaskList
 {
-    // Kept days: a day number, or one of these two. A day takes 28 bits,
-    // far more than the days of years 1 to 9999 need.
-    static constexpr int DayBits = 28;
-    static constexpr qint32 UnknownDay = -(qint32(1) << (DayBits - 1)); // not parsed yet
-    static constexpr qint32 NoDay = UnknownDay + 1;                     // the text is no date
-    static constexpr qint64 LastDay = (qint64(1) << (DayBits - 1)) - 1;
-    // The parser generations a record can keep days for; under a later one
-    // every day is parsed each time it is asked for (slower, never wrong).
-    static constexpr quint32 LastKeptGeneration = 254;
-
-    // The task and, in the same block, the reference count and the kept
-    // days packed in 12 bytes: a record is a 120-byte block (a 128-byte
-    // malloc chunk) and not a 144-byte one.
+    // The task and, in its tail padding, the reference count: a record is a
+    // 112-byte block.
     struct Node : TTaskItem
     {
         explicit Node(TTaskItem value) : TTaskItem(std::move(value)) {}
-
-        qint32 day(bool due) const
-        {
-            const int shift = due ? DueShift : StartShift;
-            return qint32(qint64(days << (64 - shift - DayBits)) >> (64 - DayBits));
-        }
-        void setDay(bool due, qint32 value) const
-        {
-            const int shift = due ? DueShift : StartShift;
-            const quint64 mask = ((quint64(1) << DayBits) - 1) << shift;
-            days = (days & ~mask) | ((quint64(quint32(value)) << shift) & mask);
-        }
-        quint32 generation() const { return quint32(days & 0xFF); }
-        // Forgets the days and keeps new ones for `generation`.
-        void startGeneration(quint32 generation) const
-        {
-            days = generation;
-            setDay(true, UnknownDay);
-            setDay(false, UnknownDay);
-        }
-
         mutable QAtomicInt ref = 0; // for QExplicitlySharedDataPointer
-        // Bits 0-7: the TDateDaysParser::generation() of the days (0: none);
-        // 8-35: the due day, 36-63: the start day.
-        mutable quint64 days = 0;
-
-    private:
-        static constexpr int DueShift = 8;
-        static constexpr int StartShift = DueShift + DayBits;
     };
     using Ptr = QExplicitlySharedDataPointer<const Node>;
-    // 120 bytes and malloc's own 8 fill a 128-byte chunk.
-    static_assert(sizeof(Node) <= 120, "the count and the days belong in the task's tail padding");
+    static_assert(sizeof(Node) <= 112, "the count belongs in the task's tail padding");
+
+    // A key, 64 bits: bits 0-2 the status (0..6; 7: another, read the
+    // record), bit 3 a start date text is there, 4-26 the due day, 27-49
+    // the start day, 50-63 the low bits of the task's identity (so that a
+    // search by identity reads the record of one task in 16384 only). A day
+    // is a day number or one of the two values below: 23 bits hold every
+    // day of the years 1 to 9999.
+    static constexpr int DayBits = 23;
+    static constexpr qint32 UnknownDay = -(qint32(1) << (DayBits - 1)); // not parsed yet
+    static constexpr qint32 NoDay = UnknownDay + 1;                     // the text is no date
+    static constexpr qint64 LastDay = (qint64(1) << (DayBits - 1)) - 1;
+    static constexpr int DueShift = 4;
+    static constexpr int StartShift = DueShift + DayBits;
+    static constexpr int IDShift = StartShift + DayBits;
+    static constexpr quint64 OtherStatus = 7;
+    static constexpr quint64 HasStartBit = 8;
+
+    static quint64 idBits(qint64 id) { return quint64(id) << IDShift; }
+    static quint64 keyOf(const TTaskItem &task)
+    {
+        const quint64 status = task.ImageIndex >= 0 && quint64(task.ImageIndex) < OtherStatus
+                                   ? quint64(task.ImageIndex)
+                                   : OtherStatus;
+        return withoutDays(status | (task.StartDate.isEmpty() ? 0 : HasStartBit) |
+                           idBits(task.InternalID));
+    }
+    static qint32 dayOf(quint64 key, bool due)
+    {
+        const int shift = due ? DueShift : StartShift;
+        return qint32(qint64(key << (64 - shift - DayBits)) >> (64 - DayBits));
+    }
+    static quint64 withDay(quint64 key, bool due, qint32 value)
+    {
+        const int shift = due ? DueShift : StartShift;
+        const quint64 mask = ((quint64(1) << DayBits) - 1) << shift;
+        return (key & ~mask) | ((quint64(quint32(value)) << shift) & mask);
+    }
+    static quint64 withoutDays(quint64 key)
+    {
+        return withDay(withDay(key, true, UnknownDay), false, UnknownDay);
+    }
+    static bool keepable(qint64 day) { return day > NoDay && day <= LastDay; }
+
+    // At most this many tasks in one block: a change copies up to this many
+    // pointers and keys, a copy of the list counts one per this many tasks.
+    static constexpr size_t MaxBlock = 1024;
+
+    // A run of consecutive tasks: their records and keys.
+    struct Block : QSharedData
+    {
+        std::vector<Ptr> records;
+        // Written through a const list: the kept days (UI thread only).
+        mutable std::vector<quint64> keys;
+        // The TDateDaysParser::generation() the kept days were parsed under
+        // (0: none yet).
+        mutable quint32 generation = 0;
+
+        // Forgets every kept day and keeps days for `next` from now on.
+        void startGeneration(quint32 next) const
+        {
+            for (quint64 &key : keys)
+                key = withoutDays(key);
+            generation = next;
+        }
+    };
+    using BlockPtr = QExplicitlySharedDataPointer<Block>;
+
+    // A task on its way from one arrangement of blocks to another.
+    struct TEntry
+    {
+        Ptr record;
+        quint64 key;
+    };
+
+    // The block of the last look-up, so that a walk in index order finds
+    // each task's block at once. Shared by threads reading one const list
+    // at the same time, hence atomic; a copy of the list starts afresh.
+    struct TCursor
+    {
+        TCursor() = default;
+        TCursor(const TCursor &) {}
+        TCursor &operator=(const TCursor &) { return *this; }
+        mutable std::atomic<size_t> block{0};
+    };
 
 public:
     // Iterates the tasks as const references (no copies).
@@ -114,48 +166,67 @@ public:
         using reference = const TTaskItem &;
 
         const_iterator() = default;
-        reference operator*() const { return **m_it; }
-        pointer operator->() const { return m_it->data(); }
+        reference operator*() const { return *(*m_block)->records[m_at]; }
+        pointer operator->() const { return (*m_block)->records[m_at].data(); }
         const_iterator &operator++()
         {
-            ++m_it;
+            if (++m_at == (*m_block)->records.size()) {
+                ++m_block;
+                m_at = 0;
+            }
             return *this;
         }
         const_iterator operator++(int)
         {
             const_iterator old = *this;
-            ++m_it;
+            ++*this;
             return old;
         }
         friend bool operator==(const const_iterator &, const const_iterator &) = default;
 
     private:
         friend class TTaskList;
-        explicit const_iterator(std::vector<Ptr>::const_iterator it) : m_it(it) {}
-        std::vector<Ptr>::const_iterator m_it;
+        explicit const_iterator(std::vector<BlockPtr>::const_iterator block) : m_block(block) {}
+        std::vector<BlockPtr>::const_iterator m_block;
+        size_t m_at = 0;
     };
 
-    qsizetype count() const { return qsizetype(m_tasks.size()); }
-    bool isEmpty() const { return m_tasks.empty(); }
+    qsizetype count() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
 
     // A copy of the task at index i (0 <= i < count()).
     TTaskItem at(qsizetype i) const { return ref(i); }
     // The task at index i without a copy; valid until the list changes.
     const TTaskItem &ref(qsizetype i) const
     {
-        Q_ASSERT(i >= 0 && i < count());
-        return *m_tasks[size_t(i)];
+        const auto [block, at] = locate(i);
+        return *block->records[at];
+    }
+
+    // Task i's status (TaskStatus) and whether it has a start date text,
+    // read from its key: a scan of the whole list with these touches no
+    // record.
+    qint32 status(qsizetype i) const
+    {
+        const auto [block, at] = locate(i);
+        const quint64 status = block->keys[at] & OtherStatus;
+        return status == OtherStatus ? block->records[at]->ImageIndex : qint32(status);
+    }
+    bool hasStart(qsizetype i) const
+    {
+        const auto [block, at] = locate(i);
+        return (block->keys[at] & HasStartBit) != 0;
     }
 
     // The day number (TDateTime::day()) of task i's due or start date text
     // and true when the text is a date alone (as ParseDateDays reads it);
     // false, with `day` untouched, otherwise. Each text is parsed once per
-    // record and date pattern: the day is kept in the record, whose texts
-    // never change, and serves every list sharing the record until `parse`
-    // comes from another pattern (a locale change), which parses again.
+    // record and date pattern: the day is kept in the task's key, and the
+    // record's texts never change; a `parse` from another pattern (a locale
+    // change) forgets the kept days and parses again.
     //
     // UI thread only: the kept days are written through a const list without
-    // a lock, so no other thread may ask for the days of the same records.
+    // a lock, so no other thread may ask for the days of the same blocks.
     bool dueDay(qsizetype i, const TDateDaysParser &parse, qint64 &day) const
     {
         return keptDay(i, parse, true, day);
@@ -175,15 +246,23 @@ public:
     void replace(qsizetype i, TTaskItem item);
     void removeAt(qsizetype i);
     void clear();
-    void reserve(qsizetype n) { m_tasks.reserve(size_t(n)); }
+    void reserve(qsizetype n)
+    {
+        m_blocks.reserve(size_t(n) / MaxBlock + 1);
+        m_starts.reserve(size_t(n) / MaxBlock + 1);
+    }
 
     // Sorts with a comparer that takes two `const TTaskItem &` and says whether
     // the first goes before the second. Stable: equal tasks keep their order.
     template <typename Less> void sort(Less less)
     {
         forgetOrder();
-        std::stable_sort(m_tasks.begin(), m_tasks.end(),
-                         [&less](const Ptr &a, const Ptr &b) { return less(*a, *b); });
+        std::vector<TEntry> entries;
+        const quint32 generation = takeEntries(entries);
+        std::stable_sort(entries.begin(), entries.end(), [&less](const TEntry &a, const TEntry &b) {
+            return less(*a.record, *b.record);
+        });
+        putEntries(std::move(entries), generation);
     }
 
     // Puts the tasks in the given order: the task at index order[i] moves to
@@ -221,68 +300,88 @@ public:
         m_unordered.clear();
     }
 
-    const_iterator begin() const { return const_iterator(m_tasks.cbegin()); }
-    const_iterator end() const { return const_iterator(m_tasks.cend()); }
+    const_iterator begin() const { return const_iterator(m_blocks.cbegin()); }
+    const_iterator end() const { return const_iterator(m_blocks.cend()); }
 
     // Same tasks, same values, same order. A record shared by both lists is
     // the same task without a look at its texts, so comparing a list with a
     // copy of itself made before a few changes costs little.
-    friend bool operator==(const TTaskList &a, const TTaskList &b)
-    {
-        return std::equal(a.m_tasks.begin(), a.m_tasks.end(), b.m_tasks.begin(), b.m_tasks.end(),
-                          [](const Ptr &l, const Ptr &r) { return l == r || *l == *r; });
-    }
+    friend bool operator==(const TTaskList &a, const TTaskList &b) { return a.sameTasks(b); }
 
-    // Whether both lists hold the very same task records, in any order (a
-    // list and its copy sorted another way). Records never change, so such
-    // lists hold the same tasks; lists of equal tasks in records of their
-    // own may still say false.
-    bool sharesAllRecordsWith(const TTaskList &other) const;
+    // Whether both lists hold the very same task records, perhaps in another
+    // order, because one is a copy of the other and since then each was at
+    // most sorted or reordered (a list and its copy sorted another way).
+    // Records never change, so such lists hold the same tasks. Answered in
+    // one step from the content stamp both carry; false proves nothing.
+    bool sharesAllRecordsWith(const TTaskList &other) const { return m_content == other.m_content; }
 
-    // Bytes this list holds beyond the tasks it shares: the pointer array.
-    qsizetype ownBytes() const { return qsizetype(m_tasks.capacity() * sizeof(Ptr)); }
+    // Bytes of the blocks this list holds (some perhaps shared with its
+    // copies), beyond the records: the pointers and the keys.
+    qsizetype ownBytes() const;
 
     // Makes entry i hold the very record that entry j of `other` holds (the
     // task is shared, not copied); i == count() appends it. An entry that
     // already holds that record is not touched, so bringing a copy up to
     // date again costs no reference counting for the tasks that stayed.
-    void shareAt(qsizetype i, const TTaskList &other, qsizetype j)
-    {
-        Q_ASSERT(i >= 0 && i <= count() && j >= 0 && j < other.count());
-        const Ptr &record = other.m_tasks[size_t(j)];
-        if (size_t(i) == m_tasks.size()) {
-            m_tasks.push_back(record);
-            forgetOrder();
-        } else if (m_tasks[size_t(i)] != record) {
-            m_tasks[size_t(i)] = record;
-            forgetOrder();
-        }
-    }
+    void shareAt(qsizetype i, const TTaskList &other, qsizetype j);
     // Drops the tasks from index n on.
     void truncate(qsizetype n);
 
+    // How many leading tasks this list and `other` hold as the very same
+    // records (a copy and its original, for one); a stretch of a block both
+    // share is passed over whole.
+    qsizetype sharedPrefix(const TTaskList &other) const;
+    // The same for the trailing tasks, at most `limit` of them.
+    qsizetype sharedSuffix(const TTaskList &other, qsizetype limit) const;
+
+    // The index of the first task from index `from` on with that identity,
+    // or -1; the keys lead to the few records worth reading.
+    qsizetype indexOfID(qint64 id, qsizetype from = 0) const;
+
 private:
-    bool keptDay(qsizetype i, const TDateDaysParser &parse, bool due, qint64 &day) const
+    // The block holding task i and i's place in it.
+    std::pair<const Block *, size_t> locate(qsizetype i) const
     {
         Q_ASSERT(i >= 0 && i < count());
-        const Node &node = *m_tasks[size_t(i)];
-        const QString &text = due ? node.DueDate : node.StartDate;
-        if (parse.generation() > LastKeptGeneration)
-            return parse(text, day);
-        if (node.generation() != parse.generation())
-            node.startGeneration(parse.generation());
-        qint32 value = node.day(due);
+        size_t b = m_cursor.block.load(std::memory_order_relaxed);
+        if (b >= m_blocks.size() || i < m_starts[b] || i >= blockEnd(b)) {
+            b = (b + 1 < m_blocks.size() && i >= m_starts[b + 1] && i < blockEnd(b + 1))
+                    ? b + 1
+                    : blockOf(i);
+            m_cursor.block.store(b, std::memory_order_relaxed);
+        }
+        return {m_blocks[b].data(), size_t(i - m_starts[b])};
+    }
+    qsizetype blockEnd(size_t b) const
+    {
+        return b + 1 < m_starts.size() ? m_starts[b + 1] : m_count;
+    }
+    // The block holding task i, by a search of the block starts.
+    size_t blockOf(qsizetype i) const;
+    // The block holding task i for a change, copied first when it is shared.
+    std::pair<Block *, size_t> locateForChange(qsizetype i);
+    // Appends a task to the last block, or to a new one.
+    void appendEntry(Ptr record, quint64 key, quint32 generation);
+
+    bool keptDay(qsizetype i, const TDateDaysParser &parse, bool due, qint64 &day) const
+    {
+        const auto [block, at] = locate(i);
+        if (block->generation != parse.generation())
+            block->startGeneration(parse.generation());
+        quint64 &key = block->keys[at];
+        qint32 value = dayOf(key, due);
         if (value == UnknownDay) {
+            const Node &node = *block->records[at];
             qint64 parsed = 0;
-            if (!parse(text, parsed)) {
+            if (!parse(due ? node.DueDate : node.StartDate, parsed)) {
                 value = NoDay;
-            } else if (parsed <= NoDay || parsed > LastDay) {
+            } else if (!keepable(parsed)) {
                 day = parsed; // out of the kept range: parsed every time
                 return true;
             } else {
                 value = qint32(parsed);
             }
-            node.setDay(due, value);
+            key = withDay(key, due, value);
         }
         if (value == NoDay)
             return false;
@@ -290,12 +389,29 @@ private:
         return true;
     }
 
+    // Moves every task out into `entries`, in order, and leaves the list
+    // empty; gives the generation the entries' kept days belong to.
+    quint32 takeEntries(std::vector<TEntry> &entries);
+    // Fills the empty list with `entries`, in order, in full blocks.
+    void putEntries(std::vector<TEntry> entries, quint32 generation);
+
     // A task was stored at index i (appended or replaced).
     void unordered(qsizetype i);
+    // Same tasks, same values, same order (operator==).
+    bool sameTasks(const TTaskList &other) const;
+    // The tasks changed (not only their order): a new content stamp.
+    void contentChanged() { m_content = NewContentStamp(); }
+    static quint64 NewContentStamp();
 
-    std::vector<Ptr> m_tasks;
+    std::vector<BlockPtr> m_blocks;  // none empty
+    std::vector<qsizetype> m_starts; // the index of each block's first task
+    qsizetype m_count = 0;
+    TCursor m_cursor;
     std::optional<TOrder> m_order;
     std::vector<qsizetype> m_unordered;
+    // Which tasks the list holds, whatever their order: every change of the
+    // tasks takes a new stamp, a sort keeps it, and a copy carries it.
+    quint64 m_content = NewContentStamp();
 };
 
 // The row map: for each shown row, in row order, the index of its task.

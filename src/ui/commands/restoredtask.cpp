@@ -8,12 +8,14 @@ qint64 RestoredTaskID(const TTaskList &before, const TTaskList &after)
 {
     // Only the stretch between the first and the last difference can hold
     // it; an undo usually touches one task, so the stretch is short.
+    // The records the two lists share are equal without a look at them.
     const qsizetype common = std::min(before.count(), after.count());
-    qsizetype first = 0;
+    qsizetype first = before.sharedPrefix(after);
     while (first < common && before.ref(first) == after.ref(first))
         ++first;
-    qsizetype lastBefore = before.count() - 1;
-    qsizetype lastAfter = after.count() - 1;
+    const qsizetype shared = before.sharedSuffix(after, common - first);
+    qsizetype lastBefore = before.count() - 1 - shared;
+    qsizetype lastAfter = after.count() - 1 - shared;
     while (lastBefore >= first && lastAfter >= first &&
            before.ref(lastBefore) == after.ref(lastAfter)) {
         --lastBefore;

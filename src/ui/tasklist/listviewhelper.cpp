@@ -66,22 +66,24 @@ void FillTaskRows(TTaskListModel &view, const TTaskList &list, QRgb defaultColor
 
     const TDateDaysParser parseDays;
     const qint32 count = qint32(list.count());
+    // The status, the start and the days come from the list's keys: the
+    // records themselves are read only for a date text that is no date alone.
     for (qint32 i = 0; i < count; ++i) {
-        const TTaskItem &task = list.ref(i);
-        const bool hasStart = !task.StartDate.isEmpty();
-        // A date alone, nearly every text, comes from the day its record keeps.
+        const qint32 status = list.status(i);
+        const bool hasStart = list.hasStart(i);
+        // A date alone, nearly every text, comes from the day the list keeps.
         qint64 startDay = today;
         if (hasStart && !list.startDay(i, parseDays, startDay))
-            startDay = dayOrToday(task.StartDate, today);
-        const bool completed = task.ImageIndex == TaskStatus::Completed;
+            startDay = dayOrToday(list.ref(i).StartDate, today);
+        const bool completed = status == TaskStatus::Completed;
         const bool notStarted = hasStart && today < startDay;
         if ((completed && !showCompleted) || (notStarted && !showNotStarted) ||
-            (colorFilter >= 0 && colorFilter != task.ImageIndex))
+            (colorFilter >= 0 && colorFilter != status))
             continue;
         // Only a shown row needs its due date.
         qint64 dueDay = today;
         if (!list.dueDay(i, parseDays, dueDay))
-            dueDay = dayOrToday(task.DueDate, today);
+            dueDay = dayOrToday(list.ref(i).DueDate, today);
         TTaskRow &row = AddTaskRow(view, i);
         row.tag = i + 1;
         rowMap.append(i);

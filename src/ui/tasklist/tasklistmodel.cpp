@@ -36,7 +36,7 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     const TTaskRow &r = row(index.row());
-    const TTaskItem &task = m_tasks.ref(index.row());
+    const TTaskItem &task = taskOfRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
@@ -85,40 +85,45 @@ void TTaskListModel::BeginRebuild(const TTaskList &list)
     beginResetModel();
     m_rebuilding = true;
     m_rows.clear();
-    m_rows.reserve(size_t(list.count()));
-    m_source = &list;
+    m_taskOfRow.clear();
+    // A copy costs a count per block: the rows' texts stay those of this
+    // moment whatever happens to the live list until the next rebuild.
+    m_tasks = list;
     m_keptRow = -1;
 }
 
 TTaskRow &TTaskListModel::AppendRow(qint32 task)
 {
-    Q_ASSERT(m_rebuilding && task >= 0 && task < m_source->count());
-    // Taken while the loop over the list has the record at hand; a row that
-    // shows the same record as before costs nothing.
-    const qint32 r = qint32(m_rows.size());
-    m_tasks.shareAt(r, *m_source, task);
-    if (m_keepID != 0 && m_source->ref(task).InternalID == m_keepID)
-        m_keptRow = r;
+    Q_ASSERT(m_rebuilding && task >= 0 && task < m_tasks.count());
+    Q_ASSERT(m_taskOfRow.empty() || m_taskOfRow.back() < task);
+    m_taskOfRow.push_back(task);
     return m_rows.emplace_back();
 }
 
 void TTaskListModel::EndRebuild()
 {
     Q_ASSERT(m_rebuilding);
-    m_tasks.truncate(qsizetype(m_rows.size()));
-    m_source = nullptr;
+    m_keptRow = m_keepID != 0 ? rowOfTaskID(m_keepID) : -1;
     m_rebuilding = false;
     m_keepID = 0;
     endResetModel();
+}
+
+int TTaskListModel::rowOfIndex(qsizetype task) const
+{
+    const auto found = std::lower_bound(m_taskOfRow.begin(), m_taskOfRow.end(), task);
+    return found != m_taskOfRow.end() && *found == task ? int(found - m_taskOfRow.begin()) : -1;
 }
 
 int TTaskListModel::rowOfTaskID(qint64 id) const
 {
     if (id == 0)
         return -1;
-    for (int r = 0; r < count(); ++r)
-        if (m_tasks.ref(r).InternalID == id)
-            return r;
+    // The first task with the identity that has a row; nearly always the
+    // only one with it.
+    for (qsizetype task = m_tasks.indexOfID(id); task >= 0; task = m_tasks.indexOfID(id, task + 1))
+        if (const int row = rowOfIndex(task); row >= 0)
+            return row;
     return -1;
 }
 
@@ -140,31 +145,109 @@ bool TTaskListModel::rowContains(int r, const QString &text) const
     });
 }
 
-TTaskSearchFilter::TTaskSearchFilter(QObject *parent) : QSortFilterProxyModel(parent)
-{
-    // Rows keep the task list's order; the proxy only hides rows.
-    setDynamicSortFilter(false);
-}
+TTaskSearchFilter::TTaskSearchFilter(QObject *parent) : QAbstractProxyModel(parent) {}
 
 void TTaskSearchFilter::setRowsModel(TTaskListModel *rows)
 {
+    if (m_rows)
+        disconnect(m_rows, nullptr, this, nullptr);
     m_rows = rows;
     setSourceModel(rows);
+    beginResetModel();
+    if (rows) {
+        connect(rows, &QAbstractItemModel::modelAboutToBeReset, this,
+                &TTaskSearchFilter::beginResetModel);
+        connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+            refilter();
+            endResetModel();
+        });
+    }
+    refilter();
+    endResetModel();
 }
 
 void TTaskSearchFilter::SetSearchText(const QString &text)
 {
     if (text == m_text)
         return;
+    beginResetModel();
     m_text = text;
-    invalidateRowsFilter();
+    refilter();
+    endResetModel();
 }
 
-bool TTaskSearchFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+void TTaskSearchFilter::refilter()
 {
-    if (m_text.isEmpty() || sourceParent.isValid() || !m_rows)
-        return true;
-    return sourceRow < m_rows->count() && m_rows->rowContains(sourceRow, m_text);
+    m_shown.clear();
+    if (!filtering() || !m_rows)
+        return;
+    for (int r = 0; r < m_rows->count(); ++r)
+        if (m_rows->rowContains(r, m_text))
+            m_shown.push_back(r);
+}
+
+int TTaskSearchFilter::nearestShownRow(int source) const
+{
+    const int rows = rowCount();
+    if (rows == 0)
+        return -1;
+    if (!filtering())
+        return std::clamp(source, 0, rows - 1);
+    const auto after = std::lower_bound(m_shown.begin(), m_shown.end(), source);
+    if (after != m_shown.end() && *after == source)
+        return int(after - m_shown.begin());
+    return after == m_shown.begin() ? 0 : int(after - m_shown.begin()) - 1;
+}
+
+QModelIndex TTaskSearchFilter::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= rowCount() || column != 0)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex TTaskSearchFilter::parent(const QModelIndex &) const
+{
+    return {};
+}
+
+int TTaskSearchFilter::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_rows)
+        return 0;
+    return filtering() ? int(m_shown.size()) : m_rows->count();
+}
+
+int TTaskSearchFilter::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_rows ? 0 : 1;
+}
+
+bool TTaskSearchFilter::hasChildren(const QModelIndex &parent) const
+{
+    return !parent.isValid() && rowCount() > 0;
+}
+
+QModelIndex TTaskSearchFilter::mapToSource(const QModelIndex &proxyIndex) const
+{
+    if (!proxyIndex.isValid() || !m_rows || proxyIndex.model() != this ||
+        proxyIndex.row() >= rowCount())
+        return {};
+    const int row = filtering() ? m_shown[size_t(proxyIndex.row())] : proxyIndex.row();
+    return m_rows->index(row, proxyIndex.column());
+}
+
+QModelIndex TTaskSearchFilter::mapFromSource(const QModelIndex &sourceIndex) const
+{
+    if (!sourceIndex.isValid() || !m_rows || sourceIndex.model() != m_rows)
+        return {};
+    const int source = sourceIndex.row();
+    if (!filtering())
+        return index(source, sourceIndex.column());
+    const auto found = std::lower_bound(m_shown.begin(), m_shown.end(), source);
+    if (found == m_shown.end() || *found != source)
+        return {};
+    return index(int(found - m_shown.begin()), sourceIndex.column());
 }
 
 } // namespace kelvra

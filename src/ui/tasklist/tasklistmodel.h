@@ -3,8 +3,8 @@
 #include "core/model/taskmodel.h"
 
 #include <QAbstractListModel>
+#include <QAbstractProxyModel>
 #include <QRgb>
-#include <QSortFilterProxyModel>
 #include <vector>
 
 namespace kelvra {
@@ -49,10 +49,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // A rebuild: BeginRebuild removes every row; AppendRow adds a row showing
-    // task `task` of `list` and keeps that task's record (shared, not
-    // copied); EndRebuild shows the rows. `list` must stay unchanged until
-    // EndRebuild.
+    // A rebuild: BeginRebuild removes every row and keeps a copy of `list`
+    // (its blocks shared, not copied); AppendRow adds a row showing task
+    // `task` of it; EndRebuild shows the rows. Tasks are appended in
+    // ascending index order.
     void BeginRebuild(const TTaskList &list);
     TTaskRow &AppendRow(qint32 task);
     void EndRebuild();
@@ -65,7 +65,7 @@ public:
     int count() const { return int(m_rows.size()); }
     const TTaskRow &row(int r) const { return m_rows[size_t(r)]; }
     // The task whose texts row r shows.
-    const TTaskItem &taskOfRow(int r) const { return m_tasks.ref(r); }
+    const TTaskItem &taskOfRow(int r) const { return m_tasks.ref(m_taskOfRow[size_t(r)]); }
     // The first row showing the task with that identity, or -1.
     int rowOfTaskID(qint64 id) const;
     // The first row with that tag, or -1.
@@ -74,9 +74,12 @@ public:
     bool rowContains(int r, const QString &text) const;
 
 private:
-    TTaskList m_tasks; // the records the rows show, one per row
+    // The row showing task index `task` of m_tasks, or -1.
+    int rowOfIndex(qsizetype task) const;
+
+    TTaskList m_tasks; // the list as it was at the rebuild: the rows' tasks
     std::vector<TTaskRow> m_rows;
-    const TTaskList *m_source = nullptr; // the list being rebuilt from
+    std::vector<qint32> m_taskOfRow; // for each row, its task's index in m_tasks; ascending
     bool m_rebuilding = false;
     qint64 m_keepID = 0;
     int m_keptRow = -1;
@@ -84,24 +87,44 @@ private:
 
 // The search box's filter over the rows: a row shows when its title, due
 // date, start date or recurrence contains the search text, ignoring case.
-class TTaskSearchFilter : public QSortFilterProxyModel
+// Rows keep their order. Without a search text every row shows as it is,
+// with no mapping to build; a new text or a rebuild of the rows resets
+// the model once, so the view lays out once whatever the number of rows.
+class TTaskSearchFilter : public QAbstractProxyModel
 {
     Q_OBJECT
 public:
     explicit TTaskSearchFilter(QObject *parent = nullptr);
 
+    // The rows model only ever resets (see TTaskListModel), so those are the
+    // only changes followed.
     void setRowsModel(TTaskListModel *rows);
     TTaskListModel *rowsModel() const { return m_rows; }
 
     void SetSearchText(const QString &text);
     QString searchText() const { return m_text; }
 
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    // The shown row nearest to source row `source` (shown or not): the last
+    // one before it, else the first after it; -1 when no row shows.
+    int nearestShownRow(int source) const;
+
+    QModelIndex index(int row, int column,
+                      const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
 
 private:
+    // Finds the shown rows again for the current text and rows.
+    void refilter();
+    bool filtering() const { return !m_text.isEmpty(); }
+
     TTaskListModel *m_rows = nullptr;
     QString m_text;
+    std::vector<int> m_shown; // with a search text: the source rows shown, ascending
 };
 
 } // namespace kelvra

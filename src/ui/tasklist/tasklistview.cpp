@@ -132,18 +132,25 @@ void TTaskListView::SearchTextChanged(const QString &text)
     // the search shows it, current again once the search lets it show.
     if (const qint64 current = CurrentTaskID())
         m_searchAnchorID = current;
+    const QModelIndex current = m_list->currentIndex();
+    const int currentSource = current.isValid() ? m_filter->mapToSource(current).row() : -1;
     m_filter->SetSearchText(text);
     const int rows = m_filter->rowCount();
     if (rows == 0)
         return;
     const int anchor = m_rows->rowOfTaskID(m_searchAnchorID);
     const int row = anchor >= 0 ? m_filter->mapFromSource(m_rows->index(anchor, 0)).row() : -1;
-    if (row >= 0)
+    if (row >= 0) {
         MakeRowCurrent(row);
-    else if (!m_list->currentIndex().isValid())
+    } else if (currentSource < 0) {
         MakeRowCurrent(0);
-    else
-        m_list->scrollTo(m_list->currentIndex());
+    } else {
+        // The current row was hidden: the nearest shown row above it (else
+        // below) becomes current, unselected, as when its row goes away.
+        const QModelIndex nearest = m_filter->index(m_filter->nearestShownRow(currentSource), 0);
+        m_list->selectionModel()->setCurrentIndex(nearest, QItemSelectionModel::NoUpdate);
+        m_list->scrollTo(nearest);
+    }
 }
 
 void TTaskListView::ResizeText2Width()
