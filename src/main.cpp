@@ -46,5 +46,8 @@ int main(int argc, char *argv[])
                      [&window] { kelvra::BringToFront(&window); });
     channel.listen();
     window.show();
-    return kelvra::TKelvraApplication::exec();
+    const int status = kelvra::TKelvraApplication::exec();
+    // The window has saved everything by now.
+    session.leaveTasksToTheSystem();
+    return status;
 }

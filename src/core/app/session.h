@@ -48,6 +48,12 @@ public:
     // current.
     void waitForWorkers();
 
+    // For the program's very end, once everything is saved: the task records and the undo history
+    // are handed to the system, which takes the whole process back in one step. Freeing a million
+    // records one by one would take longer than the rest of the exit. The list and the history are
+    // empty afterwards.
+    void leaveTasksToTheSystem();
+
     TTaskList &tasks() { return m_tasks; }
     TRowMap &rows() { return m_rows; }
     TTaskListHistory &undo() { return m_undo; }
