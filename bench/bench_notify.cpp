@@ -14,6 +14,7 @@
 #include "core/app/clock.h"
 #include "core/integration/notificationhelper.h"
 #include "core/model/taskfile.h"
+#include "support/benchmain.h"
 
 #include <QLocale>
 #include <atomic>
@@ -65,4 +66,4 @@ BENCHMARK(BM_DueTasksScan)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KELVRA_BENCHMARK_MAIN()

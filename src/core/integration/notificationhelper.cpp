@@ -372,9 +372,10 @@ void NotifyDueTasksUntil(const TTaskList &list, QDate horizon)
 
 void NotifyDueTasksUntil(const TTaskList &list, QDate todayDate, QDate horizon)
 {
-    // Runs after every command, so it takes the due days the task records
-    // keep instead of parsing every date again; the lines are those
-    // ReminderLine gives.
+    // Runs after every command, so it reads the statuses and due days the
+    // list keeps beside its records, parsing no date again and reading the
+    // record of an announced task only; the lines are those ReminderLine
+    // gives.
     const qint64 today = TDateTime::fromDate(todayDate).day();
     const qint64 last = TDateTime::fromDate(horizon).day();
     const TDateDaysParser parse;
@@ -383,12 +384,12 @@ void NotifyDueTasksUntil(const TTaskList &list, QDate todayDate, QDate horizon)
     // The tasks announced share a few days, whose texts are made once.
     qint64 textDay = 0;
     QString dayText;
-    for (qsizetype i = 0; i < list.count(); ++i) {
-        const TTaskItem &task = list.ref(i);
+    list.forEachKey(parse, [&](qsizetype, const TTaskList::TKeyView &key) {
+        const qint32 status = key.status();
         qint64 due = 0;
-        if (task.ImageIndex <= TaskStatus::Completed || !list.dueDay(i, parse, due) ||
-            due < today || due > last)
-            continue;
+        if (status <= TaskStatus::Completed || !key.dueDay(due) || due < today || due > last)
+            return;
+        const TTaskItem &task = key.task();
         ++count;
         if (dayText.isNull() || due != textDay) {
             textDay = due;
@@ -396,7 +397,7 @@ void NotifyDueTasksUntil(const TTaskList &list, QDate todayDate, QDate horizon)
         }
         body += StatusEmoji(task.ImageIndex) + dayText + QStringLiteral(" - ") + task.Title +
                 QStringLiteral("\r\n");
-    }
+    });
     if (count == 0)
         return;
     PresentTasksNotification(QString::number(count) + QStringLiteral(" tasks"), body, count);

@@ -209,8 +209,7 @@ public:
     qint32 status(qsizetype i) const
     {
         const auto [block, at] = locate(i);
-        const quint64 status = block->keys[at] & OtherStatus;
-        return status == OtherStatus ? block->records[at]->ImageIndex : qint32(status);
+        return statusIn(*block, at);
     }
     bool hasStart(qsizetype i) const
     {
@@ -234,6 +233,42 @@ public:
     bool startDay(qsizetype i, const TDateDaysParser &parse, qint64 &day) const
     {
         return keptDay(i, parse, false, day);
+    }
+
+    // One task as a walk over the whole list sees it: what status(),
+    // hasStart(), dueDay() and startDay() give for its index, without
+    // looking its block up again for each.
+    class TKeyView
+    {
+    public:
+        qint32 status() const { return statusIn(m_block, m_at); }
+        bool hasStart() const { return (m_block.keys[m_at] & HasStartBit) != 0; }
+        bool dueDay(qint64 &day) const { return keptDayIn(m_block, m_at, m_parse, true, day); }
+        bool startDay(qint64 &day) const { return keptDayIn(m_block, m_at, m_parse, false, day); }
+        const TTaskItem &task() const { return *m_block.records[m_at]; }
+
+    private:
+        friend class TTaskList;
+        TKeyView(const Block &block, size_t at, const TDateDaysParser &parse)
+            : m_block(block), m_at(at), m_parse(parse)
+        {}
+        const Block &m_block;
+        size_t m_at;
+        const TDateDaysParser &m_parse;
+    };
+    // Calls visit(index, view) for every task in order: the scans of the
+    // whole list after each command (the rows, the due-today look) walk the
+    // keys block by block. UI thread only, as dueDay() is.
+    template <typename Visit> void forEachKey(const TDateDaysParser &parse, Visit &&visit) const
+    {
+        qsizetype i = 0;
+        for (const BlockPtr &pointer : m_blocks) {
+            const Block &block = *pointer;
+            if (block.generation != parse.generation())
+                block.startGeneration(parse.generation());
+            for (size_t at = 0; at < block.records.size(); ++at, ++i)
+                visit(i, TKeyView(block, at, parse));
+        }
     }
 
     void append(TTaskItem item);
@@ -368,10 +403,16 @@ private:
         const auto [block, at] = locate(i);
         if (block->generation != parse.generation())
             block->startGeneration(parse.generation());
-        quint64 &key = block->keys[at];
+        return keptDayIn(*block, at, parse, due, day);
+    }
+    // The same for the task at `at` of a block whose days are `parse`'s.
+    static bool keptDayIn(const Block &block, size_t at, const TDateDaysParser &parse, bool due,
+                          qint64 &day)
+    {
+        quint64 &key = block.keys[at];
         qint32 value = dayOf(key, due);
         if (value == UnknownDay) {
-            const Node &node = *block->records[at];
+            const Node &node = *block.records[at];
             qint64 parsed = 0;
             if (!parse(due ? node.DueDate : node.StartDate, parsed)) {
                 value = NoDay;
@@ -387,6 +428,11 @@ private:
             return false;
         day = value;
         return true;
+    }
+    static qint32 statusIn(const Block &block, size_t at)
+    {
+        const quint64 status = block.keys[at] & OtherStatus;
+        return status == OtherStatus ? block.records[at]->ImageIndex : qint32(status);
     }
 
     // Moves every task out into `entries`, in order, and leaves the list

@@ -65,30 +65,30 @@ void FillTaskRows(TTaskListModel &view, const TTaskList &list, QRgb defaultColor
     rowMap.clear();
 
     const TDateDaysParser parseDays;
-    const qint32 count = qint32(list.count());
     // The status, the start and the days come from the list's keys: the
     // records themselves are read only for a date text that is no date alone.
-    for (qint32 i = 0; i < count; ++i) {
-        const qint32 status = list.status(i);
-        const bool hasStart = list.hasStart(i);
+    list.forEachKey(parseDays, [&](qsizetype index, const TTaskList::TKeyView &task) {
+        const qint32 i = qint32(index);
+        const qint32 status = task.status();
+        const bool hasStart = task.hasStart();
         // A date alone, nearly every text, comes from the day the list keeps.
         qint64 startDay = today;
-        if (hasStart && !list.startDay(i, parseDays, startDay))
-            startDay = dayOrToday(list.ref(i).StartDate, today);
+        if (hasStart && !task.startDay(startDay))
+            startDay = dayOrToday(task.task().StartDate, today);
         const bool completed = status == TaskStatus::Completed;
         const bool notStarted = hasStart && today < startDay;
         if ((completed && !showCompleted) || (notStarted && !showNotStarted) ||
             (colorFilter >= 0 && colorFilter != status))
-            continue;
+            return;
         // Only a shown row needs its due date.
         qint64 dueDay = today;
-        if (!list.dueDay(i, parseDays, dueDay))
-            dueDay = dayOrToday(list.ref(i).DueDate, today);
+        if (!task.dueDay(dueDay))
+            dueDay = dayOrToday(task.task().DueDate, today);
         TTaskRow &row = AddTaskRow(view, i);
         row.tag = i + 1;
         rowMap.append(i);
         StyleTaskRow(row, defaultColor, completed, dueDay, startDay, today);
-    }
+    });
 }
 
 } // namespace kelvra
