@@ -364,6 +364,19 @@ void CompareWhole(const TMirrored &m)
                 QCOMPARE(kept, parsed);
         }
     }
+    // The walk block by block sees what the look-ups by index see.
+    qsizetype walked = 0;
+    m.list.forEachKey(parse, [&](qsizetype index, const TTaskList::TKeyView &key) {
+        const TTaskItem &value = m.values[index];
+        qint64 parsed = 0;
+        qint64 kept = 0;
+        if (index != walked++ || key.status() != value.ImageIndex ||
+            key.hasStart() != !value.StartDate.isEmpty() || !(key.task() == value) ||
+            key.dueDay(kept) != parse(value.DueDate, parsed) || kept != parsed ||
+            key.startDay(kept) != parse(value.StartDate, parsed) || kept != parsed)
+            QFAIL(qPrintable(QStringLiteral("the walk differs at %1").arg(index)));
+    });
+    QCOMPARE(walked, m.values.count());
 }
 
 } // namespace
