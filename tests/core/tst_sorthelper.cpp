@@ -58,6 +58,7 @@ private Q_SLOTS:
     void nowIsReadOncePerSort();
     void sortAgreesWithComparers();
     void sortAfterEachChangeAgreesWithComparers();
+    void flippingTheDirectionAgreesWithComparers();
     void sortReadsDatesAgainAfterALocaleChange();
     void buttonsAlternateEachOnItsOwn();
 };
@@ -238,6 +239,44 @@ void TestSortHelper::sortAfterEachChangeAgreesWithComparers()
                 QCOMPARE(sorted, ids);
             }
         }
+    }
+}
+
+void TestSortHelper::flippingTheDirectionAgreesWithComparers()
+{
+    // A second click on a sort button turns the order round without a sort
+    // of its own: it must give the comparers' order, dates tied by titles
+    // from A to Z both ways, and a click back the very order before.
+    std::mt19937 random(20270101);
+    const QStringList titles = {"Udienza", "Udienza Rossi", "Ud", "alpha", "Zeta", "Udienze"};
+    for (const qint32 column : {SortByDueDate, SortByStartDate, SortByTitle}) {
+        TTaskList list;
+        for (int i = 0; i < 400; ++i) {
+            TTaskItem task = MakeTask(titles[qsizetype(random() % titles.size())], 1,
+                                      DateText(kNow.date().addDays(int(random() % 20))));
+            // Every start a date: an empty one stands for "now", which moves
+            // on, so such a list is sorted whole each time.
+            task.StartDate = DateText(kNow.date().addDays(int(random() % 9)));
+            list.append(task);
+        }
+        SortTaskList(list, column, true);
+        QList<qint64> before;
+        for (const TTaskItem &task : list)
+            before << task.InternalID;
+        for (const bool ascending : {false, true}) {
+            SortTaskList(list, column, ascending);
+            const auto comparer = NewTaskComparer(column, ascending);
+            for (qsizetype i = 1; i < list.count(); ++i)
+                QVERIFY2(comparer->Compare(list.ref(i - 1), list.ref(i)) <= 0,
+                         qPrintable(QStringLiteral("column %1 ascending %2: out of order at %3")
+                                        .arg(column)
+                                        .arg(ascending)
+                                        .arg(i)));
+        }
+        QList<qint64> after;
+        for (const TTaskItem &task : list)
+            after << task.InternalID;
+        QVERIFY2(after == before, qPrintable(QStringLiteral("column %1").arg(column)));
     }
 }
 

@@ -138,6 +138,7 @@ public:
                 qint32(title.size()), qint32(i)};
     }
     const TDateKeys &keys() const { return m_keys; }
+    TDateKeys &keys() { return m_keys; }
 
 private:
     const TTaskList &m_list;
@@ -256,6 +257,43 @@ std::vector<qsizetype> placedOrder(const TTaskList &list, TEntries &keys, const 
     return order;
 }
 
+// The order of a list sorted by the column in one direction, sorted the
+// other way: the runs of tasks with equal keys (a due day; a title) in
+// reverse, each run keeping its own order. Dates ties are broken by the
+// title from A to Z in both directions, and a sort keeps equal tasks as
+// they were, so this is the order a whole sort would give, found without
+// comparing titles.
+std::vector<qsizetype> flippedOrder(const TTaskList &list, TEntries &keys, bool byTitle)
+{
+    const qsizetype n = list.count();
+    std::vector<qsizetype> runStarts;
+    qint64 lastDate = 0;
+    const QString *lastTitle = nullptr;
+    for (qsizetype i = 0; i < n; ++i) {
+        bool newRun = i == 0;
+        if (byTitle) {
+            const QString &title = list.ref(i).Title;
+            newRun = newRun || title != *lastTitle;
+            lastTitle = &title;
+        } else {
+            const qint64 date = keys.keys().key(i);
+            newRun = newRun || date != lastDate;
+            lastDate = date;
+        }
+        if (newRun)
+            runStarts.push_back(i);
+    }
+    std::vector<qsizetype> order;
+    order.reserve(size_t(n));
+    qsizetype end = n;
+    for (auto run = runStarts.rbegin(); run != runStarts.rend(); ++run) {
+        for (qsizetype i = *run; i < end; ++i)
+            order.push_back(i);
+        end = *run;
+    }
+    return order;
+}
+
 bool isIdentity(const std::vector<qsizetype> &order)
 {
     for (size_t i = 0; i < order.size(); ++i) {
@@ -336,10 +374,15 @@ void SortTaskList(TTaskList &list, qint32 column, bool ascending)
     const TTaskList::TOrder wanted{column, ascending, keys.keys().generation()};
 
     std::vector<qsizetype> order;
-    if (list.knownOrder() == wanted) {
+    const std::optional<TTaskList::TOrder> &known = list.knownOrder();
+    if (known == wanted) {
         if (list.unorderedIndexes().empty())
             return;
         order = placedOrder(list, keys, less);
+    } else if (known && known->column == column && known->generation == wanted.generation &&
+               list.unorderedIndexes().empty()) {
+        // The same column the other way round, as a second click on its button.
+        order = flippedOrder(list, keys, column == SortByTitle);
     } else {
         std::vector<TSortEntry> entries;
         entries.reserve(size_t(list.count()));
