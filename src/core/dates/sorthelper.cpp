@@ -70,7 +70,21 @@ public:
         qint64 day = 0;
         if (m_start ? m_list.startDay(i, m_parse, day) : m_list.dueDay(i, m_parse, day))
             return TDateTime::fromDays(day).msecs;
-        const QString &text = m_list.ref(i).*m_field;
+        return keyOfText(m_list.ref(i).*m_field);
+    }
+    // The same for the task a walk of the whole list is at.
+    qint64 key(const TTaskList::TKeyView &task)
+    {
+        qint64 day = 0;
+        if (m_start ? task.startDay(day) : task.dueDay(day))
+            return TDateTime::fromDays(day).msecs;
+        return keyOfText(task.task().*m_field);
+    }
+    const TDateDaysParser &parser() const { return m_parse; }
+
+private:
+    qint64 keyOfText(const QString &text)
+    {
         // Not a date alone: a date with a time of day, or no date at all.
         TDateTime value;
         if (!text.isEmpty() && TryParseDateTime(text, value))
@@ -80,6 +94,7 @@ public:
         return *m_now;
     }
 
+public:
     // Whether some key was "now", which moves on: an order built on it
     // holds only for the moment of this sort.
     bool usedNow() const { return m_now.has_value(); }
@@ -137,6 +152,27 @@ public:
         return {m_byTitle ? 0 : m_keys.key(i), titleKey(title), title.constData(),
                 qint32(title.size()), qint32(i)};
     }
+    // The entries of every task, in order, from one walk of the list.
+    std::vector<TSortEntry> all()
+    {
+        std::vector<TSortEntry> entries;
+        entries.reserve(size_t(m_list.count()));
+        m_list.forEachKey(m_keys.parser(), [&](qsizetype i, const TTaskList::TKeyView &task) {
+            // The records of a large list lie all over memory, and each
+            // entry needs its record and its title's characters: asking for
+            // those of a few tasks ahead lets the memory work meanwhile.
+            if (const TTaskItem *ahead = task.taskAhead(16)) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char *>(ahead) + sizeof(TTaskItem));
+            }
+            if (const TTaskItem *ahead = task.taskAhead(8))
+                __builtin_prefetch(ahead->Title.constData());
+            const QString &title = task.task().Title;
+            entries.push_back({m_byTitle ? 0 : m_keys.key(task), titleKey(title), title.constData(),
+                               qint32(title.size()), qint32(i)});
+        });
+        return entries;
+    }
     const TDateKeys &keys() const { return m_keys; }
     TDateKeys &keys() { return m_keys; }
 
@@ -145,22 +181,6 @@ private:
     const bool m_byTitle;
     TDateKeys m_keys;
 };
-
-// The records of a large list lie all over memory, and each key needs its
-// record and the characters of its title: asking for them some tasks ahead
-// lets the memory work while the keys before are made.
-void prefetchKeys(const TTaskList &list, qsizetype i)
-{
-    constexpr qsizetype RecordAhead = 16;
-    constexpr qsizetype TitleAhead = 8;
-    if (i + RecordAhead < list.count()) {
-        const char *record = reinterpret_cast<const char *>(&list.ref(i + RecordAhead));
-        __builtin_prefetch(record);
-        __builtin_prefetch(record + sizeof(TTaskItem));
-    }
-    if (i + TitleAhead < list.count())
-        __builtin_prefetch(list.ref(i + TitleAhead).Title.constData());
-}
 
 // A whole sort. A list already in order, as after a command that only
 // changed a status, is left as it is. A list nearly in order is split into
@@ -384,12 +404,7 @@ void SortTaskList(TTaskList &list, qint32 column, bool ascending)
         // The same column the other way round, as a second click on its button.
         order = flippedOrder(list, keys, column == SortByTitle);
     } else {
-        std::vector<TSortEntry> entries;
-        entries.reserve(size_t(list.count()));
-        for (qsizetype i = 0; i < list.count(); ++i) {
-            prefetchKeys(list, i);
-            entries.push_back(keys.entry(i));
-        }
+        std::vector<TSortEntry> entries = keys.all();
         order = sortedOrder(entries, less);
     }
     if (!order.empty() && !isIdentity(order))

@@ -365,6 +365,13 @@ void TTaskList::reorder(const std::vector<qsizetype> &order)
         for (qsizetype i = m_starts[b]; i < blockEnd(b) && stays[b]; ++i)
             stays[b] = order[size_t(i)] == i;
     const quint32 generation = m_blocks.empty() ? 0 : m_blocks.front()->generation;
+    // Where each task is now, found in one walk: the order then reaches any
+    // task without a search of the block starts.
+    std::vector<std::pair<const Block *, quint32>> places;
+    places.reserve(size_t(m_count));
+    for (const BlockPtr &block : m_blocks)
+        for (size_t at = 0; at < block->records.size(); ++at)
+            places.emplace_back(block.data(), quint32(at));
     std::vector<BlockPtr> blocks;
     std::vector<qsizetype> starts;
     for (size_t b = 0; b < m_blocks.size();) {
@@ -385,7 +392,7 @@ void TTaskList::reorder(const std::vector<qsizetype> &order)
             block->records.reserve(size_t(end - first));
             block->keys.reserve(size_t(end - first));
             for (qsizetype i = first; i < end; ++i) {
-                const auto [from, at] = locate(order[size_t(i)]);
+                const auto [from, at] = places[size_t(order[size_t(i)])];
                 block->records.push_back(from->records[at]);
                 block->keys.push_back(from->generation == generation ? from->keys[at]
                                                                      : withoutDays(from->keys[at]));

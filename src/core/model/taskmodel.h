@@ -246,6 +246,12 @@ public:
         bool dueDay(qint64 &day) const { return keptDayIn(m_block, m_at, m_parse, true, day); }
         bool startDay(qint64 &day) const { return keptDayIn(m_block, m_at, m_parse, false, day); }
         const TTaskItem &task() const { return *m_block.records[m_at]; }
+        // The task `k` places further on in the same block, for a walk that
+        // asks the memory for records ahead; null past the block's end.
+        const TTaskItem *taskAhead(size_t k) const
+        {
+            return m_at + k < m_block.records.size() ? m_block.records[m_at + k].data() : nullptr;
+        }
 
     private:
         friend class TTaskList;
