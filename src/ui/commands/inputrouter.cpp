@@ -75,8 +75,7 @@ bool FromTouchScreen(const QMouseEvent *event)
 TInputRouter::TInputRouter(QWidget *window, QListView *list, QLineEdit *search, TTaskListView *rows,
                            TTaskCommands *commands, TTaskEditor *editor, TInputHost host)
     : QObject(window), m_window(window), m_list(list), m_search(search), m_rows(rows),
-      m_viewport(list->viewport()), m_commands(commands), m_editor(editor),
-      m_host(std::move(host))
+      m_viewport(list->viewport()), m_commands(commands), m_editor(editor), m_host(std::move(host))
 {
     new TKeyReleaseWatcher(this, [this](QObject *receiver, QKeyEvent *event, bool pressedHere) {
         return DeliverKeyRelease(receiver, event, pressedHere);
