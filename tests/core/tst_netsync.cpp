@@ -105,6 +105,7 @@ private Q_SLOTS:
     void emptyRemoteFileKeepsTheList();
     void cutShortRemoteFileIsRefused_data();
     void cutShortRemoteFileIsRefused();
+    void fileReplacedBetweenItsSizeAndItsTransferIsFetchedAgain();
     void remoteFileWithoutValidLines();
     void largeRemoteFile();
     void secondOperationWhileOneRuns();
@@ -463,6 +464,20 @@ void TestNetSync::cutShortRemoteFileIsRefused()
     // A save does not merge onto it either: the server keeps its file.
     QVERIFY(!NetSaveToFTP(m_client, fieldsFor(*m_plain, dir), hooks(), m_list, m_history));
     QCOMPARE(remoteBytes(*m_plain, dir), remote);
+}
+
+void TestNetSync::fileReplacedBetweenItsSizeAndItsTransferIsFetchedAgain()
+{
+    // Another device's save renamed its upload over the file after the
+    // server had told its size: the first transfer does not match the size,
+    // the next one is the file.
+    const QByteArray remote = taskLines(200);
+    QVERIFY(putRemote(*m_plain, QStringLiteral("cutonce"), remote));
+    QVERIFY(NetLoadFromFTP(m_client, fieldsFor(*m_plain, QStringLiteral("cutonce")), hooks(),
+                           m_list, m_history));
+    QCOMPARE(m_list.count(), 200);
+    QVERIFY(m_prompt->messages.isEmpty());
+    QVERIFY(LogMessages(QStringLiteral("ERROR")).isEmpty());
 }
 
 void TestNetSync::remoteFileWithoutValidLines()

@@ -197,7 +197,15 @@ bool TFtpClient::IsBusy()
 
 TFtpResult TFtpClient::download(const QString &dir, const QString &fileName) const
 {
-    return run(dir, fileName, nullptr, {});
+    // The size comes before the transfer, and another device's save may
+    // rename its upload over the file in between: the bytes then differ
+    // from the size once. A file really cut short differs every time.
+    constexpr int Attempts = 3;
+    TFtpResult result = run(dir, fileName, nullptr, {});
+    for (int attempt = 1; attempt < Attempts && result.failure == TFtpFailure::Incomplete;
+         ++attempt)
+        result = run(dir, fileName, nullptr, {});
+    return result;
 }
 
 TFtpResult TFtpClient::upload(const QString &dir, const QString &fileName,
