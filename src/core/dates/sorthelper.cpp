@@ -173,7 +173,6 @@ public:
         });
         return entries;
     }
-    const TDateKeys &keys() const { return m_keys; }
     TDateKeys &keys() { return m_keys; }
 
 private:
