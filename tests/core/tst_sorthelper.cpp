@@ -143,7 +143,24 @@ void TestSortHelper::sortAgreesWithComparers()
     std::mt19937 random(4711);
     const QStringList dates = {"",           "01/01/2026", "1/1/2026",         "15/10/2026",
                                "29/02/2026", "16/10/2026", "15/10/2026 12:00", "31/12/9999"};
-    const QStringList titles = {"a", "A", "ab", "b", "", "Zeta", "alpha"};
+    // Long shared beginnings, titles that are the beginning of others past
+    // the first few characters, a NUL where another title ends, a character
+    // outside the BMP.
+    const QStringList titles = {"a",
+                                "A",
+                                "ab",
+                                "b",
+                                "",
+                                "Zeta",
+                                "alpha",
+                                "Udienza di precisazione delle conclusioni",
+                                "Udienza di precisazione delle conclusioni R.G. 12",
+                                "Udienza di precisazione delle conclusioni R.G. 1",
+                                "Udienza di precisazione",
+                                "Udienza di precisazionf",
+                                QStringLiteral("Udienza di precisazione") + QChar(0) + QChar(u'x'),
+                                QStringLiteral("Udienza ") + QChar(0xD83D) + QChar(0xDE00),
+                                QStringLiteral("Udienza \u00e9")};
     TTaskList original;
     for (int i = 0; i < 500; ++i) {
         TTaskItem task =
@@ -158,7 +175,10 @@ void TestSortHelper::sortAgreesWithComparers()
             QCOMPARE(list.count(), original.count());
             const auto comparer = NewTaskComparer(column, ascending);
             for (qsizetype i = 1; i < list.count(); ++i) {
-                if (comparer->Compare(list.ref(i - 1), list.ref(i)) > 0)
+                const int order = comparer->Compare(list.ref(i - 1), list.ref(i));
+                // Equal tasks keep the order they had (identities ascending).
+                if (order > 0 ||
+                    (order == 0 && list.ref(i - 1).InternalID > list.ref(i).InternalID))
                     QFAIL(qPrintable(QStringLiteral("column %1 ascending %2: out of order at %3")
                                          .arg(column)
                                          .arg(ascending)

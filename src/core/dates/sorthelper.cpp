@@ -1,6 +1,9 @@
 #include "core/dates/sorthelper.h"
 
+#include "core/model/prefetch.h"
+
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -118,25 +121,202 @@ public:
 
     bool operator()(const TSortEntry &l, const TSortEntry &r) const
     {
-        if (m_byTitle)
-            return m_ascending ? titleLess(l, r) : titleLess(r, l);
-        if (l.date != r.date)
+        if (!m_byTitle && l.date != r.date)
             return m_ascending ? l.date < r.date : l.date > r.date;
         // The title breaks date ties from A to Z in both directions.
-        return titleLess(l, r);
+        const int byTitle = compareTitles(l, r);
+        if (byTitle != 0)
+            return (m_byTitle && !m_ascending) ? byTitle > 0 : byTitle < 0;
+        // Equal tasks keep their order, whichever the direction: the order
+        // is then one and the same however the list was sorted before.
+        return l.index < r.index;
     }
 
 private:
-    static bool titleLess(const TSortEntry &l, const TSortEntry &r)
+    static int compareTitles(const TSortEntry &l, const TSortEntry &r)
     {
         if (l.titleKey != r.titleKey)
-            return l.titleKey < r.titleKey;
-        return QStringView(l.title, l.titleSize).compare(QStringView(r.title, r.titleSize)) < 0;
+            return l.titleKey < r.titleKey ? -1 : 1;
+        return compareUnits(l.title, l.titleSize, r.title, r.titleSize);
+    }
+
+    // Ordinal by UTF-16 code unit, as QStringView::compare is, four units
+    // at a time: titles that reach here share their first four units and
+    // often many more (the same kind of deed, the same parties).
+    static int compareUnits(const QChar *left, qsizetype leftSize, const QChar *right,
+                            qsizetype rightSize)
+    {
+        const qsizetype n = std::min(leftSize, rightSize);
+        qsizetype k = 4; // the title keys were equal
+        if (k > n)
+            k = 0;
+        for (; k + 4 <= n; k += 4) {
+            quint64 l = 0;
+            quint64 r = 0;
+            std::memcpy(&l, left + k, sizeof l);
+            std::memcpy(&r, right + k, sizeof r);
+            if (l != r)
+                break;
+        }
+        for (; k < n; ++k) {
+            if (left[k] != right[k])
+                return left[k].unicode() < right[k].unicode() ? -1 : 1;
+        }
+        return (leftSize > rightSize) - (leftSize < rightSize);
     }
 
     bool m_byTitle;
     bool m_ascending;
+
+public:
+    bool byTitle() const { return m_byTitle; }
+    bool ascending() const { return m_ascending; }
+    bool titlesDescending() const { return m_byTitle && !m_ascending; }
+    bool sameKeys(const TSortEntry &l, const TSortEntry &r) const
+    {
+        return (m_byTitle || l.date == r.date) && l.titleKey == r.titleKey;
+    }
 };
+
+// The order of TEntryLess on the date and the title key alone: entries it
+// finds equal (TEntryLess::sameKeys) are ordered by their whole titles only.
+template <bool ByTitle, bool Ascending> struct TKeysLess
+{
+    bool operator()(const TSortEntry &l, const TSortEntry &r) const
+    {
+        if (!ByTitle && l.date != r.date)
+            return Ascending ? l.date < r.date : l.date > r.date;
+        return (ByTitle && !Ascending) ? r.titleKey < l.titleKey : l.titleKey < r.titleKey;
+    }
+};
+
+// Orders runs of entries whose titles share their first units by the rest
+// of their titles, four units at a time: each step reads the next four units
+// of every title in the run once and sorts the run on them as integers, and
+// only the entries still equal go on to the next four. Titles that share a
+// long beginning (the same kind of deed, the same parties) thus cost a pass
+// per four shared units instead of a character-by-character comparison for
+// every pair the sort looks at.
+class TTitleRefiner
+{
+public:
+    explicit TTitleRefiner(bool descending) : m_descending(descending) {}
+
+    // [first, last) share their first `depth` units; their title keys are
+    // free for this refiner's use.
+    void sort(TSortEntry *first, TSortEntry *last, qsizetype depth)
+    {
+        m_pending.push_back({first, last, depth});
+        while (!m_pending.empty()) {
+            const TRange range = m_pending.back();
+            m_pending.pop_back();
+            refine(range);
+        }
+    }
+
+private:
+    struct TRange
+    {
+        TSortEntry *first;
+        TSortEntry *last;
+        qsizetype depth;
+    };
+
+    static bool endsBy(const TSortEntry &entry, qsizetype depth)
+    {
+        return entry.titleSize <= depth + 4;
+    }
+
+    void refine(TRange range)
+    {
+        auto [first, last, depth] = range;
+        while (last - first > 1) {
+            bool allSame = true;
+            for (TSortEntry *at = first; at != last; ++at) {
+                at->titleKey = unitsAt(*at, depth);
+                allSame = allSame && at->titleKey == first->titleKey && !endsBy(*at, depth);
+            }
+            if (!allSame)
+                break;
+            depth += 4;
+        }
+        if (last - first < 2)
+            return;
+        std::sort(first, last, [this, depth](const TSortEntry &l, const TSortEntry &r) {
+            return less(l, r, depth);
+        });
+        // Entries still equal that go on past these units are ordered by the
+        // units after them.
+        for (TSortEntry *run = first; run != last;) {
+            TSortEntry *end = run + 1;
+            if (!endsBy(*run, depth)) {
+                while (end != last && end->titleKey == run->titleKey && !endsBy(*end, depth))
+                    ++end;
+                if (end - run > 1)
+                    m_pending.push_back({run, end, depth + 4});
+            }
+            run = end;
+        }
+    }
+
+    // The four units from `depth` on, padded with zeros. Equal keys of a
+    // title that ends within them and of one that goes on make the first a
+    // beginning of the second, which the ordinal order puts first.
+    static quint64 unitsAt(const TSortEntry &entry, qsizetype depth)
+    {
+        quint64 key = 0;
+        for (qsizetype k = depth; k < depth + 4; ++k)
+            key = (key << 16) | (k < entry.titleSize ? entry.title[k].unicode() : 0);
+        return key;
+    }
+
+    bool less(const TSortEntry &l, const TSortEntry &r, qsizetype depth) const
+    {
+        if (l.titleKey != r.titleKey)
+            return m_descending ? l.titleKey > r.titleKey : l.titleKey < r.titleKey;
+        const bool lEnds = endsBy(l, depth);
+        const bool rEnds = endsBy(r, depth);
+        if (lEnds != rEnds)
+            return m_descending ? rEnds : lEnds;
+        if (!lEnds)
+            return false; // the units further on decide
+        if (l.titleSize != r.titleSize)
+            return m_descending ? l.titleSize > r.titleSize : l.titleSize < r.titleSize;
+        return l.index < r.index; // the same title
+    }
+
+    const bool m_descending;
+    std::vector<TRange> m_pending;
+};
+
+// Sorts the entries as `less` orders them. Comparing whole titles in a sort
+// of the whole list reads titles all over memory again and again: the
+// entries are sorted on their integer keys first, and each run of equal keys
+// then on the rest of its titles, read run by run while the run's titles
+// stay in the cache.
+void sortEntries(std::vector<TSortEntry> &entries, const TEntryLess &less)
+{
+    // The column and the direction as constants: the comparer then has no
+    // branch of its own, and this sort is most of a sort's time.
+    const auto sortByKeys = [&entries](auto keysLess) {
+        std::sort(entries.begin(), entries.end(), keysLess);
+    };
+    if (less.byTitle())
+        less.ascending() ? sortByKeys(TKeysLess<true, true>())
+                         : sortByKeys(TKeysLess<true, false>());
+    else
+        less.ascending() ? sortByKeys(TKeysLess<false, true>())
+                         : sortByKeys(TKeysLess<false, false>());
+    TTitleRefiner refiner(less.titlesDescending());
+    for (auto run = entries.begin(); run != entries.end();) {
+        auto end = run + 1;
+        while (end != entries.end() && less.sameKeys(*run, *end))
+            ++end;
+        if (end - run > 1)
+            refiner.sort(&*run, &*run + (end - run), 4);
+        run = end;
+    }
+}
 
 // Sort entries of the tasks of one list, for one column.
 class TEntries
@@ -162,11 +342,11 @@ public:
             // entry needs its record and its title's characters: asking for
             // those of a few tasks ahead lets the memory work meanwhile.
             if (const TTaskItem *ahead = task.taskAhead(16)) {
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(reinterpret_cast<const char *>(ahead) + sizeof(TTaskItem));
+                PrefetchForRead(ahead);
+                PrefetchForRead(reinterpret_cast<const char *>(ahead) + sizeof(TTaskItem));
             }
             if (const TTaskItem *ahead = task.taskAhead(8))
-                __builtin_prefetch(ahead->Title.constData());
+                PrefetchForRead(ahead->Title.constData());
             const QString &title = task.task().Title;
             entries.push_back({m_byTitle ? 0 : m_keys.key(task), titleKey(title), title.constData(),
                                qint32(title.size()), qint32(i)});
@@ -199,7 +379,7 @@ std::vector<qsizetype> sortedOrder(std::vector<TSortEntry> &entries, const TEntr
     for (size_t i = 1; i < entries.size() && stepsBack <= mostStepsBack; ++i)
         stepsBack += less(entries[i], entries[i - 1]) ? 1 : 0;
     if (stepsBack > mostStepsBack) {
-        std::sort(entries.begin(), entries.end(), less);
+        sortEntries(entries, less);
         for (const TSortEntry &entry : entries)
             order.push_back(entry.index);
         return order;
@@ -221,7 +401,7 @@ std::vector<qsizetype> sortedOrder(std::vector<TSortEntry> &entries, const TEntr
             break;
     }
     if (outOfPlace.size() > mostOutOfPlace) {
-        std::sort(entries.begin(), entries.end(), less);
+        sortEntries(entries, less);
         for (const TSortEntry &entry : entries)
             order.push_back(entry.index);
         return order;

@@ -1,6 +1,7 @@
 #include "core/model/taskmodel.h"
 
 #include "core/app/session.h"
+#include "core/model/prefetch.h"
 
 #include <atomic>
 
@@ -365,19 +366,16 @@ void TTaskList::reorder(const std::vector<qsizetype> &order)
         for (qsizetype i = m_starts[b]; i < blockEnd(b) && stays[b]; ++i)
             stays[b] = order[size_t(i)] == i;
     const quint32 generation = m_blocks.empty() ? 0 : m_blocks.front()->generation;
-    // Where each task is now, found in one walk: the order then reaches any
-    // task without a search of the block starts.
-    std::vector<std::pair<const Block *, quint32>> places;
-    places.reserve(size_t(m_count));
-    for (const BlockPtr &block : m_blocks)
-        for (size_t at = 0; at < block->records.size(); ++at)
-            places.emplace_back(block.data(), quint32(at));
+    // The new arrangement, every block allocated before any record moves, so
+    // that running out of memory leaves the list as it was.
     std::vector<BlockPtr> blocks;
     std::vector<qsizetype> starts;
+    std::vector<bool> fresh;
     for (size_t b = 0; b < m_blocks.size();) {
         if (stays[b]) {
             starts.push_back(m_starts[b]);
             blocks.push_back(m_blocks[b]);
+            fresh.push_back(false);
             ++b;
             continue;
         }
@@ -391,16 +389,61 @@ void TTaskList::reorder(const std::vector<qsizetype> &order)
             block->generation = generation;
             block->records.reserve(size_t(end - first));
             block->keys.reserve(size_t(end - first));
-            for (qsizetype i = first; i < end; ++i) {
-                const auto [from, at] = places[size_t(order[size_t(i)])];
-                block->records.push_back(from->records[at]);
-                block->keys.push_back(from->generation == generation ? from->keys[at]
-                                                                     : withoutDays(from->keys[at]));
-            }
             starts.push_back(first);
             blocks.push_back(std::move(block));
+            fresh.push_back(true);
         }
         b = runEnd;
+    }
+    // Each task's record and key, found in one walk: the order then reaches
+    // any task with one look-up, without a search of the block starts. A
+    // record of a block no copy shares is taken over as it is; one of a
+    // shared block is counted once more, as the copies keep theirs.
+    struct TPlace
+    {
+        quintptr record; // the Node; bit 0 set: taken over, already counted
+        quint64 key;
+    };
+    std::vector<TPlace> places;
+    places.reserve(size_t(m_count));
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        Block &block = *m_blocks[b];
+        const bool own = !stays[b] && block.ref.loadRelaxed() == 1;
+        const bool sameDays = block.generation == generation;
+        for (size_t at = 0; at < block.records.size(); ++at) {
+            const quint64 key = sameDays ? block.keys[at] : withoutDays(block.keys[at]);
+            places.push_back(
+                {own ? quintptr(block.records[at].take()) | 1 : quintptr(block.records[at].data()),
+                 key});
+        }
+    }
+    // After a sort the records lie all over memory: asking for the place
+    // and the record a few tasks ahead keeps the walk from waiting for each
+    // in turn, and counting a record needs its line.
+    const auto prefetchAhead = [&](qsizetype i) {
+        if (i + 32 < m_count)
+            PrefetchForRead(&places[size_t(order[size_t(i + 32)])]);
+        if (i + 16 < m_count) {
+            const quintptr record = places[size_t(order[size_t(i + 16)])].record;
+            if ((record & 1) == 0)
+                PrefetchForRead(reinterpret_cast<const void *>(record));
+        }
+    };
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        if (!fresh[b])
+            continue;
+        Block &block = *blocks[b];
+        const qsizetype end = b + 1 < starts.size() ? starts[b + 1] : m_count;
+        for (qsizetype i = starts[b]; i < end; ++i) {
+            prefetchAhead(i);
+            const TPlace &from = places[size_t(order[size_t(i)])];
+            const Node *record = reinterpret_cast<const Node *>(from.record & ~quintptr(1));
+            if (from.record & 1)
+                block.records.emplace_back(record, QAdoptSharedDataTag{});
+            else
+                block.records.emplace_back(record);
+            block.keys.push_back(from.key);
+        }
     }
     m_blocks = std::move(blocks);
     m_starts = std::move(starts);
