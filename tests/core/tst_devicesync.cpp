@@ -45,7 +45,8 @@ QStringList records(const TTaskList &list)
     for (const TTaskItem &item : list)
         lines << QStringLiteral("%1|%2|%3|%4|%5")
                      .arg(item.ImageIndex)
-                     .arg(item.Title, item.DueDate, item.StartDate, item.Recurring);
+                     .arg(item.Title, item.DueDate.text(), item.StartDate.text(),
+                          item.Recurring.text());
     lines.sort();
     return lines;
 }

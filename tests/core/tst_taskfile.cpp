@@ -343,8 +343,8 @@ void TestTaskFile::loadGivesWhatEachLineSays()
         QCOMPARE(got.StartDate, want.StartDate);
         // Recurrence texts are shared between tasks in composed form; the same
         // letters, and saved alike.
-        QCOMPARE(got.Recurring.normalized(QString::NormalizationForm_C),
-                 want.Recurring.normalized(QString::NormalizationForm_C));
+        QCOMPARE(got.Recurring.text().normalized(QString::NormalizationForm_C),
+                 want.Recurring.text().normalized(QString::NormalizationForm_C));
         // Every line, blank or bad, took an identity.
         QCOMPARE(got.InternalID - list.ref(0).InternalID,
                  want.InternalID - expected.ref(0).InternalID);

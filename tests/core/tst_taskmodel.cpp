@@ -449,7 +449,9 @@ void TestTaskModel::manyTasksBehaveAsOneList()
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
     copies.push_back(m);
 
-    const auto byDue = [](const TTaskItem &a, const TTaskItem &b) { return a.DueDate < b.DueDate; };
+    const auto byDue = [](const TTaskItem &a, const TTaskItem &b) {
+        return a.DueDate.text() < b.DueDate.text();
+    };
     m.list.sort(byDue);
     std::stable_sort(m.values.begin(), m.values.end(), byDue);
     CompareWhole(m);

@@ -48,7 +48,8 @@ QStringList records(const QByteArray &bytes)
     QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
     QStringList lines;
     for (const TTaskItem &item : TaskListFromBytes(bytes))
-        lines << QStringLiteral("%1|%2|%3").arg(item.ImageIndex).arg(item.Title, item.DueDate);
+        lines
+            << QStringLiteral("%1|%2|%3").arg(item.ImageIndex).arg(item.Title, item.DueDate.text());
     QLocale::setDefault(previous);
     lines.sort();
     return lines;

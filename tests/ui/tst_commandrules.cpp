@@ -306,7 +306,7 @@ void TestCommandRules::staleWritesFindTheirTaskAgain()
 
     QStringList written;
     for (const TTaskItem &task : TaskList())
-        written << task.Title + u':' + task.DueDate.left(5);
+        written << task.Title + u':' + task.DueDate.text().left(5);
     QCOMPARE(written.join(u','), states);
 }
 

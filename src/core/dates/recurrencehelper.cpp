@@ -75,10 +75,9 @@ TDateTime parseStrictly(const QString &text)
 TTaskItem withDatesStepped(TTaskItem task, qint32 amount, const QString &unit)
 {
     for (const TTaskField &field : TaskFields) {
-        if (field.kind != TTaskFieldKind::Date || (task.*field.text).isEmpty())
+        if (field.kind != TTaskFieldKind::Date || field.text.of(task).isEmpty())
             continue;
-        QString &date = task.*field.text;
-        date = DateText(StepDate(amount, unit, parseStrictly(date)));
+        field.text.set(task, DateText(StepDate(amount, unit, parseStrictly(field.text.of(task)))));
     }
     return task;
 }

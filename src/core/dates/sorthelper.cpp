@@ -22,11 +22,10 @@ int compareTitles(const QString &left, const QString &right)
     return QStringView(left).compare(QStringView(right), Qt::CaseSensitive);
 }
 
-int compareDates(QString TTaskItem::*field, const TTaskItem &left, const TTaskItem &right,
-                 bool ascending)
+int compareDates(TTaskText field, const TTaskItem &left, const TTaskItem &right, bool ascending)
 {
-    const qint64 l = TaskDateOrNow(left.*field).msecs;
-    const qint64 r = TaskDateOrNow(right.*field).msecs;
+    const qint64 l = TaskDateOrNow(field.of(left)).msecs;
+    const qint64 r = TaskDateOrNow(field.of(right)).msecs;
     const int byDate = ascending ? sign(l, r) : sign(r, l);
     return byDate != 0 ? byDate : compareTitles(left.Title, right.Title);
 }
@@ -64,7 +63,7 @@ struct TSortEntry
 class TDateKeys
 {
 public:
-    TDateKeys(const TTaskList &list, QString TTaskItem::*field)
+    TDateKeys(const TTaskList &list, TTaskText field)
         : m_list(list), m_start(field == &TTaskItem::StartDate), m_field(field)
     {}
 
@@ -73,7 +72,7 @@ public:
         qint64 day = 0;
         if (m_start ? m_list.startDay(i, m_parse, day) : m_list.dueDay(i, m_parse, day))
             return TDateTime::fromDays(day).msecs;
-        return keyOfText(m_list.ref(i).*m_field);
+        return keyOfText(m_field.of(m_list.ref(i)));
     }
     // The same for the task a walk of the whole list is at.
     qint64 key(const TTaskList::TKeyView &task)
@@ -81,7 +80,7 @@ public:
         qint64 day = 0;
         if (m_start ? task.startDay(day) : task.dueDay(day))
             return TDateTime::fromDays(day).msecs;
-        return keyOfText(task.task().*m_field);
+        return keyOfText(m_field.of(task.task()));
     }
     const TDateDaysParser &parser() const { return m_parse; }
 
@@ -106,7 +105,7 @@ public:
 private:
     const TTaskList &m_list;
     const bool m_start;
-    QString TTaskItem::*const m_field;
+    const TTaskText m_field;
     const TDateDaysParser m_parse;
     std::optional<qint64> m_now;
 };
@@ -552,7 +551,7 @@ std::unique_ptr<TTaskComparer> NewTaskComparer(qint32 column, bool ascending)
     }
 }
 
-QString TTaskItem::*SortedField(qint32 column)
+TTaskText SortedField(qint32 column)
 {
     switch (column) {
     case SortByStartDate:

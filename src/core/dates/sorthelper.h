@@ -11,7 +11,7 @@ enum TSortColumn : qint32 { SortByDueDate = 0, SortByStartDate = 1, SortByTitle 
 
 // The task field a sort column orders by (see TaskFields): a date field by
 // its day, a text field by its text; any other column is the due date.
-QString TTaskItem::*SortedField(qint32 column);
+TTaskText SortedField(qint32 column);
 
 // The orders of the task list, one class each. Compare gives a negative
 // number when `left` goes first, 0 when the two are equal, a positive number

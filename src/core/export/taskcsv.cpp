@@ -164,10 +164,10 @@ QByteArray TasksToCsv(const QList<TTaskItem> &tasks)
                 fields << QString::number(task.ImageIndex);
                 break;
             case TTaskFieldKind::Date:
-                fields << Quoted(IsoText(task.*field->text));
+                fields << Quoted(IsoText(field->text.of(task)));
                 break;
             case TTaskFieldKind::Text:
-                fields << Quoted(task.*field->text);
+                fields << Quoted(field->text.of(task));
                 break;
             }
         }
@@ -250,13 +250,13 @@ TCsvImport TasksFromCsv(const QByteArray &bytes, const TLanguage &language)
                     break;
                 }
                 if (date.isValid())
-                    task.*field->text = DateText(TDateTime::fromDate(date));
+                    field->text.set(task, DateText(TDateTime::fromDate(date)));
             } else if (field->required && blank) {
                 problem = unreadable(*field, text);
                 break;
             } else {
                 // A title keeps its spaces as typed; other texts are trimmed.
-                task.*field->text = field->text == &TTaskItem::Title ? text : text.trimmed();
+                field->text.set(task, field->text == &TTaskItem::Title ? text : text.trimmed());
             }
         }
         if (!problem.isEmpty()) {

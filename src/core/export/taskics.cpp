@@ -9,7 +9,7 @@ QByteArray TasksToIcs(const QList<TTaskItem> &tasks)
     const ical::Component calendar = ical::NewCalendar();
     for (const TTaskItem &task : tasks) {
         QDate due;
-        if (TryParseDate(task.DueDate, due))
+        if (TryParseDate(task.DueDate.text(), due))
             ical::AddAppointment(calendar.get(), ical::NewUid(), task.Title, due);
     }
     return ical::Serialize(calendar.get());

@@ -345,7 +345,7 @@ QString DueTodayLine(const TTaskItem &task)
 QString ReminderLine(const TTaskItem &task, QDate horizon)
 {
     QDate due;
-    if (!TryParseDate(task.DueDate, due))
+    if (!TryParseDate(task.DueDate.text(), due))
         return QString();
     // Overdue tasks stay out: the list shows them in red already.
     if (task.ImageIndex <= TaskStatus::Completed || due < Today() || due > horizon)

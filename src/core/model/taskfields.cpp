@@ -9,7 +9,7 @@ namespace kelvra {
 using namespace Qt::StringLiterals;
 
 const std::array<TTaskField, 5> TaskFields = {{
-    {TTaskFieldKind::Status, nullptr, false, false, false, 3, {"Status"_L1, "Stato"_L1, {}}},
+    {TTaskFieldKind::Status, {}, false, false, false, 3, {"Status"_L1, "Stato"_L1, {}}},
     {TTaskFieldKind::Text, &TTaskItem::Title, true, true, false, 0, {"Title"_L1, "Titolo"_L1, {}}},
     {TTaskFieldKind::Date,
      &TTaskItem::DueDate,
@@ -34,7 +34,31 @@ const std::array<TTaskField, 5> TaskFields = {{
      {"Recurrence"_L1, "Ricorrenza"_L1, {}}},
 }};
 
-const TTaskField &TaskFieldOf(QString TTaskItem::*text)
+const QString &TTaskText::of(const TTaskItem &task) const
+{
+    Q_ASSERT(*this);
+    return m_own ? task.*m_own : (task.*m_shared).text();
+}
+
+void TTaskText::set(TTaskItem &task, QString text) const
+{
+    Q_ASSERT(*this);
+    if (m_own)
+        task.*m_own = std::move(text);
+    else
+        task.*m_shared = std::move(text);
+}
+
+void TTaskText::set(TTaskItem &task, const TSharedText &text) const
+{
+    Q_ASSERT(*this);
+    if (m_own)
+        task.*m_own = text.text();
+    else
+        task.*m_shared = text;
+}
+
+const TTaskField &TaskFieldOf(TTaskText text)
 {
     const auto found = std::find_if(TaskFields.begin(), TaskFields.end(),
                                     [text](const TTaskField &field) { return field.text == text; });
@@ -44,13 +68,13 @@ const TTaskField &TaskFieldOf(QString TTaskItem::*text)
 
 QString TaskFieldText(const TTaskItem &task, const TTaskField &field)
 {
-    return field.text ? task.*field.text : QString::number(task.ImageIndex);
+    return field.text ? field.text.of(task) : QString::number(task.ImageIndex);
 }
 
 void SetTaskFieldText(TTaskItem &task, const TTaskField &field, QString text)
 {
     if (field.text) {
-        task.*field.text = std::move(text);
+        field.text.set(task, std::move(text));
         return;
     }
     bool ok = false;
@@ -61,7 +85,7 @@ void SetTaskFieldText(TTaskItem &task, const TTaskField &field, QString text)
 bool HasRequiredFields(const TTaskItem &task)
 {
     return std::all_of(TaskFields.begin(), TaskFields.end(), [&task](const TTaskField &field) {
-        return !field.required || !field.text || !(task.*field.text).isEmpty();
+        return !field.required || !field.text || !field.text.of(task).isEmpty();
     });
 }
 

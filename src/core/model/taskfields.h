@@ -8,6 +8,7 @@
 namespace kelvra {
 
 struct TTaskItem;
+class TSharedText;
 
 // What kind of value a task field holds, which decides how it is written,
 // read, compared and copied.
@@ -17,6 +18,28 @@ enum class TTaskFieldKind : quint8 {
     Date,   // a date text in the window's short form, or empty
 };
 
+// Where a task keeps a field's text: a member of its own (the title) or one
+// that many tasks share (TSharedText). Empty for the status, a number.
+class TTaskText
+{
+public:
+    constexpr TTaskText() = default;
+    constexpr TTaskText(QString TTaskItem::*own) : m_own(own) {}
+    constexpr TTaskText(TSharedText TTaskItem::*shared) : m_shared(shared) {}
+
+    explicit constexpr operator bool() const { return m_own || m_shared; }
+    const QString &of(const TTaskItem &task) const;
+    void set(TTaskItem &task, QString text) const;
+    // The same with a text to share, as a reader gives the tasks of one file.
+    void set(TTaskItem &task, const TSharedText &text) const;
+
+    friend constexpr bool operator==(const TTaskText &, const TTaskText &) = default;
+
+private:
+    QString TTaskItem::*m_own = nullptr;
+    TSharedText TTaskItem::*m_shared = nullptr;
+};
+
 // One field of a task: everything the file, the exports, the search and the
 // sort need to know about it. Adding a field to a task is adding its member
 // to TTaskItem and its entry to TaskFields; the code that writes, reads,
@@ -24,8 +47,8 @@ enum class TTaskFieldKind : quint8 {
 struct TTaskField
 {
     TTaskFieldKind kind;
-    // The member holding the text; nullptr for the status, which is a number.
-    QString TTaskItem::*text;
+    // The member holding the text; empty for the status, which is a number.
+    TTaskText text;
     // A task without it is no task: such a line is not read, such a row not
     // imported.
     bool required;
@@ -47,7 +70,7 @@ extern const std::array<TTaskField, 5> TaskFields;
 inline constexpr qsizetype TaskFieldCount = 5;
 
 // The field holding the given member.
-const TTaskField &TaskFieldOf(QString TTaskItem::*text);
+const TTaskField &TaskFieldOf(TTaskText text);
 
 // The text of a field as a task holds it; the status as its number.
 QString TaskFieldText(const TTaskItem &task, const TTaskField &field);

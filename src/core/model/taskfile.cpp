@@ -145,7 +145,7 @@ void appendTaskLine(TAsciiWriter &writer, TStoredDateWriter &dates, const TTaskI
         // Dates are written in the one form every device reads alike,
         // whatever its locale.
         if (field.kind == TTaskFieldKind::Date)
-            dates.append(writer, item.*field.text);
+            dates.append(writer, field.text.of(item));
         else
             writer.append(text, TAsciiWriter::TLineBreaks::AsSpaces);
     });
@@ -184,7 +184,7 @@ QByteArray TaskFileBytes(const TTaskList &list)
         const TTaskItem &item = list.ref(i);
         sampleSize += 8;
         for (const TTaskField &field : TaskFields)
-            sampleSize += field.text ? (item.*field.text).size() : 0;
+            sampleSize += field.text ? field.text.of(item).size() : 0;
     }
     TAsciiWriter writer(sampled ? sampleSize * list.count() / sampled * 9 / 8 : 0);
     const auto dates = std::make_unique<TStoredDateWriter>();

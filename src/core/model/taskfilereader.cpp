@@ -151,7 +151,7 @@ void TTaskFileReader::appendTasks(QByteArrayView bytes, TTaskList &list)
                 return;
             for (const TTaskField &field : TaskFields) {
                 if (field.kind == TTaskFieldKind::Date)
-                    item.*field.text = dates.toLocal(item.*field.text);
+                    field.text.set(item, dates.toLocal(field.text.of(item)));
             }
             list.append(std::move(item));
         });
@@ -214,20 +214,20 @@ void TTaskFileReader::appendLines(QByteArrayView bytes, TTaskList &list)
                     continue;
                 } else if (!field.shared || !isAscii(bytes)) {
                     if (field.kind == TTaskFieldKind::Date) {
-                        item.*field.text = dates.toLocal(decode(bytes));
+                        field.text.set(item, dates.toLocal(decode(bytes)));
                         daysKnown = false;
                     } else if (!high || isAscii(bytes)) {
-                        item.*field.text = texts.internLatin1(bytes);
+                        field.text.set(item, texts.internLatin1(bytes));
                     } else {
-                        item.*field.text = texts.intern(decode(bytes));
+                        field.text.set(item, texts.intern(decode(bytes)));
                     }
                 } else if (field.kind == TTaskFieldKind::Date) {
                     const TTextPool::TText &shared = datePool.intern(bytes, asciiDate);
-                    item.*field.text = shared.text;
+                    field.text.set(item, shared.text);
                     (field.text == &TTaskItem::DueDate ? dueDay : startDay) =
                         TTextPool::dayOf(shared, parse);
                 } else {
-                    item.*field.text = textPool.intern(bytes, ascii).text;
+                    field.text.set(item, textPool.intern(bytes, ascii).text);
                 }
             }
             if (daysKnown)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dates/datehelper.h"
+#include "core/model/sharedtext.h"
 #include "core/model/taskfields.h"
 
 #include <QAtomicInt>
@@ -23,11 +24,12 @@ namespace kelvra {
 struct TTaskItem
 {
     // The texts first and the two numbers last, so that the list's record
-    // can keep its own small fields in the 4 bytes after the status.
+    // can keep its own small fields in the 4 bytes after the status. The
+    // three texts that many tasks hold the same are shared ones.
     QString Title;
-    QString DueDate;       // date text
-    QString StartDate;     // date text, or empty
-    QString Recurring;     // recurrence text, or empty
+    TSharedText DueDate;   // date text
+    TSharedText StartDate; // date text, or empty
+    TSharedText Recurring; // recurrence text, or empty
     qint64 InternalID = 0; // identity within one run; never stored in a file
     qint32 ImageIndex = 1; // status 0..5 (see TaskStatus)
 
@@ -61,14 +63,14 @@ inline constexpr qint32 Recurring = 5; // green
 class TTaskList
 {
     // The task and, in its tail padding, the reference count: a record is a
-    // 112-byte block.
+    // 64-byte block.
     struct Node : TTaskItem
     {
         explicit Node(TTaskItem value) : TTaskItem(std::move(value)) {}
         mutable QAtomicInt ref = 0; // for QExplicitlySharedDataPointer
     };
     using Ptr = QExplicitlySharedDataPointer<const Node>;
-    static_assert(sizeof(Node) <= 112, "the count belongs in the task's tail padding");
+    static_assert(sizeof(Node) <= 64, "the count belongs in the task's tail padding");
 
     // A key, 64 bits: bits 0-2 the status (0..6; 7: another, read the
     // record), bit 3 a start date text is there, 4-26 the due day, 27-49
@@ -420,7 +422,7 @@ private:
         if (value == UnknownDay) {
             const Node &node = *block.records[at];
             qint64 parsed = 0;
-            if (!parse(due ? node.DueDate : node.StartDate, parsed)) {
+            if (!parse((due ? node.DueDate : node.StartDate).text(), parsed)) {
                 value = NoDay;
             } else if (!keepable(parsed)) {
                 day = parsed; // out of the kept range: parsed every time
@@ -495,7 +497,7 @@ template <typename F> void ForEachLineField(const TTaskItem &item, F &&field)
 {
     for (const TTaskField &taskField : TaskFields) {
         if (taskField.text) {
-            field(taskField, QStringView(item.*taskField.text));
+            field(taskField, QStringView(taskField.text.of(item)));
         } else if (item.ImageIndex >= 0 && item.ImageIndex <= 9) {
             const char16_t digit = char16_t(u'0' + item.ImageIndex);
             field(taskField, QStringView(&digit, 1));

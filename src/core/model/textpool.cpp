@@ -6,8 +6,8 @@ std::optional<qint64> TTextPool::dayOf(const TText &text, const TDateDaysParser 
 {
     if (!text.dayKnown) {
         qint64 day = 0;
-        text.day =
-            !text.text.isEmpty() && parse(text.text, day) ? std::optional(day) : std::nullopt;
+        text.day = !text.text.isEmpty() && parse(text.text.text(), day) ? std::optional(day)
+                                                                        : std::nullopt;
         text.dayKnown = true;
     }
     return text.day;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dates/datehelper.h"
+#include "core/model/sharedtext.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -22,7 +23,7 @@ class TTextPool
 public:
     struct TText
     {
-        QString text;
+        TSharedText text;
         // The day of the text as TDateDaysParser reads it; set on first ask.
         mutable std::optional<qint64> day;
         mutable bool dayKnown = false;

@@ -44,11 +44,11 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
     case StatusRole:
         return task.ImageIndex;
     case DueDateRole:
-        return task.DueDate;
+        return task.DueDate.text();
     case StartDateRole:
-        return task.StartDate;
+        return task.StartDate.text();
     case RecurringRole:
-        return task.Recurring;
+        return task.Recurring.text();
     case TagRole:
         return r.tag;
     case StyleRole:
@@ -141,7 +141,7 @@ bool TTaskListModel::rowContains(int r, const QString &text) const
     const TTaskItem &task = taskOfRow(r);
     return std::any_of(TaskFields.begin(), TaskFields.end(), [&](const TTaskField &field) {
         return field.searched && field.text &&
-               (task.*field.text).contains(text, Qt::CaseInsensitive);
+               field.text.of(task).contains(text, Qt::CaseInsensitive);
     });
 }
 
