@@ -631,10 +631,11 @@ void TestTaskFile::largeFileIsReadAsAWhole_data()
     QTest::newRow("CR") << QByteArray("\r");
 }
 
-// A file of some mebibytes is read a piece at a time; what comes out is what
-// the same bytes give read at once, a line end split between two pieces
-// and lines in other encodings included. The first line's length puts a
-// line end across the first mebibyte's end.
+// A file of some mebibytes is read a piece at a time, two pieces at once on
+// two threads; what comes out is what the same bytes give read at once, a
+// line end split between two pieces and lines in other encodings included,
+// and every line, blank or bad, took its identity in turn. The first line's
+// length puts a line end across the first mebibyte's end.
 void TestTaskFile::largeFileIsReadAsAWhole()
 {
     QFETCH(QByteArray, lineEnd);
@@ -645,11 +646,15 @@ void TestTaskFile::largeFileIsReadAsAWhole()
     QByteArray bytes =
         "1\t" + QByteArray(first - 15 - lineEnd.size(), 'A') + "\t01/01/2026\t\t" + lineEnd;
     QCOMPARE(bytes.size(), first);
-    for (int i = 0; bytes.size() < 3 << 20; ++i) {
+    for (int i = 0; bytes.size() < 5 << 20; ++i) {
         if (i >= 30000 && i % 1000 == 7)
             bytes += "3\tCaff\xC3\xA8 N\xC3\xA9\t02/02/2026\t\t" + lineEnd;
         else if (i >= 30000 && i % 1000 == 8)
             bytes += "4\tPerch\xE9\t03/03/2026\t\t" + lineEnd;
+        else if (i >= 30000 && i % 997 == 500)
+            bytes += lineEnd; // blank
+        else if (i >= 30000 && i % 991 == 500)
+            bytes += "1\tno due date" + lineEnd;
         else
             bytes += line + lineEnd;
     }
@@ -658,7 +663,10 @@ void TestTaskFile::largeFileIsReadAsAWhole()
 
     TTaskList loaded;
     QVERIFY(LoadTasks(loaded));
+    const qint64 afterLoad = NextTaskID();
     const TTaskList whole = TaskListFromBytes(bytes);
+    const qint64 afterWhole = NextTaskID();
+    QCOMPARE(afterLoad - loaded.ref(0).InternalID, afterWhole - whole.ref(0).InternalID);
     QCOMPARE(loaded.count(), whole.count());
     for (qsizetype i = 0; i < whole.count(); ++i) {
         TTaskItem expected = whole.ref(i);
@@ -668,8 +676,10 @@ void TestTaskFile::largeFileIsReadAsAWhole()
         expected.InternalID = loaded.ref(i).InternalID;
         QCOMPARE(loaded.ref(i), expected);
     }
-    QCOMPARE(whole.ref(30008).Title, QStringLiteral("Caffè Né"));
-    QCOMPARE(whole.ref(30009).Title, QStringLiteral("Perché"));
+    QVERIFY(loaded.count() < afterLoad - loaded.ref(0).InternalID); // lines without a task
+    const QStringList titles = Titles(whole);
+    QVERIFY(titles.contains(QStringLiteral("Caffè Né")));
+    QVERIFY(titles.contains(QStringLiteral("Perché")));
 }
 
 QTEST_GUILESS_MAIN(TestTaskFile)

@@ -59,6 +59,13 @@ public:
     TTaskListHistory &undo() { return m_undo; }
     // The run's task identities count 1, 2, 3 ...; UI thread only.
     qint64 takeTaskID() { return m_nextTaskID++; }
+    // The first of `count` identities in a row, for tasks made elsewhere.
+    qint64 takeTaskIDs(qint64 count)
+    {
+        const qint64 first = m_nextTaskID;
+        m_nextTaskID += count;
+        return first;
+    }
 
     // Empty: the system clock.
     std::function<QDateTime()> &clock() { return m_clock; }

@@ -13,9 +13,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace kelvra {
 
@@ -58,6 +62,8 @@ namespace {
 // The tasks of the file, read a piece at a time: a large file is never held
 // whole beside the list it becomes. Logs and throws as readTaskFileBytes.
 constexpr qint64 ReadPieceBytes = qint64(1) << 20;
+// From this size on a file is read on two threads (see readTaskFile).
+constexpr qint64 ParallelReadBytes = 4 * ReadPieceBytes;
 
 TTaskList readTaskFile(const QString &path)
 {
@@ -83,18 +89,53 @@ TTaskList readTaskFile(const QString &path)
         reader.appendTasks(pending, tasks);
         return tasks;
     }
-    for (;;) {
-        const QByteArray piece = readPiece();
-        if (file.error() != QFileDevice::NoError)
-            throw failed();
-        if (piece.isEmpty())
-            break;
-        pending += piece;
-        const qsizetype whole = TTaskFileReader::wholeLines(pending);
-        reader.appendLines(QByteArrayView(pending).first(whole), tasks);
-        pending.remove(0, whole);
+    // The next run of whole lines; at the end the rest, then nothing.
+    bool ended = false;
+    const auto nextLines = [&]() -> std::optional<QByteArray> {
+        while (!ended) {
+            const QByteArray piece = readPiece();
+            if (file.error() != QFileDevice::NoError)
+                throw failed();
+            if (piece.isEmpty())
+                break;
+            pending += piece;
+            const qsizetype whole = TTaskFileReader::wholeLines(pending);
+            if (whole == 0)
+                continue;
+            QByteArray lines = pending.first(whole);
+            pending.remove(0, whole);
+            return lines;
+        }
+        if (ended)
+            return std::nullopt;
+        ended = true;
+        return std::exchange(pending, QByteArray());
+    };
+    // A large file is read two pieces at a time, the second on a thread of
+    // its own, on a machine with a second core: a million tasks then load
+    // in about half the time. Each piece's tasks take the identities its
+    // lines would have had read in turn, so the result is the same.
+    const bool twoAtATime = QThread::idealThreadCount() > 1 && file.size() >= ParallelReadBytes;
+    // Made here, not on its thread: a reader works with the date form of the
+    // thread that made it, which must be the one the tasks' days belong to.
+    TTaskFileReader second;
+    for (std::optional<QByteArray> lines = nextLines(); lines; lines = nextLines()) {
+        std::optional<QByteArray> more = twoAtATime ? nextLines() : std::nullopt;
+        const qint64 firstID = NextTaskIDs(TTaskFileReader::lineCount(*lines));
+        if (!more) {
+            reader.appendLines(*lines, tasks, firstID);
+            continue;
+        }
+        const qint64 moreID = NextTaskIDs(TTaskFileReader::lineCount(*more));
+        TTaskList moreTasks;
+        // The future waits for its thread when it goes, also when the piece
+        // read here throws.
+        std::future<void> other =
+            std::async(std::launch::async, [&] { second.appendLines(*more, moreTasks, moreID); });
+        reader.appendLines(*lines, tasks, firstID);
+        other.get();
+        tasks.append(std::move(moreTasks));
     }
-    reader.appendLines(pending, tasks);
     return tasks;
 }
 

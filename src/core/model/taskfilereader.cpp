@@ -162,6 +162,52 @@ void TTaskFileReader::appendTasks(QByteArrayView bytes, TTaskList &list)
 
 void TTaskFileReader::appendLines(QByteArrayView bytes, TTaskList &list)
 {
+    readLines(bytes, list, [] { return NextTaskID(); });
+}
+
+void TTaskFileReader::appendLines(QByteArrayView bytes, TTaskList &list, qint64 firstID)
+{
+    readLines(bytes, list, [&firstID] { return firstID++; });
+}
+
+qsizetype TTaskFileReader::lineCount(QByteArrayView bytes)
+{
+    // A line end is an LF, or a CR that no LF follows: a CR LF is one end.
+    // Sixteen bytes at a time where the machine has SSE2, as this runs over
+    // the whole of a large file before its pieces are read.
+    const char *const data = bytes.data();
+    const qsizetype n = bytes.size();
+    const auto endsAt = [&](qsizetype i) {
+        return data[i] == '\n' || (data[i] == '\r' && (i + 1 == n || data[i + 1] != '\n'));
+    };
+    qsizetype ends = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 17 <= n; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 1));
+        const __m128i isLf = _mm_cmpeq_epi8(here, lf);
+        const __m128i crAlone =
+            _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
+        // The set bits of the 16-bit mask, counted without a library call.
+        unsigned bits = unsigned(_mm_movemask_epi8(_mm_or_si128(isLf, crAlone)));
+        bits = bits - ((bits >> 1) & 0x5555u);
+        bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
+        bits = (bits + (bits >> 4)) & 0x0F0Fu;
+        ends += qsizetype((bits + (bits >> 8)) & 0x1Fu);
+    }
+#endif
+    for (; i < n; ++i)
+        ends += endsAt(i) ? 1 : 0;
+    const bool openLast = n > 0 && data[n - 1] != '\n' && data[n - 1] != '\r';
+    return ends + (openLast ? 1 : 0);
+}
+
+template <typename NextID>
+void TTaskFileReader::readLines(QByteArrayView bytes, TTaskList &list, NextID nextID)
+{
     TTextPool &datePool = m_shared->datePool;
     TTextPool &textPool = m_shared->textPool;
     TTextArena &texts = m_shared->texts;
@@ -191,7 +237,7 @@ void TTaskFileReader::appendLines(QByteArrayView bytes, TTaskList &list)
             fields[found++] = QByteArrayView(fieldStart, special);
 
         TTaskItem item;
-        item.InternalID = NextTaskID();
+        item.InternalID = nextID();
         // A field of some bytes always decodes to some text, so a task has
         // its required fields when their bytes are there.
         bool complete = true;

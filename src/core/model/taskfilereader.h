@@ -58,6 +58,13 @@ public:
     // first without a byte-order mark (such a file goes to appendTasks
     // whole). The pieces' tasks share their texts as one file's do.
     void appendLines(QByteArrayView bytes, TTaskList &list);
+    // The same with the identities given here: one line after another takes
+    // firstID, firstID + 1 ... (lineCount of them), not the session's. So a
+    // piece can be read on another thread while the pieces before it are.
+    void appendLines(QByteArrayView bytes, TTaskList &list, qint64 firstID);
+    // How many lines the bytes hold as appendLines reads them: each line end
+    // ends one, and a last line without an end is one more.
+    static qsizetype lineCount(QByteArrayView bytes);
 
     static bool startsWithByteOrderMark(QByteArrayView bytes);
     // How many of the bytes, from the start, make whole lines: up to the
@@ -66,6 +73,8 @@ public:
     static qsizetype wholeLines(QByteArrayView bytes);
 
 private:
+    template <typename NextID> void readLines(QByteArrayView bytes, TTaskList &list, NextID nextID);
+
     struct TShared;
     std::unique_ptr<TShared> m_shared;
 };

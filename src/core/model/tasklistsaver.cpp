@@ -34,7 +34,7 @@ TTaskListSaver::~TTaskListSaver()
 void TTaskListSaver::start(const TTaskList &asLoaded)
 {
     const std::lock_guard lock(m_mutex);
-    m_onDisk = asLoaded;
+    m_onDisk = asLoaded.fingerprint();
     m_backupDone = false;
     m_started = true;
 }
@@ -52,7 +52,7 @@ void TTaskListSaver::listChanged()
 void TTaskListSaver::savedElsewhere(const TTaskList &saved)
 {
     const std::lock_guard lock(m_mutex);
-    m_onDisk = saved;
+    m_onDisk = saved.fingerprint();
     m_backupDone = true;
 }
 
@@ -126,7 +126,7 @@ bool TTaskListSaver::isOnDisk(const TTaskList &list) const
         const std::lock_guard lock(m_mutex);
         // In another order it is the same file to the next load, which sorts
         // it: a list sorted since its load holds what the file holds.
-        if (!m_started || !(list == m_onDisk || list.sharesAllRecordsWith(m_onDisk)))
+        if (!m_started || !m_onDisk || !list.holdsRecordsOf(*m_onDisk))
             return false;
     }
     // An empty list at a first start has no file yet: the exit makes it.
@@ -183,7 +183,7 @@ void TTaskListSaver::run()
 // UI thread, so failures go back to it in the result.
 TTaskListSaver::TResult TTaskListSaver::write(const TJob &job)
 {
-    TTaskList onDisk;
+    std::optional<TTaskList::TFingerprint> onDisk;
     bool backupDone = false;
     TWriter writer;
     {
@@ -193,7 +193,8 @@ TTaskListSaver::TResult TTaskListSaver::write(const TJob &job)
         writer = m_writer;
     }
     TResult result;
-    if (job.list == onDisk)
+    const TTaskList::TFingerprint print = job.list.fingerprint();
+    if (print == onDisk)
         return result;
     const QByteArray bytes = TaskFileBytes(job.list);
     if (!backupDone && QFileInfo::exists(m_path)) {
@@ -210,7 +211,7 @@ TTaskListSaver::TResult TTaskListSaver::write(const TJob &job)
     // stop the write.
     m_backupDone = true;
     if (result.written)
-        m_onDisk = job.list;
+        m_onDisk = print;
     return result;
 }
 

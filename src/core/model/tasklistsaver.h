@@ -133,7 +133,10 @@ private:
     bool m_writing = false;
     bool m_quit = false;
     bool m_backupDone = false;
-    TTaskList m_onDisk;
+    // The list the file holds, as far as this run knows: none before start().
+    // A fingerprint and not a copy, which would keep every record of a
+    // list long replaced alive, and the list's own blocks shared.
+    std::optional<TTaskList::TFingerprint> m_onDisk;
     TWriter m_writer;
     std::thread m_thread;
 };

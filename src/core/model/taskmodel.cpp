@@ -18,9 +18,18 @@ constexpr size_t MaxUnordered = 64;
 quint64 TTaskList::NewContentStamp()
 {
     // Stamps only tell lists apart, so one counter serves every list and
-    // session of the process.
-    static std::atomic<quint64> last{0};
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    // session of the process. Each thread takes them a thousand at a time:
+    // every task appended takes one, and two threads reading a file at once
+    // would otherwise fight over the counter's cache line at every task.
+    constexpr quint64 Batch = 1024;
+    static std::atomic<quint64> taken{0};
+    thread_local quint64 next = 0;
+    thread_local quint64 end = 0;
+    if (next == end) {
+        next = taken.fetch_add(Batch, std::memory_order_relaxed) + 1;
+        end = next + Batch;
+    }
+    return next++;
 }
 
 size_t TTaskList::blockOf(qsizetype i) const
@@ -450,9 +459,43 @@ void TTaskList::reorder(const std::vector<qsizetype> &order)
     forgetOrder();
 }
 
+TTaskList::TFingerprint TTaskList::fingerprint() const
+{
+    // The same records (one content stamp) in the same order are the same
+    // list; the order is told by the records' addresses, which the records
+    // keep while the list holds them.
+    quint64 order = 0x9e3779b97f4a7c15ULL ^ quint64(m_count);
+    for (const BlockPtr &block : m_blocks) {
+        for (const Ptr &record : block->records) {
+            order = (order ^ quint64(quintptr(record.data()))) * 0xff51afd7ed558ccdULL;
+            order ^= order >> 32;
+        }
+    }
+    return {m_content, order};
+}
+
 qint64 NextTaskID()
 {
     return TSession::current().takeTaskID();
+}
+
+qint64 NextTaskIDs(qint64 count)
+{
+    return TSession::current().takeTaskIDs(count);
+}
+
+void TTaskList::append(TTaskList &&other)
+{
+    if (other.isEmpty())
+        return;
+    for (size_t b = 0; b < other.m_blocks.size(); ++b) {
+        m_starts.push_back(m_count + other.m_starts[b]);
+        m_blocks.push_back(std::move(other.m_blocks[b]));
+    }
+    m_count += other.m_count;
+    other.clear();
+    forgetOrder();
+    contentChanged();
 }
 
 TTaskItem NewTaskItem(qint32 status, const QString &title, const QString &recurring,

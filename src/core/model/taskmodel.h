@@ -280,6 +280,9 @@ public:
     }
 
     void append(TTaskItem item);
+    // Appends every task of `other`, which is left empty: its blocks move
+    // over as they are, so joining lists read in parts costs nothing per task.
+    void append(TTaskList &&other);
     // Appends a task whose date texts were parsed already by `parse` (a
     // day, or nullopt for a text that is no date alone), as a reader that
     // meets the same date texts again and again parses each only once.
@@ -357,6 +360,20 @@ public:
     // Records never change, so such lists hold the same tasks. Answered in
     // one step from the content stamp both carry; false proves nothing.
     bool sharesAllRecordsWith(const TTaskList &other) const { return m_content == other.m_content; }
+
+    // Which records a list holds and in which order, in 16 bytes: enough to
+    // tell later whether a list is that one, perhaps sorted since, without
+    // keeping it and its million records alive.
+    struct TFingerprint
+    {
+        quint64 content = 0; // the content stamp (sharesAllRecordsWith)
+        quint64 order = 0;   // a hash of the records' order
+        friend bool operator==(const TFingerprint &, const TFingerprint &) = default;
+    };
+    // A walk of the block pointers; no record is read.
+    TFingerprint fingerprint() const;
+    // sharesAllRecordsWith() for the list a fingerprint was taken of.
+    bool holdsRecordsOf(const TFingerprint &print) const { return m_content == print.content; }
 
     // Bytes of the blocks this list holds (some perhaps shared with its
     // copies), beyond the records: the pointers and the keys.
@@ -478,6 +495,9 @@ TRowMap &RowMap();
 
 // The session's next task identity, then counts on (1, 2, 3 ... in every run).
 qint64 NextTaskID();
+// The first of the session's next `count` identities, for tasks that another
+// thread makes; the counting goes on after them.
+qint64 NextTaskIDs(qint64 count);
 
 // A new task with a fresh identity. startDate later than NoDate gives its date
 // text; NoDate gives an empty start date.
