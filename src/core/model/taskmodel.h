@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dates/datehelper.h"
+#include "core/model/recordslabs.h"
 #include "core/model/sharedtext.h"
 #include "core/model/taskfields.h"
 
@@ -64,13 +65,18 @@ class TTaskList
 {
     // The task and, in its tail padding, the reference count: a record is a
     // 64-byte block.
+    // Records live in slabs of their own (TRecordSlabs).
     struct Node : TTaskItem
     {
         explicit Node(TTaskItem value) : TTaskItem(std::move(value)) {}
         mutable QAtomicInt ref = 0; // for QExplicitlySharedDataPointer
+
+        static void *operator new(size_t) { return TRecordSlabs::allocate(); }
+        static void operator delete(void *record) { TRecordSlabs::release(record); }
     };
     using Ptr = QExplicitlySharedDataPointer<const Node>;
-    static_assert(sizeof(Node) <= 64, "the count belongs in the task's tail padding");
+    static_assert(sizeof(Node) <= TRecordSlabs::RecordBytes,
+                  "the count belongs in the task's tail padding");
 
     // A key, 64 bits: bits 0-2 the status (0..6; 7: another, read the
     // record), bit 3 a start date text is there, 4-26 the due day, 27-49
