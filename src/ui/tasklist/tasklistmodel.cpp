@@ -35,7 +35,6 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
         return {};
-    const TTaskRow &r = row(index.row());
     const TTaskItem &task = taskOfRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
@@ -50,11 +49,11 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
     case RecurringRole:
         return task.Recurring;
     case TagRole:
-        return r.tag;
+        return taskIndexOfRow(index.row()) + 1;
     case StyleRole:
-        return int(r.style);
+        return int(row(index.row()).style);
     case Qt::ForegroundRole:
-        return QColor::fromRgba(r.color);
+        return QColor::fromRgba(row(index.row()).color);
     case Qt::AccessibleTextRole:
         // What a screen reader says of the row: title, due date, status.
         return task.Title + QStringLiteral(", ") + task.DueDate + QStringLiteral(", ") +
@@ -79,25 +78,20 @@ QHash<int, QByteArray> TTaskListModel::roleNames() const
     return names;
 }
 
-void TTaskListModel::BeginRebuild(const TTaskList &list)
+void TTaskListModel::BeginRebuild(const TTaskList &list, qint64 today, QRgb defaultColor)
 {
     Q_ASSERT(!m_rebuilding);
     beginResetModel();
     m_rebuilding = true;
-    m_rows.clear();
+    // Unshared (the caller let go of its copy), the map keeps its buffer.
     m_taskOfRow.clear();
+    m_taskOfRow.reserve(list.count());
     // A copy costs a count per block: the rows' texts stay those of this
     // moment whatever happens to the live list until the next rebuild.
     m_tasks = list;
+    m_today = today;
+    m_defaultColor = defaultColor;
     m_keptRow = -1;
-}
-
-TTaskRow &TTaskListModel::AppendRow(qint32 task)
-{
-    Q_ASSERT(m_rebuilding && task >= 0 && task < m_tasks.count());
-    Q_ASSERT(m_taskOfRow.empty() || m_taskOfRow.back() < task);
-    m_taskOfRow.push_back(task);
-    return m_rows.emplace_back();
 }
 
 void TTaskListModel::EndRebuild()
@@ -109,7 +103,43 @@ void TTaskListModel::EndRebuild()
     endResetModel();
 }
 
-int TTaskListModel::rowOfIndex(qsizetype task) const
+namespace {
+
+// Task `at` of a list as TTaskList::TKeyView shows a task of a walk, for a
+// look-up of one row.
+class TKeyAt
+{
+public:
+    TKeyAt(const TTaskList &list, qsizetype at, const TDateDaysParser &parse)
+        : m_list(list), m_at(at), m_parse(parse)
+    {}
+    qint32 status() const { return m_list.status(m_at); }
+    bool hasStart() const { return m_list.hasStart(m_at); }
+    bool dueDay(qint64 &day) const { return m_list.dueDay(m_at, m_parse, day); }
+    bool startDay(qint64 &day) const { return m_list.startDay(m_at, m_parse, day); }
+    const TTaskItem &task() const { return m_list.ref(m_at); }
+
+private:
+    const TTaskList &m_list;
+    qsizetype m_at;
+    const TDateDaysParser &m_parse;
+};
+
+} // namespace
+
+TTaskRow TTaskListModel::row(int r) const
+{
+    const qint32 index = m_taskOfRow[r];
+    const TDateDaysParser parse;
+    const TKeyAt task(m_tasks, index, parse);
+    TTaskRow row;
+    row.tag = index + 1;
+    StyleTaskRow(row, m_defaultColor, task.status() == TaskStatus::Completed,
+                 RowDueDay(task, m_today), RowStartDay(task, m_today), m_today);
+    return row;
+}
+
+int TTaskListModel::rowOfTaskIndex(qsizetype task) const
 {
     const auto found = std::lower_bound(m_taskOfRow.begin(), m_taskOfRow.end(), task);
     return found != m_taskOfRow.end() && *found == task ? int(found - m_taskOfRow.begin()) : -1;
@@ -122,17 +152,8 @@ int TTaskListModel::rowOfTaskID(qint64 id) const
     // The first task with the identity that has a row; nearly always the
     // only one with it.
     for (qsizetype task = m_tasks.indexOfID(id); task >= 0; task = m_tasks.indexOfID(id, task + 1))
-        if (const int row = rowOfIndex(task); row >= 0)
+        if (const int row = rowOfTaskIndex(task); row >= 0)
             return row;
-    return -1;
-}
-
-int TTaskListModel::firstRowWithTag(qint32 tag) const
-{
-    for (int r = 0; r < count(); ++r) {
-        if (m_rows[size_t(r)].tag == tag)
-            return r;
-    }
     return -1;
 }
 
