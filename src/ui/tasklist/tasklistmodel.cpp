@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QStringList>
 #include <algorithm>
+#include <thread>
 
 namespace kelvra {
 
@@ -157,13 +158,79 @@ int TTaskListModel::rowOfTaskID(qint64 id) const
     return -1;
 }
 
-bool TTaskListModel::rowContains(int r, const QString &text) const
+namespace {
+
+// A walk through a list in index order, to ascending indexes.
+class TTaskWalk
 {
-    const TTaskItem &task = taskOfRow(r);
-    return std::any_of(TaskFields.begin(), TaskFields.end(), [&](const TTaskField &field) {
-        return field.searched && field.text &&
-               (task.*field.text).contains(text, Qt::CaseInsensitive);
-    });
+public:
+    explicit TTaskWalk(const TTaskList &list) : m_task(list.begin()) {}
+    const TTaskItem &to(qsizetype index)
+    {
+        for (; m_at < index; ++m_at)
+            ++m_task;
+        return *m_task;
+    }
+
+private:
+    TTaskList::const_iterator m_task;
+    qsizetype m_at = 0;
+};
+
+// The text fields the search box looks in.
+std::vector<QString TTaskItem::*> SearchedFields()
+{
+    std::vector<QString TTaskItem::*> fields;
+    for (const TTaskField &field : TaskFields)
+        if (field.searched && field.text)
+            fields.push_back(field.text);
+    return fields;
+}
+
+} // namespace
+
+std::vector<int> TTaskListModel::rowsFound(const TSearchMatcher &search,
+                                           const std::vector<int> *among) const
+{
+    const int rows = among ? int(among->size()) : count();
+    const auto rowOf = [among](int k) { return among ? (*among)[size_t(k)] : k; };
+    const std::vector<QString TTaskItem::*> fields = SearchedFields();
+    // The rows rowOf(from) to rowOf(to - 1) that the search finds. The
+    // records and their titles lie all over the memory: two walks ahead of
+    // the one that reads ask for the records, then for the titles, of the
+    // rows a little further on, so that the reads seldom wait.
+    const auto findAmong = [&](int from, int to) {
+        constexpr int RecordsAhead = 16, TitlesAhead = 8;
+        TTaskWalk records(m_tasks), titles(m_tasks), tasks(m_tasks);
+        std::vector<int> found;
+        for (int k = from; k < to; ++k) {
+            if (k + RecordsAhead < to)
+                __builtin_prefetch(&records.to(m_taskOfRow[rowOf(k + RecordsAhead)]));
+            if (k + TitlesAhead < to)
+                __builtin_prefetch(
+                    titles.to(m_taskOfRow[rowOf(k + TitlesAhead)]).Title.constData());
+            const TTaskItem &task = tasks.to(m_taskOfRow[rowOf(k)]);
+            if (std::any_of(fields.begin(), fields.end(),
+                            [&](QString TTaskItem::*field) { return search.foundIn(task.*field); }))
+                found.push_back(rowOf(k));
+        }
+        return found;
+    };
+    // Even so the reads wait on the memory most of the time, and two cores
+    // wait side by side: past a few thousand rows the second half is read
+    // on a thread of its own. Only reads, of records that never change.
+    constexpr int OneThreadRows = 20000;
+    if (rows < OneThreadRows)
+        return findAmong(0, rows);
+    const int middle = rows / 2;
+    std::vector<int> second;
+    std::vector<int> found;
+    {
+        const std::jthread helper([&] { second = findAmong(middle, rows); });
+        found = findAmong(0, middle);
+    }
+    found.insert(found.end(), second.begin(), second.end());
+    return found;
 }
 
 TTaskSearchFilter::TTaskSearchFilter(QObject *parent) : QAbstractProxyModel(parent) {}
@@ -191,20 +258,22 @@ void TTaskSearchFilter::SetSearchText(const QString &text)
 {
     if (text == m_text)
         return;
+    const bool narrowing =
+        filtering() && !text.isEmpty() && TSearchMatcher(text).narrows(TSearchMatcher(m_text));
     beginResetModel();
     m_text = text;
-    refilter();
+    refilter(narrowing);
     endResetModel();
 }
 
-void TTaskSearchFilter::refilter()
+void TTaskSearchFilter::refilter(bool narrowing)
 {
-    m_shown.clear();
-    if (!filtering() || !m_rows)
+    if (!filtering() || !m_rows) {
+        m_shown.clear();
         return;
-    for (int r = 0; r < m_rows->count(); ++r)
-        if (m_rows->rowContains(r, m_text))
-            m_shown.push_back(r);
+    }
+    const TSearchMatcher search(m_text);
+    m_shown = narrowing ? m_rows->rowsFound(search, &m_shown) : m_rows->rowsFound(search);
 }
 
 int TTaskSearchFilter::nearestShownRow(int source) const

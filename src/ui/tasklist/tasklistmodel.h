@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/taskmodel.h"
+#include "ui/tasklist/searchmatcher.h"
 #include "ui/tasklist/taskrowstyle.h"
 
 #include <QAbstractListModel>
@@ -70,8 +71,10 @@ public:
     int rowOfTaskID(qint64 id) const;
     // The row showing the task at that index of the rebuilt list, or -1.
     int rowOfTaskIndex(qsizetype task) const;
-    // Whether row r's title, dates or recurrence contain `text`, ignoring case.
-    bool rowContains(int r, const QString &text) const;
+    // The rows whose title, dates or recurrence contain the search text,
+    // ascending; only those of `among` (ascending) when given.
+    std::vector<int> rowsFound(const TSearchMatcher &search,
+                               const std::vector<int> *among = nullptr) const;
 
 private:
     TTaskList m_tasks;   // the list as it was at the rebuild: the rows' tasks
@@ -99,6 +102,8 @@ public:
     void setRowsModel(TTaskListModel *rows);
     TTaskListModel *rowsModel() const { return m_rows; }
 
+    // A text that holds the one before (the user typed on) looks again only
+    // among the rows shown for that one.
     void SetSearchText(const QString &text);
     QString searchText() const { return m_text; }
 
@@ -116,8 +121,9 @@ public:
     QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
 
 private:
-    // Finds the shown rows again for the current text and rows.
-    void refilter();
+    // Finds the shown rows again for the current text and rows; with
+    // `narrowing`, among the rows shown now.
+    void refilter(bool narrowing = false);
     bool filtering() const { return !m_text.isEmpty(); }
 
     TTaskListModel *m_rows = nullptr;
