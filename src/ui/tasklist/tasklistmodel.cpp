@@ -195,14 +195,13 @@ std::vector<int> TTaskListModel::rowsFound(const TSearchMatcher &search,
     const int rows = among ? int(among->size()) : count();
     const auto rowOf = [among](int k) { return among ? (*among)[size_t(k)] : k; };
     const std::vector<QString TTaskItem::*> fields = SearchedFields();
-    // The rows rowOf(from) to rowOf(to - 1) that the search finds. The
+    // Appends the rows rowOf(from) to rowOf(to - 1) that the search finds. The
     // records and their titles lie all over the memory: two walks ahead of
     // the one that reads ask for the records, then for the titles, of the
     // rows a little further on, so that the reads seldom wait.
-    const auto findAmong = [&](int from, int to) {
+    const auto findAmong = [&](int from, int to, std::vector<int> &found) {
         constexpr int RecordsAhead = 16, TitlesAhead = 8;
         TTaskWalk records(m_tasks), titles(m_tasks), tasks(m_tasks);
-        std::vector<int> found;
         for (int k = from; k < to; ++k) {
             if (k + RecordsAhead < to)
                 __builtin_prefetch(&records.to(m_taskOfRow[rowOf(k + RecordsAhead)]));
@@ -214,20 +213,26 @@ std::vector<int> TTaskListModel::rowsFound(const TSearchMatcher &search,
                             [&](QString TTaskItem::*field) { return search.foundIn(task.*field); }))
                 found.push_back(rowOf(k));
         }
-        return found;
     };
     // Even so the reads wait on the memory most of the time, and two cores
     // wait side by side: past a few thousand rows the second half is read
     // on a thread of its own. Only reads, of records that never change.
     constexpr int OneThreadRows = 20000;
-    if (rows < OneThreadRows)
-        return findAmong(0, rows);
+    std::vector<int> found;
+    if (rows < OneThreadRows) {
+        findAmong(0, rows, found);
+        return found;
+    }
     const int middle = rows / 2;
     std::vector<int> second;
-    std::vector<int> found;
+    // Room for every row up front: the helper never allocates (so never
+    // throws), the halves join without a copy of the first, and only the
+    // pages that the rows found fill are ever touched.
+    found.reserve(size_t(rows));
+    second.reserve(size_t(rows - middle));
     {
-        const std::jthread helper([&] { second = findAmong(middle, rows); });
-        found = findAmong(0, middle);
+        const std::jthread helper([&] { findAmong(middle, rows, second); });
+        findAmong(0, middle, found);
     }
     found.insert(found.end(), second.begin(), second.end());
     return found;
