@@ -14,10 +14,10 @@ namespace kelvra {
 //
 // A search text without surrogates, whatever the user types in the Latin,
 // Greek or Cyrillic scripts, is folded once; a text is then read unit by
-// unit with a table for the Latin-1 ones, which is several times faster
-// than Qt's general search and decides alike: a surrogate of the text folds
-// to a surrogate, so no stretch holding one can equal such a search text.
-// Any other search text is left to Qt.
+// unit with a table for the Latin-1 ones, with no call and no rolling hash
+// per unit as in Qt's general search, and decides alike: a surrogate of the
+// text folds to a surrogate, so no stretch holding one can equal such a
+// search text. Any other search text is left to Qt.
 class TSearchMatcher
 {
 public:
