@@ -5,9 +5,10 @@
 // to the window's repaint (the events it posted processed).
 //
 // Counters: "ms", the median time of a command, and its goal "goal_ms": one frame (16 ms) up to
-// 100,000 tasks, 100 ms at 1,000,000. Commands that change the list are put
-// back by an undo that is not counted, so each iteration starts from the same
-// list; the undo benchmark counts the undo and not the change before it.
+// 100,000 tasks, 100 ms at 1,000,000. The search also gives the medians of its two keystrokes
+// apart, "letter_ms" and "clear_ms", as the letter costs a scan of every row and the clear none.
+// Commands that change the list are put back by an undo that is not counted, so each iteration
+// starts from the same list; the undo benchmark counts the undo and not the change before it.
 
 #include "benchtasks.h"
 #include "core/app/filehelper.h"
@@ -152,6 +153,7 @@ void BM_Command(benchmark::State &state, TCommand command)
     auto *edtSearch = form->findChild<QLineEdit *>(QStringLiteral("edtSearch"));
     QString search;
     std::vector<double> times;
+    std::vector<double> typed, cleared; // the search's two keystrokes apart
     const auto timed = [](const std::function<void()> &run) {
         const auto start = Clock::now();
         run();
@@ -205,12 +207,17 @@ void BM_Command(benchmark::State &state, TCommand command)
             // Typing a letter, then taking it back: two keystrokes.
             search = search.isEmpty() ? QStringLiteral("r") : QString();
             took = timed([&] { edtSearch->setText(search); });
+            (search.isEmpty() ? cleared : typed).push_back(took);
             break;
         }
         state.SetIterationTime(took);
         times.push_back(took);
     }
     state.counters["ms"] = bench::Median(times) * 1000;
+    if (command == TCommand::Search) {
+        state.counters["letter_ms"] = bench::Median(typed) * 1000;
+        state.counters["clear_ms"] = bench::Median(cleared) * 1000;
+    }
     state.counters["goal_ms"] = tasks > 100000 ? 100 : 16;
 }
 

@@ -21,7 +21,14 @@
 // BM_RebuildInView (no goal, for the record): the same rebuild seen through
 // a list view like the window's, up to the view's new layout, in
 // milliseconds per rebuild.
+//
+// BM_SearchRows: the search box's first letter, the rows whose texts hold
+// an "r" found among every row (generated titles, records scattered in
+// memory by a shuffle, as a sort leaves them), against a loop asking
+// QString::contains of each searched text of each row. Counter "ratio" =
+// search time / loop time; the goal is at most 0.5.
 
+#include "benchtasks.h"
 #include "core/app/clock.h"
 #include "core/app/session.h"
 #include "ui/tasklist/listviewhelper.h"
@@ -205,6 +212,45 @@ void BM_RebuildInView(benchmark::State &state)
     SetClockForTests({});
 }
 
+void BM_SearchRows(benchmark::State &state)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("it_IT")));
+    std::mt19937 random(20250312);
+    TTaskList titled;
+    for (TTaskItem task : generateTasks(state.range(0))) {
+        task.Title = bench::GeneratedTitle(random);
+        titled.append(task);
+    }
+    const TTaskList list = shuffled(titled);
+    titled.clear();
+    TTaskListModel model;
+    TRowMap rowMap;
+    FillTaskRows(model, list, 0xFF000000, true, true, -1, rowMap);
+    const QString text = QStringLiteral("r");
+    std::vector<int> plain, found;
+    bench::RunAgainstBaseline(
+        state, 0.5,
+        [&] {
+            plain.clear();
+            for (int r = 0; r < model.count(); ++r) {
+                const TTaskItem &task = model.taskOfRow(r);
+                if (task.Title.contains(text, Qt::CaseInsensitive) ||
+                    task.DueDate.contains(text, Qt::CaseInsensitive) ||
+                    task.StartDate.contains(text, Qt::CaseInsensitive) ||
+                    task.Recurring.contains(text, Qt::CaseInsensitive))
+                    plain.push_back(r);
+            }
+            benchmark::DoNotOptimize(plain.data());
+        },
+        [&] {
+            found = model.rowsFound(TSearchMatcher(text));
+            benchmark::DoNotOptimize(found.data());
+        });
+    if (found != plain)
+        state.SkipWithError("the search and the plain loop disagree");
+    state.counters["rows"] = double(found.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_RebuildInView)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -229,6 +275,12 @@ int main(int argc, char **argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_SearchRows", BM_SearchRows)
+        ->ArgName("tasks")
+        ->Arg(100000)
+        ->Arg(1000000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

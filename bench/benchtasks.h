@@ -18,7 +18,9 @@
 
 namespace kelvra::bench {
 
-inline QByteArray GeneratedTaskFile(qsizetype count, QDate today)
+// A title as a lawyer writes them: the kind of deed, often the parties and
+// the docket number, 20 to 80 characters with accented letters.
+inline QString GeneratedTitle(std::mt19937 &random)
 {
     static const char16_t *const kinds[] = {u"Deposito memoria ex art. 183 c.p.c.",
                                             u"Udienza di precisazione delle conclusioni",
@@ -37,6 +39,20 @@ inline QByteArray GeneratedTaskFile(qsizetype count, QDate today)
                                               u"Esposito e altri",
                                               u"Condominio Via Po",
                                               u"Lucà"};
+    std::uniform_int_distribution<int> pick(0, 99), number(1, 99999);
+    QString title = QString::fromUtf16(kinds[number(random) % 10]);
+    if (pick(random) < 70)
+        title += u' ' + QString::fromUtf16(parties[number(random) % 7]);
+    if (pick(random) < 60)
+        title += QStringLiteral(" R.G. ") + QString::number(number(random));
+    if (title.size() < 20)
+        title += QStringLiteral(" - pratica ") + QString::number(number(random));
+    title.truncate(80);
+    return title;
+}
+
+inline QByteArray GeneratedTaskFile(qsizetype count, QDate today)
+{
     static const char *const recurrences[] = {"1m", "2w", "1y", "7d"};
     std::mt19937 random(20261215);
     std::uniform_int_distribution<int> status(0, 5), due(-730, 365), start(-60, 10), pick(0, 99),
@@ -45,14 +61,7 @@ inline QByteArray GeneratedTaskFile(qsizetype count, QDate today)
     text.reserve(count * 80);
     for (qsizetype i = 0; i < count; ++i) {
         const int dueOffset = due(random);
-        QString title = QString::fromUtf16(kinds[number(random) % 10]);
-        if (pick(random) < 70)
-            title += u' ' + QString::fromUtf16(parties[number(random) % 7]);
-        if (pick(random) < 60)
-            title += QStringLiteral(" R.G. ") + QString::number(number(random));
-        if (title.size() < 20)
-            title += QStringLiteral(" - pratica ") + QString::number(number(random));
-        title.truncate(80);
+        const QString title = GeneratedTitle(random);
         text += QString::number(status(random)) + u'\t' + title + u'\t' +
                 DateText(today.addDays(dueOffset)) + u'\t';
         if (pick(random) < 30)

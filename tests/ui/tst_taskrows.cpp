@@ -555,11 +555,28 @@ void TestTaskRows::rowsFollowTheListOnlyAtARebuild()
     QCOMPARE(title(0), QStringLiteral("a2"));
     QCOMPARE(color(0), 0xFF000000);
     QCOMPARE(color(1), 0xFFFF4500);
+
+    // The looks follow the day of the rebuild: once midnight has passed,
+    // "a2", due tomorrow, looks due today only from the next rebuild on.
+    const QDateTime before = m_window.now;
+    m_window.now = QDateTime(QDate(2025, 3, 11), QTime(0, 5));
+    QCOMPARE(int(model.row(0).style), 0);
+    FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
+    QCOMPARE(int(model.row(0).style), int(RowBold));
+    m_window.now = before;
+
+    // The map handed out is the model's; changing it leaves the rows alone.
+    map.append(7);
+    QCOMPARE(model.count(), 2);
+    QCOMPARE(model.rowMap(), (TRowMap{0, 1}));
+
     // "09/03/2025" is 3 September 2025 as month/day: no longer overdue.
+    const auto restore =
+        qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); });
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QCOMPARE(color(1), 0xFF000000);
+    QCOMPARE(map, (TRowMap{0, 1}));
 }
 
 void TestTaskRows::rowsFollowTheirTasksThroughSortsAndLocales()

@@ -1,11 +1,13 @@
 #include "ui/tasklist/tasklistmodel.h"
 
 #include "core/lang/langhelper.h"
+#include "core/model/prefetch.h"
 #include "ui/lang/accessibletexts.h"
 
 #include <QColor>
 #include <QStringList>
 #include <algorithm>
+#include <thread>
 
 namespace kelvra {
 
@@ -35,7 +37,6 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
         return {};
-    const TTaskRow &r = row(index.row());
     const TTaskItem &task = taskOfRow(index.row());
     switch (role) {
     case Qt::DisplayRole:
@@ -50,11 +51,11 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
     case RecurringRole:
         return task.Recurring.text();
     case TagRole:
-        return r.tag;
+        return taskIndexOfRow(index.row()) + 1;
     case StyleRole:
-        return int(r.style);
+        return int(row(index.row()).style);
     case Qt::ForegroundRole:
-        return QColor::fromRgba(r.color);
+        return QColor::fromRgba(row(index.row()).color);
     case Qt::AccessibleTextRole:
         // What a screen reader says of the row: title, due date, status.
         return task.Title + QStringLiteral(", ") + task.DueDate + QStringLiteral(", ") +
@@ -79,25 +80,20 @@ QHash<int, QByteArray> TTaskListModel::roleNames() const
     return names;
 }
 
-void TTaskListModel::BeginRebuild(const TTaskList &list)
+void TTaskListModel::BeginRebuild(const TTaskList &list, qint64 today, QRgb defaultColor)
 {
     Q_ASSERT(!m_rebuilding);
     beginResetModel();
     m_rebuilding = true;
-    m_rows.clear();
+    // Unshared (the caller let go of its copy), the map keeps its buffer.
     m_taskOfRow.clear();
+    m_taskOfRow.reserve(list.count());
     // A copy costs a count per block: the rows' texts stay those of this
     // moment whatever happens to the live list until the next rebuild.
     m_tasks = list;
+    m_today = today;
+    m_defaultColor = defaultColor;
     m_keptRow = -1;
-}
-
-TTaskRow &TTaskListModel::AppendRow(qint32 task)
-{
-    Q_ASSERT(m_rebuilding && task >= 0 && task < m_tasks.count());
-    Q_ASSERT(m_taskOfRow.empty() || m_taskOfRow.back() < task);
-    m_taskOfRow.push_back(task);
-    return m_rows.emplace_back();
 }
 
 void TTaskListModel::EndRebuild()
@@ -109,7 +105,43 @@ void TTaskListModel::EndRebuild()
     endResetModel();
 }
 
-int TTaskListModel::rowOfIndex(qsizetype task) const
+namespace {
+
+// Task `at` of a list as TTaskList::TKeyView shows a task of a walk, for a
+// look-up of one row.
+class TKeyAt
+{
+public:
+    TKeyAt(const TTaskList &list, qsizetype at, const TDateDaysParser &parse)
+        : m_list(list), m_at(at), m_parse(parse)
+    {}
+    qint32 status() const { return m_list.status(m_at); }
+    bool hasStart() const { return m_list.hasStart(m_at); }
+    bool dueDay(qint64 &day) const { return m_list.dueDay(m_at, m_parse, day); }
+    bool startDay(qint64 &day) const { return m_list.startDay(m_at, m_parse, day); }
+    const TTaskItem &task() const { return m_list.ref(m_at); }
+
+private:
+    const TTaskList &m_list;
+    qsizetype m_at;
+    const TDateDaysParser &m_parse;
+};
+
+} // namespace
+
+TTaskRow TTaskListModel::row(int r) const
+{
+    const qint32 index = m_taskOfRow[r];
+    const TDateDaysParser parse;
+    const TKeyAt task(m_tasks, index, parse);
+    TTaskRow row;
+    row.tag = index + 1;
+    StyleTaskRow(row, m_defaultColor, task.status() == TaskStatus::Completed,
+                 RowDueDay(task, m_today), RowStartDay(task, m_today), m_today);
+    return row;
+}
+
+int TTaskListModel::rowOfTaskIndex(qsizetype task) const
 {
     const auto found = std::lower_bound(m_taskOfRow.begin(), m_taskOfRow.end(), task);
     return found != m_taskOfRow.end() && *found == task ? int(found - m_taskOfRow.begin()) : -1;
@@ -122,27 +154,88 @@ int TTaskListModel::rowOfTaskID(qint64 id) const
     // The first task with the identity that has a row; nearly always the
     // only one with it.
     for (qsizetype task = m_tasks.indexOfID(id); task >= 0; task = m_tasks.indexOfID(id, task + 1))
-        if (const int row = rowOfIndex(task); row >= 0)
+        if (const int row = rowOfTaskIndex(task); row >= 0)
             return row;
     return -1;
 }
 
-int TTaskListModel::firstRowWithTag(qint32 tag) const
+namespace {
+
+// A walk through a list in index order, to ascending indexes.
+class TTaskWalk
 {
-    for (int r = 0; r < count(); ++r) {
-        if (m_rows[size_t(r)].tag == tag)
-            return r;
+public:
+    explicit TTaskWalk(const TTaskList &list) : m_task(list.begin()) {}
+    const TTaskItem &to(qsizetype index)
+    {
+        for (; m_at < index; ++m_at)
+            ++m_task;
+        return *m_task;
     }
-    return -1;
+
+private:
+    TTaskList::const_iterator m_task;
+    qsizetype m_at = 0;
+};
+
+// The text fields the search box looks in.
+std::vector<TTaskText> SearchedFields()
+{
+    std::vector<TTaskText> fields;
+    for (const TTaskField &field : TaskFields)
+        if (field.searched && field.text)
+            fields.push_back(field.text);
+    return fields;
 }
 
-bool TTaskListModel::rowContains(int r, const QString &text) const
+} // namespace
+
+std::vector<int> TTaskListModel::rowsFound(const TSearchMatcher &search,
+                                           const std::vector<int> *among) const
 {
-    const TTaskItem &task = taskOfRow(r);
-    return std::any_of(TaskFields.begin(), TaskFields.end(), [&](const TTaskField &field) {
-        return field.searched && field.text &&
-               field.text.of(task).contains(text, Qt::CaseInsensitive);
-    });
+    const int rows = among ? int(among->size()) : count();
+    const auto rowOf = [among](int k) { return among ? (*among)[size_t(k)] : k; };
+    const std::vector<TTaskText> fields = SearchedFields();
+    // Appends the rows rowOf(from) to rowOf(to - 1) that the search finds. The
+    // records and their titles lie all over the memory: two walks ahead of
+    // the one that reads ask for the records, then for the titles, of the
+    // rows a little further on, so that the reads seldom wait.
+    const auto findAmong = [&](int from, int to, std::vector<int> &found) {
+        constexpr int RecordsAhead = 16, TitlesAhead = 8;
+        TTaskWalk records(m_tasks), titles(m_tasks), tasks(m_tasks);
+        for (int k = from; k < to; ++k) {
+            if (k + RecordsAhead < to)
+                PrefetchForRead(&records.to(m_taskOfRow[rowOf(k + RecordsAhead)]));
+            if (k + TitlesAhead < to)
+                PrefetchForRead(titles.to(m_taskOfRow[rowOf(k + TitlesAhead)]).Title.constData());
+            const TTaskItem &task = tasks.to(m_taskOfRow[rowOf(k)]);
+            if (std::any_of(fields.begin(), fields.end(),
+                            [&](const TTaskText &field) { return search.foundIn(field.of(task)); }))
+                found.push_back(rowOf(k));
+        }
+    };
+    // Even so the reads wait on the memory most of the time, and two cores
+    // wait side by side: past a few thousand rows the second half is read
+    // on a thread of its own. Only reads, of records that never change.
+    constexpr int OneThreadRows = 20000;
+    std::vector<int> found;
+    if (rows < OneThreadRows) {
+        findAmong(0, rows, found);
+        return found;
+    }
+    const int middle = rows / 2;
+    std::vector<int> second;
+    // Room for every row up front: the helper never allocates (so never
+    // throws), the halves join without a copy of the first, and only the
+    // pages that the rows found fill are ever touched.
+    found.reserve(size_t(rows));
+    second.reserve(size_t(rows - middle));
+    {
+        const std::jthread helper([&] { findAmong(middle, rows, second); });
+        findAmong(0, middle, found);
+    }
+    found.insert(found.end(), second.begin(), second.end());
+    return found;
 }
 
 TTaskSearchFilter::TTaskSearchFilter(QObject *parent) : QAbstractProxyModel(parent) {}
@@ -170,20 +263,22 @@ void TTaskSearchFilter::SetSearchText(const QString &text)
 {
     if (text == m_text)
         return;
+    const bool narrowing =
+        filtering() && !text.isEmpty() && TSearchMatcher(text).narrows(TSearchMatcher(m_text));
     beginResetModel();
     m_text = text;
-    refilter();
+    refilter(narrowing);
     endResetModel();
 }
 
-void TTaskSearchFilter::refilter()
+void TTaskSearchFilter::refilter(bool narrowing)
 {
-    m_shown.clear();
-    if (!filtering() || !m_rows)
+    if (!filtering() || !m_rows) {
+        m_shown.clear();
         return;
-    for (int r = 0; r < m_rows->count(); ++r)
-        if (m_rows->rowContains(r, m_text))
-            m_shown.push_back(r);
+    }
+    const TSearchMatcher search(m_text);
+    m_shown = narrowing ? m_rows->rowsFound(search, &m_shown) : m_rows->rowsFound(search);
 }
 
 int TTaskSearchFilter::nearestShownRow(int source) const

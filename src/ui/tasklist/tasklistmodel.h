@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/model/taskmodel.h"
+#include "ui/tasklist/searchmatcher.h"
+#include "ui/tasklist/taskrowstyle.h"
 
 #include <QAbstractListModel>
 #include <QAbstractProxyModel>
@@ -9,26 +11,15 @@
 
 namespace kelvra {
 
-// Font style bits of a row's text columns.
-enum TRowFontStyle : quint8 {
-    RowBold = 1,
-    RowItalic = 2,
-    RowStrikeOut = 4,
-};
-
-// One shown row. Its texts are those of the task record it was built from,
-// which the model keeps, so a row never changes until the next rebuild,
-// whatever happens to the live list in between.
-struct TTaskRow
-{
-    qint32 tag = 0;          // index of the task in the task list plus one; 0: none
-    QRgb color = 0xFF808080; // text colour of the title and both dates
-    quint8 style = 0;        // TRowFontStyle bits of the title and the due date
-};
-
 // The rows of the task list: one per entry of the row map, rebuilt whole.
 // Rebuilding replaces the rows and resets the model once, so no widget is
 // touched per row and the view lays out and repaints once.
+//
+// A row is its task's index alone. Its texts are those of the task record
+// it was built from, which the model keeps, and its look is worked out from
+// that task and the day and colour of the rebuild whenever it is asked for,
+// so a row never changes until the next rebuild, whatever happens to the
+// live list in between, and a million rows cost no more than their map.
 class TTaskListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -50,11 +41,17 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // A rebuild: BeginRebuild removes every row and keeps a copy of `list`
-    // (its blocks shared, not copied); AppendRow adds a row showing task
-    // `task` of it; EndRebuild shows the rows. Tasks are appended in
-    // ascending index order.
-    void BeginRebuild(const TTaskList &list);
-    TTaskRow &AppendRow(qint32 task);
+    // (its blocks shared, not copied), with the day (TDateTime::day()) and
+    // the default text colour the rows' looks follow; AppendRow adds a row
+    // showing task `task` of it; EndRebuild shows the rows. Tasks are
+    // appended in ascending index order.
+    void BeginRebuild(const TTaskList &list, qint64 today, QRgb defaultColor);
+    void AppendRow(qint32 task)
+    {
+        Q_ASSERT(m_rebuilding && task >= 0 && task < m_tasks.count());
+        Q_ASSERT(m_taskOfRow.isEmpty() || m_taskOfRow.back() < task);
+        m_taskOfRow.append(task);
+    }
     void EndRebuild();
     // The next rebuild notes the row of the task with that identity as it
     // passes (so finding the row again costs no search of its own).
@@ -62,24 +59,28 @@ public:
     // The row the last rebuild gave that task, or -1.
     int keptRow() const { return m_keptRow; }
 
-    int count() const { return int(m_rows.size()); }
-    const TTaskRow &row(int r) const { return m_rows[size_t(r)]; }
+    int count() const { return int(m_taskOfRow.size()); }
+    // For each row, its task's index in the list of the last rebuild.
+    const TRowMap &rowMap() const { return m_taskOfRow; }
+    // Row r's look. UI thread only: it reads the days the list keeps.
+    TTaskRow row(int r) const;
+    qint32 taskIndexOfRow(int r) const { return m_taskOfRow[r]; }
     // The task whose texts row r shows.
-    const TTaskItem &taskOfRow(int r) const { return m_tasks.ref(m_taskOfRow[size_t(r)]); }
+    const TTaskItem &taskOfRow(int r) const { return m_tasks.ref(m_taskOfRow[r]); }
     // The first row showing the task with that identity, or -1.
     int rowOfTaskID(qint64 id) const;
-    // The first row with that tag, or -1.
-    int firstRowWithTag(qint32 tag) const;
-    // Whether row r's title, dates or recurrence contain `text`, ignoring case.
-    bool rowContains(int r, const QString &text) const;
+    // The row showing the task at that index of the rebuilt list, or -1.
+    int rowOfTaskIndex(qsizetype task) const;
+    // The rows whose title, dates or recurrence contain the search text,
+    // ascending; only those of `among` (ascending) when given.
+    std::vector<int> rowsFound(const TSearchMatcher &search,
+                               const std::vector<int> *among = nullptr) const;
 
 private:
-    // The row showing task index `task` of m_tasks, or -1.
-    int rowOfIndex(qsizetype task) const;
-
-    TTaskList m_tasks; // the list as it was at the rebuild: the rows' tasks
-    std::vector<TTaskRow> m_rows;
-    std::vector<qint32> m_taskOfRow; // for each row, its task's index in m_tasks; ascending
+    TTaskList m_tasks;   // the list as it was at the rebuild: the rows' tasks
+    TRowMap m_taskOfRow; // for each row, its task's index in m_tasks; ascending
+    qint64 m_today = 0;  // the day of the rebuild
+    QRgb m_defaultColor = DefaultRowTextColor;
     bool m_rebuilding = false;
     qint64 m_keepID = 0;
     int m_keptRow = -1;
@@ -101,6 +102,8 @@ public:
     void setRowsModel(TTaskListModel *rows);
     TTaskListModel *rowsModel() const { return m_rows; }
 
+    // A text that holds the one before (the user typed on) looks again only
+    // among the rows shown for that one.
     void SetSearchText(const QString &text);
     QString searchText() const { return m_text; }
 
@@ -118,8 +121,9 @@ public:
     QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
 
 private:
-    // Finds the shown rows again for the current text and rows.
-    void refilter();
+    // Finds the shown rows again for the current text and rows; with
+    // `narrowing`, among the rows shown now.
+    void refilter(bool narrowing = false);
     bool filtering() const { return !m_text.isEmpty(); }
 
     TTaskListModel *m_rows = nullptr;

@@ -215,11 +215,7 @@ qint32 TTaskListView::TaskIndexOfRow(int row) const
     const int source = m_filter->mapToSource(m_filter->index(row, 0)).row();
     if (source < 0 || source >= m_rows->count())
         return -1;
-    const qint32 tag = m_rows->row(source).tag;
-    if (tag != 0)
-        return tag - 1;
-    const TRowMap &map = RowMap();
-    return source < map.count() ? map[source] : -1;
+    return m_rows->taskIndexOfRow(source);
 }
 
 qint32 TTaskListView::SelectedTaskIndex() const
@@ -232,7 +228,7 @@ qint32 TTaskListView::RowOfTask(qint32 index) const
 {
     if (index < 0)
         return -1;
-    const int source = m_rows->firstRowWithTag(index + 1);
+    const int source = m_rows->rowOfTaskIndex(index);
     if (source < 0)
         return -1;
     // A row the search box hides is no row of the list.
