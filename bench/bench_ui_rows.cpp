@@ -235,9 +235,9 @@ void BM_SearchRows(benchmark::State &state)
             for (int r = 0; r < model.count(); ++r) {
                 const TTaskItem &task = model.taskOfRow(r);
                 if (task.Title.contains(text, Qt::CaseInsensitive) ||
-                    task.DueDate.contains(text, Qt::CaseInsensitive) ||
-                    task.StartDate.contains(text, Qt::CaseInsensitive) ||
-                    task.Recurring.contains(text, Qt::CaseInsensitive))
+                    task.DueDate.text().contains(text, Qt::CaseInsensitive) ||
+                    task.StartDate.text().contains(text, Qt::CaseInsensitive) ||
+                    task.Recurring.text().contains(text, Qt::CaseInsensitive))
                     plain.push_back(r);
             }
             benchmark::DoNotOptimize(plain.data());
