@@ -73,13 +73,4 @@ private:
     TData *m_d = nullptr;
 };
 
-inline QString operator+(const TSharedText &a, const QString &b)
-{
-    return a.text() + b;
-}
-inline QString operator+(const QString &a, const TSharedText &b)
-{
-    return a + b.text();
-}
-
 } // namespace kelvra

@@ -118,7 +118,9 @@ TTaskList readTaskFile(const QString &path)
     const bool twoAtATime = QThread::idealThreadCount() > 1 && file.size() >= ParallelReadBytes;
     // Made here, not on its thread: a reader works with the date form of the
     // thread that made it, which must be the one the tasks' days belong to.
-    TTaskFileReader second;
+    std::optional<TTaskFileReader> second;
+    if (twoAtATime)
+        second.emplace();
     for (std::optional<QByteArray> lines = nextLines(); lines; lines = nextLines()) {
         std::optional<QByteArray> more = twoAtATime ? nextLines() : std::nullopt;
         const qint64 firstID = NextTaskIDs(TTaskFileReader::lineCount(*lines));
@@ -131,7 +133,7 @@ TTaskList readTaskFile(const QString &path)
         // The future waits for its thread when it goes, also when the piece
         // read here throws.
         std::future<void> other =
-            std::async(std::launch::async, [&] { second.appendLines(*more, moreTasks, moreID); });
+            std::async(std::launch::async, [&] { second->appendLines(*more, moreTasks, moreID); });
         reader.appendLines(*lines, tasks, firstID);
         other.get();
         tasks.append(std::move(moreTasks));
