@@ -89,12 +89,18 @@ void BM_SortTasks(benchmark::State &state)
         SortTaskList(warmUp, column, ascending);
     }
 
-    // The baseline's keys, parsed once outside the measurement.
+    // The baseline's keys, parsed once outside the measurement, its titles
+    // as QStrings.
     const qint64 now = NowDateTime().msecs;
+    std::vector<QString> titles;
+    titles.reserve(size_t(tasks.count()));
+    for (const TTaskItem &task : tasks)
+        titles.push_back(task.Title.toString());
     std::vector<TKeyed> keyed;
-    for (const TTaskItem &task : tasks) {
+    for (qsizetype i = 0; i < tasks.count(); ++i) {
+        const TTaskItem &task = tasks.ref(i);
         const QString &date = column == SortByStartDate ? task.StartDate : task.DueDate;
-        keyed.push_back({column == SortByTitle ? 0 : parsedKey(date, now), &task.Title});
+        keyed.push_back({column == SortByTitle ? 0 : parsedKey(date, now), &titles[size_t(i)]});
     }
     auto less = [column, ascending](const TKeyed &l, const TKeyed &r) {
         if (column != SortByTitle && l.date != r.date)

@@ -234,7 +234,10 @@ void BM_SearchRows(benchmark::State &state)
             plain.clear();
             for (int r = 0; r < model.count(); ++r) {
                 const TTaskItem &task = model.taskOfRow(r);
-                if (task.Title.contains(text, Qt::CaseInsensitive) ||
+                const auto qtContains = [&text](auto title) {
+                    return title.contains(text, Qt::CaseInsensitive);
+                };
+                if (task.Title.visit(qtContains) ||
                     task.DueDate.text().contains(text, Qt::CaseInsensitive) ||
                     task.StartDate.text().contains(text, Qt::CaseInsensitive) ||
                     task.Recurring.text().contains(text, Qt::CaseInsensitive))

@@ -613,7 +613,7 @@ void TestTaskFile::largeListIsSavedWhole()
                                         .toString(QStringLiteral("dd/MM/yyyy"))
                                         .toLatin1();
         };
-        expected += QByteArray::number(i % 6) + '\t' + task.Title.toLatin1() + '\t' +
+        expected += QByteArray::number(i % 6) + '\t' + task.Title.toString().toLatin1() + '\t' +
                     stored(task.DueDate) + '\t' + stored(task.StartDate) + "\t\r\n";
     }
     QVERIFY(expected.size() > 1 << 20);

@@ -52,7 +52,7 @@ QStringList Created(const QString &prefix)
     const QLocale english(QLocale::English);
     for (const TTaskItem &task : TaskList()) {
         const QDate due = QDate::fromString(task.DueDate, QStringLiteral("dd/MM/yyyy"));
-        made << task.Title.mid(prefix.size() + 1) + u'|' +
+        made << task.Title.toString().mid(prefix.size() + 1) + u'|' +
                     english.dayName(due.dayOfWeek(), QLocale::ShortFormat) + u' ' + task.DueDate;
     }
     return made;

@@ -3,6 +3,7 @@
 #include "core/model/prefetch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -17,9 +18,9 @@ int sign(qint64 left, qint64 right)
 }
 
 // Ordinal by UTF-16 code unit, a proper prefix first.
-int compareTitles(const QString &left, const QString &right)
+int compareTitles(const TCompactText &left, const TCompactText &right)
 {
-    return QStringView(left).compare(QStringView(right), Qt::CaseSensitive);
+    return left.compare(right);
 }
 
 int compareDates(TTaskText field, const TTaskItem &left, const TTaskItem &right, bool ascending)
@@ -30,18 +31,80 @@ int compareDates(TTaskText field, const TTaskItem &left, const TTaskItem &right,
     return byDate != 0 ? byDate : compareTitles(left.Title, right.Title);
 }
 
+// The characters of a title as a sort entry keeps them: their address, the
+// lowest bit set when they are UTF-16 units and clear when Latin-1 bytes.
+class TTitleChars
+{
+public:
+    TTitleChars() = default;
+    explicit TTitleChars(const TCompactText &title)
+        : m_bits(title.isLatin1() ? reinterpret_cast<std::uintptr_t>(title.latin1())
+                                  : reinterpret_cast<std::uintptr_t>(title.utf16()) | 1)
+    {}
+
+    bool wide() const { return (m_bits & 1) != 0; }
+    const unsigned char *bytes() const { return reinterpret_cast<const unsigned char *>(m_bits); }
+    const char16_t *units() const
+    {
+        return reinterpret_cast<const char16_t *>(m_bits & ~std::uintptr_t(1));
+    }
+    char16_t at(qsizetype k) const { return wide() ? units()[k] : char16_t(bytes()[k]); }
+
+    // The four units from `depth` on, the first in the highest bits, padded
+    // with zeros past `size`.
+    quint64 fourAt(qsizetype depth, qsizetype size) const
+    {
+        if (depth + 4 <= size) {
+            if (wide()) {
+                const char16_t *u = units() + depth;
+                return (quint64(u[0]) << 48) | (quint64(u[1]) << 32) | (quint64(u[2]) << 16) |
+                       quint64(u[3]);
+            }
+            const unsigned char *b = bytes() + depth;
+            return (quint64(b[0]) << 48) | (quint64(b[1]) << 32) | (quint64(b[2]) << 16) |
+                   quint64(b[3]);
+        }
+        quint64 key = 0;
+        for (qsizetype k = depth; k < depth + 4; ++k)
+            key = (key << 16) | (k < size ? at(k) : 0);
+        return key;
+    }
+
+    // Ordinal by UTF-16 code unit from unit `from` on, as
+    // QStringView::compare is; a proper beginning first.
+    static int compare(TTitleChars left, qsizetype leftSize, TTitleChars right,
+                       qsizetype rightSize, qsizetype from)
+    {
+        const qsizetype n = std::min(leftSize, rightSize);
+        qsizetype k = std::min(from, n);
+        if (!left.wide() && !right.wide()) {
+            // Latin-1 bytes order as their units do.
+            const int byBytes =
+                n > k ? std::memcmp(left.bytes() + k, right.bytes() + k, size_t(n - k)) : 0;
+            if (byBytes != 0)
+                return byBytes < 0 ? -1 : 1;
+        } else {
+            for (; k < n; ++k) {
+                const char16_t l = left.at(k);
+                const char16_t r = right.at(k);
+                if (l != r)
+                    return l < r ? -1 : 1;
+            }
+        }
+        return (leftSize > rightSize) - (leftSize < rightSize);
+    }
+
+private:
+    std::uintptr_t m_bits = 0;
+};
+
 // The first four UTF-16 code units of a title, the first in the highest
 // bits, a shorter title padded with zeros: titles whose keys differ compare
 // as their keys do, so most ties on the date are broken without reading the
 // titles themselves. Equal keys say nothing; the titles then decide.
-quint64 titleKey(const QString &title)
+quint64 titleKey(const TCompactText &title)
 {
-    quint64 key = 0;
-    const qsizetype n = std::min<qsizetype>(title.size(), 4);
-    const auto *units = title.utf16();
-    for (qsizetype k = 0; k < 4; ++k)
-        key = (key << 16) | (k < n ? units[k] : 0);
-    return key;
+    return TTitleChars(title).fourAt(0, title.size());
 }
 
 // One task's sort keys, computed once per sort.
@@ -51,7 +114,7 @@ struct TSortEntry
     quint64 titleKey;
     // The title's characters, not its record: comparing two titles then
     // reads only the characters, wherever the records lie.
-    const QChar *title;
+    TTitleChars title;
     qint32 titleSize;
     qint32 index;
 };
@@ -136,32 +199,8 @@ private:
     {
         if (l.titleKey != r.titleKey)
             return l.titleKey < r.titleKey ? -1 : 1;
-        return compareUnits(l.title, l.titleSize, r.title, r.titleSize);
-    }
-
-    // Ordinal by UTF-16 code unit, as QStringView::compare is, four units
-    // at a time: titles that reach here share their first four units and
-    // often many more (the same kind of deed, the same parties).
-    static int compareUnits(const QChar *left, qsizetype leftSize, const QChar *right,
-                            qsizetype rightSize)
-    {
-        const qsizetype n = std::min(leftSize, rightSize);
-        qsizetype k = 4; // the title keys were equal
-        if (k > n)
-            k = 0;
-        for (; k + 4 <= n; k += 4) {
-            quint64 l = 0;
-            quint64 r = 0;
-            std::memcpy(&l, left + k, sizeof l);
-            std::memcpy(&r, right + k, sizeof r);
-            if (l != r)
-                break;
-        }
-        for (; k < n; ++k) {
-            if (left[k] != right[k])
-                return left[k].unicode() < right[k].unicode() ? -1 : 1;
-        }
-        return (leftSize > rightSize) - (leftSize < rightSize);
+        // The title keys were equal: the first four units are the same.
+        return TTitleChars::compare(l.title, l.titleSize, r.title, r.titleSize, 4);
     }
 
     bool m_byTitle;
@@ -263,10 +302,7 @@ private:
     // beginning of the second, which the ordinal order puts first.
     static quint64 unitsAt(const TSortEntry &entry, qsizetype depth)
     {
-        quint64 key = 0;
-        for (qsizetype k = depth; k < depth + 4; ++k)
-            key = (key << 16) | (k < entry.titleSize ? entry.title[k].unicode() : 0);
-        return key;
+        return entry.title.fourAt(depth, entry.titleSize);
     }
 
     bool less(const TSortEntry &l, const TSortEntry &r, qsizetype depth) const
@@ -327,8 +363,8 @@ public:
 
     TSortEntry entry(qsizetype i)
     {
-        const QString &title = m_list.ref(i).Title;
-        return {m_byTitle ? 0 : m_keys.key(i), titleKey(title), title.constData(),
+        const TCompactText &title = m_list.ref(i).Title;
+        return {m_byTitle ? 0 : m_keys.key(i), titleKey(title), TTitleChars(title),
                 qint32(title.size()), qint32(i)};
     }
     // The entries of every task, in order, from one walk of the list.
@@ -345,10 +381,10 @@ public:
                 PrefetchForRead(reinterpret_cast<const char *>(ahead) + sizeof(TTaskItem));
             }
             if (const TTaskItem *ahead = task.taskAhead(8))
-                PrefetchForRead(ahead->Title.constData());
-            const QString &title = task.task().Title;
-            entries.push_back({m_byTitle ? 0 : m_keys.key(task), titleKey(title), title.constData(),
-                               qint32(title.size()), qint32(i)});
+                PrefetchForRead(ahead->Title.data());
+            const TCompactText &title = task.task().Title;
+            entries.push_back({m_byTitle ? 0 : m_keys.key(task), titleKey(title),
+                               TTitleChars(title), qint32(title.size()), qint32(i)});
         });
         return entries;
     }
@@ -466,11 +502,11 @@ std::vector<qsizetype> flippedOrder(const TTaskList &list, TEntries &keys, bool 
     const qsizetype n = list.count();
     std::vector<qsizetype> runStarts;
     qint64 lastDate = 0;
-    const QString *lastTitle = nullptr;
+    const TCompactText *lastTitle = nullptr;
     for (qsizetype i = 0; i < n; ++i) {
         bool newRun = i == 0;
         if (byTitle) {
-            const QString &title = list.ref(i).Title;
+            const TCompactText &title = list.ref(i).Title;
             newRun = newRun || title != *lastTitle;
             lastTitle = &title;
         } else {

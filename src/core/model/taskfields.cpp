@@ -34,10 +34,16 @@ const std::array<TTaskField, 5> TaskFields = {{
      {"Recurrence"_L1, "Ricorrenza"_L1, {}}},
 }};
 
-const QString &TTaskText::of(const TTaskItem &task) const
+QString TTaskText::of(const TTaskItem &task) const
 {
     Q_ASSERT(*this);
-    return m_own ? task.*m_own : (task.*m_shared).text();
+    return m_own ? (task.*m_own).toString() : (task.*m_shared).text();
+}
+
+bool TTaskText::isEmptyIn(const TTaskItem &task) const
+{
+    Q_ASSERT(*this);
+    return m_own ? (task.*m_own).isEmpty() : (task.*m_shared).isEmpty();
 }
 
 void TTaskText::set(TTaskItem &task, QString text) const
@@ -56,6 +62,15 @@ void TTaskText::set(TTaskItem &task, const TSharedText &text) const
         task.*m_own = text.text();
     else
         task.*m_shared = text;
+}
+
+void TTaskText::set(TTaskItem &task, TCompactText text) const
+{
+    Q_ASSERT(*this);
+    if (m_own)
+        task.*m_own = std::move(text);
+    else
+        task.*m_shared = text.toString();
 }
 
 const TTaskField &TaskFieldOf(TTaskText text)
@@ -85,7 +100,7 @@ void SetTaskFieldText(TTaskItem &task, const TTaskField &field, QString text)
 bool HasRequiredFields(const TTaskItem &task)
 {
     return std::all_of(TaskFields.begin(), TaskFields.end(), [&task](const TTaskField &field) {
-        return !field.required || !field.text || !field.text.of(task).isEmpty();
+        return !field.required || !field.text || !field.text.isEmptyIn(task);
     });
 }
 

@@ -8,6 +8,7 @@
 namespace kelvra {
 
 struct TTaskItem;
+class TCompactText;
 class TSharedText;
 
 // What kind of value a task field holds, which decides how it is written,
@@ -18,25 +19,31 @@ enum class TTaskFieldKind : quint8 {
     Date,   // a date text in the window's short form, or empty
 };
 
-// Where a task keeps a field's text: a member of its own (the title) or one
-// that many tasks share (TSharedText). Empty for the status, a number.
+// Where a task keeps a field's text: a compact one of its own (the title) or
+// one that many tasks share (TSharedText). Empty for the status, a number.
 class TTaskText
 {
 public:
     constexpr TTaskText() = default;
-    constexpr TTaskText(QString TTaskItem::*own) : m_own(own) {}
+    constexpr TTaskText(TCompactText TTaskItem::*own) : m_own(own) {}
     constexpr TTaskText(TSharedText TTaskItem::*shared) : m_shared(shared) {}
 
     explicit constexpr operator bool() const { return m_own || m_shared; }
-    const QString &of(const TTaskItem &task) const;
+    QString of(const TTaskItem &task) const;
+    // Calls f with the characters where the task keeps them, as a
+    // QLatin1StringView or a QStringView (defined with TTaskItem).
+    template <typename F> decltype(auto) visit(const TTaskItem &task, F &&f) const;
+    bool isEmptyIn(const TTaskItem &task) const;
     void set(TTaskItem &task, QString text) const;
     // The same with a text to share, as a reader gives the tasks of one file.
     void set(TTaskItem &task, const TSharedText &text) const;
+    // The same with a compact text, as a reader gives a title.
+    void set(TTaskItem &task, TCompactText text) const;
 
     friend constexpr bool operator==(const TTaskText &, const TTaskText &) = default;
 
 private:
-    QString TTaskItem::*m_own = nullptr;
+    TCompactText TTaskItem::*m_own = nullptr;
     TSharedText TTaskItem::*m_shared = nullptr;
 };
 

@@ -182,7 +182,7 @@ namespace {
 // Appends the task's line of the task file, line end included.
 void appendTaskLine(TAsciiWriter &writer, TStoredDateWriter &dates, const TTaskItem &item)
 {
-    ForEachLineField(item, [&](const TTaskField &field, QStringView text) {
+    ForEachLineField(item, [&](const TTaskField &field, auto text) {
         if (&field != &TaskFields.front())
             writer.put('\t');
         // Dates are written in the one form every device reads alike,

@@ -515,7 +515,7 @@ TTaskItem NewTaskItem(qint32 status, const QString &title, const QString &recurr
 QString TaskItemToLine(const TTaskItem &item)
 {
     QString line;
-    ForEachLineField(item, [&line](const TTaskField &field, QStringView text) {
+    ForEachLineField(item, [&line](const TTaskField &field, auto text) {
         if (&field != &TaskFields.front())
             line += u'\t';
         const qsizetype start = line.size();

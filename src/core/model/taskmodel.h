@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/dates/datehelper.h"
-#include "core/model/recordslabs.h"
+#include "core/model/compacttext.h"
+#include "core/model/slabs.h"
 #include "core/model/sharedtext.h"
 #include "core/model/taskfields.h"
 
@@ -26,8 +27,9 @@ struct TTaskItem
 {
     // The texts first and the two numbers last, so that the list's record
     // can keep its own small fields in the 4 bytes after the status. The
-    // three texts that many tasks hold the same are shared ones.
-    QString Title;
+    // three texts that many tasks hold the same are shared ones; the title,
+    // which is each task's own, is kept compact.
+    TCompactText Title;
     TSharedText DueDate;   // date text
     TSharedText StartDate; // date text, or empty
     TSharedText Recurring; // recurrence text, or empty
@@ -36,6 +38,14 @@ struct TTaskItem
 
     friend bool operator==(const TTaskItem &, const TTaskItem &) = default;
 };
+
+template <typename F> decltype(auto) TTaskText::visit(const TTaskItem &task, F &&f) const
+{
+    Q_ASSERT(*this);
+    if (m_own)
+        return (task.*m_own).visit(f);
+    return f(QStringView((task.*m_shared).text()));
+}
 
 // The status numbers, which are also the indexes of the coloured squares.
 namespace TaskStatus {
@@ -64,18 +74,17 @@ inline constexpr qint32 Recurring = 5; // green
 class TTaskList
 {
     // The task and, in its tail padding, the reference count: a record is a
-    // 64-byte block.
-    // Records live in slabs of their own (TRecordSlabs).
+    // 48-byte block, carved out of the slabs (TSlabs) next to its title.
     struct Node : TTaskItem
     {
         explicit Node(TTaskItem value) : TTaskItem(std::move(value)) {}
         mutable QAtomicInt ref = 0; // for QExplicitlySharedDataPointer
 
-        static void *operator new(size_t) { return TRecordSlabs::allocate(); }
-        static void operator delete(void *record) { TRecordSlabs::release(record); }
+        static void *operator new(size_t bytes) { return TSlabs::allocate(bytes, alignof(Node)); }
+        static void operator delete(void *record) { TSlabs::release(record, sizeof(Node)); }
     };
     using Ptr = QExplicitlySharedDataPointer<const Node>;
-    static_assert(sizeof(Node) <= TRecordSlabs::RecordBytes,
+    static_assert(sizeof(Node) == sizeof(TTaskItem),
                   "the count belongs in the task's tail padding");
 
     // A key, 64 bits: bits 0-2 the status (0..6; 7: another, read the
@@ -515,7 +524,8 @@ TTaskItem NewTaskItem(qint32 status, const QString &title, const QString &recurr
 QString TaskItemToLine(const TTaskItem &item);
 
 // Calls field(taskField, text) with the five fields of the task's line in
-// file order (TaskFields), for writers that build many lines at once. The
+// file order (TaskFields), for writers that build many lines at once; the
+// text is a QStringView or, for a compact text, a QLatin1StringView. The
 // texts are given as they are: the writer turns a tab, CR or LF inside a
 // field into a space, or the field would split the line and the task would
 // be lost on the next load.
@@ -523,7 +533,7 @@ template <typename F> void ForEachLineField(const TTaskItem &item, F &&field)
 {
     for (const TTaskField &taskField : TaskFields) {
         if (taskField.text) {
-            field(taskField, QStringView(taskField.text.of(item)));
+            taskField.text.visit(item, [&](auto text) { field(taskField, text); });
         } else if (item.ImageIndex >= 0 && item.ImageIndex <= 9) {
             const char16_t digit = char16_t(u'0' + item.ImageIndex);
             field(taskField, QStringView(&digit, 1));

@@ -9,9 +9,9 @@ namespace kelvra {
 namespace {
 
 // Eight bytes at a time: a title's few dozen characters would take longer
-// than the rest of its line to hash one by one. Latin-1 and UTF-16 texts
-// hash differently; the reader gives only ASCII as Latin-1 and only texts
-// with other characters as UTF-16, so the two never hold the same text.
+// than the rest of its line to hash one by one. A text is hashed in the
+// compact form it will take, so that its Latin-1 bytes and its UTF-16 units
+// find the same text.
 quint32 hashOf(const void *data, size_t size)
 {
     constexpr quint64 Multiplier = 0xff51afd7ed558ccdULL;
@@ -29,80 +29,65 @@ quint32 hashOf(const void *data, size_t size)
     return quint32(hash ^ (hash >> 29));
 }
 
-template <typename Unit> bool sameUnits(const QString &text, const Unit *units, qsizetype n)
+quint32 hashOf(const TCompactText &text)
 {
-    if (text.size() != n)
-        return false;
-    const QChar *own = text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (own[i].unicode() != char16_t(units[i]))
-            return false;
-    }
-    return true;
+    return text.isLatin1() ? hashOf(text.latin1(), size_t(text.size()))
+                           : hashOf(text.utf16(), size_t(text.size()) * 2);
 }
 
 } // namespace
 
-QString TTextArena::intern(QStringView text)
+TCompactText TTextArena::intern(QStringView text)
 {
-    return internUnits(text.utf16(), text.size());
-}
-
-QString TTextArena::internLatin1(QByteArrayView text)
-{
-    return internUnits(reinterpret_cast<const quint8 *>(text.data()), text.size());
-}
-
-template <typename Unit> QString TTextArena::internUnits(const Unit *units, qsizetype n)
-{
-    if (n == 0)
-        return QString();
-    if (n > MaxSharedUnits)
-        return store(units, n);
-    const quint32 hash = hashOf(units, size_t(n) * sizeof(Unit));
+    // Made first and looked up after: a title in UTF-16 is rare (a file in
+    // another encoding), and its compact form is what is compared.
+    TCompactText made(text);
+    if (made.isEmpty() || made.size() > MaxSharedUnits)
+        return made;
+    const quint32 hash = hashOf(made);
     const size_t mask = m_slots.size() - 1;
-    size_t slot = hash & mask;
-    for (; !m_slots[slot].text.isNull(); slot = (slot + 1) & mask) {
+    for (size_t slot = hash & mask; !m_slots[slot].text.isEmpty(); slot = (slot + 1) & mask) {
         const TSlot &known = m_slots[slot];
-        if (known.hash == hash && sameUnits(known.text, units, n))
+        if (known.hash == hash && known.text == made)
             return known.text;
     }
-    QString text = store(units, n);
+    return remembered(hash, std::move(made));
+}
+
+TCompactText TTextArena::internLatin1(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return {};
+    if (text.size() > MaxSharedUnits)
+        return TCompactText::fromLatin1(text);
+    const quint32 hash = hashOf(text.data(), size_t(text.size()));
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash & mask; !m_slots[slot].text.isEmpty(); slot = (slot + 1) & mask) {
+        const TSlot &known = m_slots[slot];
+        if (known.hash == hash && known.text.isLatin1() && known.text.size() == text.size() &&
+            std::memcmp(known.text.latin1(), text.data(), size_t(text.size())) == 0)
+            return known.text;
+    }
+    return remembered(hash, TCompactText::fromLatin1(text));
+}
+
+TCompactText TTextArena::remembered(quint32 hash, TCompactText text)
+{
+    size_t mask = m_slots.size() - 1;
+    size_t slot = hash & mask;
+    while (!m_slots[slot].text.isEmpty())
+        slot = (slot + 1) & mask;
     if (m_filled * 2 >= m_slots.size()) {
         if (!grow() && m_filled * 4 >= m_slots.size() * 3)
             return text;
-        slot = hash & (m_slots.size() - 1);
-        while (!m_slots[slot].text.isNull())
-            slot = (slot + 1) & (m_slots.size() - 1);
+        mask = m_slots.size() - 1;
+        slot = hash & mask;
+        while (!m_slots[slot].text.isEmpty())
+            slot = (slot + 1) & mask;
     }
     m_slots[slot] = {hash, text};
     ++m_filled;
     return text;
-}
-
-template <typename Unit> QString TTextArena::store(const Unit *units, qsizetype n)
-{
-    const auto copy = [units, n](char16_t *to) {
-        for (qsizetype i = 0; i < n; ++i)
-            to[i] = char16_t(units[i]);
-        to[n] = u'\0';
-    };
-    if (n + 1 > BlockUnits / 4) {
-        QString own(n, Qt::Uninitialized);
-        copy(reinterpret_cast<char16_t *>(own.data()));
-        return own;
-    }
-    if (m_block.isNull() || m_used + n + 1 > BlockUnits) {
-        m_block = QString(BlockUnits, Qt::Uninitialized);
-        m_used = 0;
-    }
-    QString::DataPointer &block = m_block.data_ptr();
-    char16_t *const start = block.data() + m_used;
-    copy(start);
-    m_used += n + 1;
-    // One more owner of the block: the text shares it as any copy would.
-    block.d_ptr()->ref();
-    return QString(QString::DataPointer(block.d_ptr(), start, n));
 }
 
 bool TTextArena::grow()
@@ -112,10 +97,10 @@ bool TTextArena::grow()
     std::vector<TSlot> old = std::exchange(m_slots, std::vector<TSlot>(m_slots.size() * 2));
     const size_t mask = m_slots.size() - 1;
     for (TSlot &entry : old) {
-        if (entry.text.isNull())
+        if (entry.text.isEmpty())
             continue;
         size_t slot = entry.hash & mask;
-        while (!m_slots[slot].text.isNull())
+        while (!m_slots[slot].text.isEmpty())
             slot = (slot + 1) & mask;
         m_slots[slot] = std::move(entry);
     }

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #ifdef __SSE2__
@@ -312,6 +313,37 @@ char *TAsciiWriter::append(QStringView text, TLineBreaks lineBreaks)
         }
     }
     m_pos = dst;
+    return m_bytes.data() + start;
+}
+
+char *TAsciiWriter::append(QLatin1StringView text, TLineBreaks lineBreaks)
+{
+    // ASCII copies as it is, eight bytes at a time; from the first byte
+    // outside it on, the characters are spelled as for UTF-16.
+    makeRoom(text.size());
+    const qsizetype start = m_pos - m_bytes.constData();
+    const bool asSpaces = lineBreaks == TLineBreaks::AsSpaces;
+    const char *src = text.data();
+    const char *const end = src + text.size();
+    char *dst = m_pos;
+    const auto plain = [asSpaces](unsigned char c) {
+        return c < 0x80 && (!asSpaces || c >= 0x20);
+    };
+    for (; end - src >= 8; src += 8, dst += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, src, 8);
+        // Any high bit, or with line breaks as spaces any byte below 0x20,
+        // leaves the fast path.
+        const quint64 low = asSpaces ? (word - 0x2020202020202020ULL) & ~word : 0;
+        if ((word | low) & 0x8080808080808080ULL)
+            break;
+        std::memcpy(dst, src, 8);
+    }
+    for (; src != end && plain(static_cast<unsigned char>(*src)); ++src)
+        *dst++ = *src;
+    m_pos = dst;
+    if (src != end)
+        append(QStringView(QString(QLatin1StringView(src, end))), lineBreaks);
     return m_bytes.data() + start;
 }
 

@@ -45,6 +45,8 @@ public:
     // bytes begin; they end at end(). Valid until the next call. AsSpaces
     // writes a tab, CR or LF of the text as a space, for one-line fields.
     char *append(QStringView text, TLineBreaks lineBreaks = TLineBreaks::Keep);
+    // The same for Latin-1 characters (a compact title).
+    char *append(QLatin1StringView text, TLineBreaks lineBreaks = TLineBreaks::Keep);
     void put(char c)
     {
         makeRoom(1);

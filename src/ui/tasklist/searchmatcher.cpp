@@ -16,16 +16,26 @@ TSearchMatcher::TSearchMatcher(const QString &needle) : m_needle(needle)
                    [this](QChar c) { return QChar(fold(c.unicode())); });
 }
 
-bool TSearchMatcher::foldedFoundIn(QStringView text) const
+bool TSearchMatcher::foundIn(QLatin1StringView text) const
+{
+    // A search text with a surrogate is found in no Latin-1 text but the
+    // way Qt says; such a search is rare enough to go the long way.
+    if (m_general)
+        return QString(text).contains(m_needle, Qt::CaseInsensitive);
+    return foldedFoundIn(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+}
+
+template <typename Unit>
+bool TSearchMatcher::foldedFoundIn(const Unit *units, qsizetype size) const
 {
     const qsizetype length = m_folded.size();
     if (length == 0)
         return true;
-    if (text.size() < length)
+    if (size < length)
         return false;
     const char16_t *folded = reinterpret_cast<const char16_t *>(m_folded.constData());
-    const char16_t *at = text.utf16();
-    const char16_t *const last = at + (text.size() - length); // the last start that fits
+    const Unit *at = units;
+    const Unit *const last = at + (size - length); // the last start that fits
     const char16_t first = folded[0];
     for (; at <= last; ++at) {
         if (fold(*at) != first)
@@ -38,6 +48,8 @@ bool TSearchMatcher::foldedFoundIn(QStringView text) const
     }
     return false;
 }
+
+template bool TSearchMatcher::foldedFoundIn(const char16_t *, qsizetype) const;
 
 bool TSearchMatcher::narrows(const TSearchMatcher &wider) const
 {

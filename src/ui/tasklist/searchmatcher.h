@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -25,15 +26,18 @@ public:
 
     bool foundIn(QStringView text) const
     {
-        return m_general ? text.contains(m_needle, Qt::CaseInsensitive) : foldedFoundIn(text);
+        return m_general ? text.contains(m_needle, Qt::CaseInsensitive)
+                         : foldedFoundIn(text.utf16(), text.size());
     }
+    // The same for a text of Latin-1 characters (a compact title).
+    bool foundIn(QLatin1StringView text) const;
     // Whether every text that contains this search text contains `wider`
     // too, so that a search for this one need look only where `wider` was
     // found (the user typed on).
     bool narrows(const TSearchMatcher &wider) const;
 
 private:
-    bool foldedFoundIn(QStringView text) const;
+    template <typename Unit> bool foldedFoundIn(const Unit *units, qsizetype size) const;
     char16_t fold(char16_t unit) const
     {
         return unit < m_latin1.size() ? m_latin1[unit] : char16_t(QChar::toCaseFolded(unit));

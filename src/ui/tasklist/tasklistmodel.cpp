@@ -41,7 +41,7 @@ QVariant TTaskListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
-        return task.Title;
+        return task.Title.toString();
     case StatusRole:
         return task.ImageIndex;
     case DueDateRole:
@@ -207,10 +207,13 @@ std::vector<int> TTaskListModel::rowsFound(const TSearchMatcher &search,
             if (k + RecordsAhead < to)
                 PrefetchForRead(&records.to(m_taskOfRow[rowOf(k + RecordsAhead)]));
             if (k + TitlesAhead < to)
-                PrefetchForRead(titles.to(m_taskOfRow[rowOf(k + TitlesAhead)]).Title.constData());
+                PrefetchForRead(titles.to(m_taskOfRow[rowOf(k + TitlesAhead)]).Title.data());
             const TTaskItem &task = tasks.to(m_taskOfRow[rowOf(k)]);
             if (std::any_of(fields.begin(), fields.end(),
-                            [&](const TTaskText &field) { return search.foundIn(field.of(task)); }))
+                            [&](const TTaskText &field) {
+                                return field.visit(task,
+                                                   [&](auto text) { return search.foundIn(text); });
+                            }))
                 found.push_back(rowOf(k));
         }
     };

@@ -90,7 +90,7 @@ inline QString TaskStates()
 inline QString SelectedTitle(const TForm1 &form)
 {
     const qint32 index = form.SelectedTaskIndex();
-    return index >= 0 ? TaskList().at(index).Title : QString();
+    return index >= 0 ? TaskList().at(index).Title.toString() : QString();
 }
 
 // Points of shown row `row` in the list's viewport.
