@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+#if !defined(__SANITIZE_ADDRESS__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 // A freed piece stays poisoned until its slab goes, so a use after free is
@@ -31,7 +35,72 @@ struct TSlabHeader
 {
     // The holders of the slab's pieces, plus one while a thread fills it.
     std::atomic<std::size_t> users;
+    std::size_t bytes; // the slab's size, SlabBytes but for a large piece's
 };
+static_assert(sizeof(TSlabHeader) <= FirstPiece);
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the allocator, so that the leak checker counts a slab never given
+// back and sees the pointers its pieces hold.
+void *obtain(std::size_t bytes, bool)
+{
+    return std::aligned_alloc(SlabBytes, bytes);
+}
+void giveBack(void *slab, std::size_t)
+{
+    std::free(slab);
+}
+#else
+// Straight from the system: the allocator would round each aligned slab up
+// to twice its size and keep what it rounds off as free memory of its own,
+// which other allocations then spread over. A freed slab goes back at once.
+char *mapAligned(std::size_t bytes)
+{
+    const std::size_t span = bytes + SlabBytes;
+    void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto at = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (at + SlabBytes - 1) & ~(SlabBytes - 1);
+    if (start != at)
+        munmap(mapped, start - at);
+    if (const std::size_t tail = span - (start - at) - bytes)
+        munmap(reinterpret_cast<char *>(start + bytes), tail);
+    return reinterpret_cast<char *>(start);
+}
+
+// Slabs are mapped sixteen at a time, a thread's spare ones kept for it.
+constexpr std::size_t SlabsPerMapping = 16;
+struct TSpare
+{
+    char *next = nullptr;
+    char *end = nullptr;
+    ~TSpare()
+    {
+        if (next != end)
+            munmap(next, std::size_t(end - next));
+    }
+};
+thread_local TSpare spare;
+
+void *obtain(std::size_t bytes, bool large)
+{
+    if (large)
+        return mapAligned(bytes);
+    TSpare &own = spare;
+    if (own.next == own.end) {
+        own.next = mapAligned(SlabBytes * SlabsPerMapping);
+        own.end = own.next + SlabBytes * SlabsPerMapping;
+    }
+    char *slab = own.next;
+    own.next += SlabBytes;
+    return slab;
+}
+void giveBack(void *slab, std::size_t bytes)
+{
+    munmap(slab, bytes);
+}
+#endif
 
 TSlabHeader *headerOf(const void *address)
 {
@@ -42,21 +111,22 @@ TSlabHeader *headerOf(const void *address)
 
 TSlabHeader *newSlab(std::size_t bytes)
 {
-    void *memory = std::aligned_alloc(SlabBytes, bytes);
+    void *memory = obtain(bytes, bytes != SlabBytes);
     if (!memory)
         throw std::bad_alloc();
     // Only the first SlabBytes, all a filling slab has; the piece of a
     // large one is unpoisoned at once.
     KELVRA_POISON(static_cast<char *>(memory) + FirstPiece, SlabBytes - FirstPiece);
-    return new (memory) TSlabHeader{{1}};
+    return new (memory) TSlabHeader{{1}, bytes};
 }
 
 void dropUser(TSlabHeader *slab) noexcept
 {
     if (slab->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         KELVRA_UNPOISON(slab, SlabBytes);
+        const std::size_t bytes = slab->bytes;
         slab->~TSlabHeader();
-        std::free(slab);
+        giveBack(slab, bytes);
     }
 }
 
