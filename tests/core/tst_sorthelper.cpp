@@ -56,6 +56,7 @@ private Q_SLOTS:
     void orders_data();
     void orders();
     void nowIsReadOncePerSort();
+    void sortAgreesWithComparers_data();
     void sortAgreesWithComparers();
     void sortAfterEachChangeAgreesWithComparers();
     void flippingTheDirectionAgreesWithComparers();
@@ -137,12 +138,29 @@ void TestSortHelper::nowIsReadOncePerSort()
     QVERIFY(ticks <= 1);
 }
 
+void TestSortHelper::sortAgreesWithComparers_data()
+{
+    QTest::addColumn<int>("tasks");
+    QTest::addColumn<QStringList>("dates");
+    // Few distinct dates and titles, so ties abound.
+    QTest::newRow("dates far apart")
+        << 500
+        << QStringList{"",           "01/01/2026", "1/1/2026",         "15/10/2026",
+                       "29/02/2026", "16/10/2026", "15/10/2026 12:00", "31/12/9999"};
+    // Enough tasks over few enough days that a sort goes day by day, days
+    // with times of day among them.
+    QStringList year = {"", "15/10/2026 12:00", "15/10/2026 08:30", "not a date"};
+    for (int day = 1; day <= 28; day += 3)
+        for (int month = 1; month <= 12; ++month)
+            year << QStringLiteral("%1/%2/2026").arg(day).arg(month);
+    QTest::newRow("a year of days") << 6000 << year;
+}
+
 void TestSortHelper::sortAgreesWithComparers()
 {
-    // Many tasks with few distinct dates and titles, so ties abound.
+    QFETCH(int, tasks);
+    QFETCH(QStringList, dates);
     std::mt19937 random(4711);
-    const QStringList dates = {"",           "01/01/2026", "1/1/2026",         "15/10/2026",
-                               "29/02/2026", "16/10/2026", "15/10/2026 12:00", "31/12/9999"};
     // Long shared beginnings, titles that are the beginning of others past
     // the first few characters, a NUL where another title ends, a character
     // outside the BMP.
@@ -162,7 +180,7 @@ void TestSortHelper::sortAgreesWithComparers()
                                 QStringLiteral("Udienza ") + QChar(0xD83D) + QChar(0xDE00),
                                 QStringLiteral("Udienza \u00e9")};
     TTaskList original;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < tasks; ++i) {
         TTaskItem task =
             MakeTask(titles[int(random() % titles.size())], 1, dates[int(random() % dates.size())]);
         task.StartDate = dates[int(random() % dates.size())];

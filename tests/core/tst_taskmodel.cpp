@@ -474,6 +474,20 @@ void TestTaskModel::manyTasksBehaveAsOneList()
     m.list.reorder(order);
     m.values.move(500, 1999);
     CompareWhole(m);
+    // A whole reorder over blocks of the list's own, filled again in place,
+    // and blocks a copy shares: a copy changed at one place shares every
+    // block of the list but that one's.
+    TMirrored partly = m;
+    partly.list.replace(700, ManyTask(2));
+    partly.values[700] = partly.list.ref(700);
+    copies.push_back(partly);
+    std::reverse(order.begin(), order.end());
+    reordered.clear();
+    for (const qsizetype i : order)
+        reordered.append(m.values[i]);
+    m.list.reorder(order);
+    m.values = reordered;
+    CompareWhole(m);
 
     // A copy changed at one place shares every record but that one.
     TTaskList changed = m.list;

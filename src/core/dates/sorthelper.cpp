@@ -324,6 +324,67 @@ private:
     std::vector<TRange> m_pending;
 };
 
+// The day of an entry's date, for grouping: any later moment has the same
+// day or a later one (before 1970 the day is rounded towards it, which
+// keeps that true), and the moments within a group are sorted anyway.
+qint64 dayOf(const TSortEntry &entry)
+{
+    return entry.date / TDateTime::MsPerDay;
+}
+
+// Puts the entries in the order of their days, in place, by moving each
+// to the stretch of its day (an American flag sort), and then sorts each
+// day's stretch on its own: a sort of the whole list by a date column is
+// two walks over the entries plus small sorts that stay in the cache,
+// instead of a comparison sort of them all. Only when the days span not
+// many more days than there are entries, as in any large list of deadlines;
+// a few thousand entries sort faster in the cache as they are. False and
+// nothing done otherwise.
+template <bool Ascending> bool sortByDays(std::vector<TSortEntry> &entries)
+{
+    if (entries.size() < 4096)
+        return false;
+    qint64 first = dayOf(entries.front());
+    qint64 last = first;
+    for (const TSortEntry &entry : entries) {
+        const qint64 day = dayOf(entry);
+        first = std::min(first, day);
+        last = std::max(last, day);
+    }
+    const qint64 span = last - first + 1;
+    if (span > qint64(entries.size()) * 2 + 256)
+        return false;
+    const auto bucketOf = [first, last](const TSortEntry &entry) {
+        return size_t(Ascending ? dayOf(entry) - first : last - dayOf(entry));
+    };
+    // next[b] is where day b's next entry goes; starts of the days after.
+    std::vector<size_t> next(size_t(span) + 1, 0);
+    for (const TSortEntry &entry : entries)
+        ++next[bucketOf(entry) + 1];
+    for (size_t b = 1; b < next.size(); ++b)
+        next[b] += next[b - 1];
+    std::vector<size_t> ends(next.begin() + 1, next.end());
+    for (size_t b = 0; b + 1 < next.size(); ++b) {
+        while (next[b] < ends[b]) {
+            TSortEntry &entry = entries[next[b]];
+            const size_t to = bucketOf(entry);
+            if (to == b)
+                ++next[b];
+            else
+                std::swap(entry, entries[next[to]++]);
+        }
+    }
+    // Within a day: the moment (a date with a time of day), then the title.
+    size_t start = 0;
+    for (const size_t end : ends) {
+        if (end - start > 1)
+            std::sort(entries.begin() + qsizetype(start), entries.begin() + qsizetype(end),
+                      TKeysLess<false, Ascending>());
+        start = end;
+    }
+    return true;
+}
+
 // Sorts the entries as `less` orders them. Comparing whole titles in a sort
 // of the whole list reads titles all over memory again and again: the
 // entries are sorted on their integer keys first, and each run of equal keys
@@ -339,7 +400,7 @@ void sortEntries(std::vector<TSortEntry> &entries, const TEntryLess &less)
     if (less.byTitle())
         less.ascending() ? sortByKeys(TKeysLess<true, true>())
                          : sortByKeys(TKeysLess<true, false>());
-    else
+    else if (less.ascending() ? !sortByDays<true>(entries) : !sortByDays<false>(entries))
         less.ascending() ? sortByKeys(TKeysLess<false, true>())
                          : sortByKeys(TKeysLess<false, false>());
     TTitleRefiner refiner(less.titlesDescending());

@@ -375,8 +375,14 @@ void TTaskList::reorder(const std::vector<qsizetype> &order)
         for (qsizetype i = m_starts[b]; i < blockEnd(b) && stays[b]; ++i)
             stays[b] = order[size_t(i)] == i;
     const quint32 generation = m_blocks.empty() ? 0 : m_blocks.front()->generation;
-    // The new arrangement, every block allocated before any record moves, so
-    // that running out of memory leaves the list as it was.
+    // Told before any block is taken into the new arrangement, which shares it.
+    std::vector<bool> own(m_blocks.size());
+    for (size_t b = 0; b < m_blocks.size(); ++b)
+        own[b] = !stays[b] && m_blocks[b]->ref.loadRelaxed() == 1;
+    // The new arrangement. A block no copy shares is filled anew in place of
+    // its old tasks, so a sort of a list of its own takes no second set of
+    // blocks; any other is new. Every block has its room before any record
+    // moves, so that running out of memory leaves the list as it was.
     std::vector<BlockPtr> blocks;
     std::vector<qsizetype> starts;
     std::vector<bool> fresh;
@@ -391,11 +397,13 @@ void TTaskList::reorder(const std::vector<qsizetype> &order)
         size_t runEnd = b + 1;
         while (runEnd < m_blocks.size() && !stays[runEnd])
             ++runEnd;
+        size_t reused = b; // the next block of the run to fill again
         const qsizetype last = blockEnd(runEnd - 1);
         for (qsizetype first = m_starts[b]; first < last; first += qsizetype(MaxBlock)) {
             const qsizetype end = std::min(last, first + qsizetype(MaxBlock));
-            BlockPtr block(new Block);
-            block->generation = generation;
+            while (reused < runEnd && !own[reused])
+                ++reused;
+            BlockPtr block = reused < runEnd ? m_blocks[reused++] : BlockPtr(new Block);
             block->records.reserve(size_t(end - first));
             block->keys.reserve(size_t(end - first));
             starts.push_back(first);
@@ -417,13 +425,21 @@ void TTaskList::reorder(const std::vector<qsizetype> &order)
     places.reserve(size_t(m_count));
     for (size_t b = 0; b < m_blocks.size(); ++b) {
         Block &block = *m_blocks[b];
-        const bool own = !stays[b] && block.ref.loadRelaxed() == 1;
+        const bool takeOver = own[b];
         const bool sameDays = block.generation == generation;
         for (size_t at = 0; at < block.records.size(); ++at) {
             const quint64 key = sameDays ? block.keys[at] : withoutDays(block.keys[at]);
-            places.push_back(
-                {own ? quintptr(block.records[at].take()) | 1 : quintptr(block.records[at].data()),
-                 key});
+            places.push_back({takeOver ? quintptr(block.records[at].take()) | 1
+                                       : quintptr(block.records[at].data()),
+                              key});
+        }
+    }
+    // Nothing throws from here on: every vector filled below has its room.
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        if (fresh[b]) {
+            blocks[b]->records.clear();
+            blocks[b]->keys.clear();
+            blocks[b]->generation = generation;
         }
     }
     // After a sort the records lie all over memory: asking for the place
