@@ -6,14 +6,15 @@
 //  - SnapshotMemory: the bytes one TakeUndoSnapshot keeps allocated, per task
 //    (counter "bytes_per_task"), counted by the global operator new below.
 //  - ListMemory: the bytes a list read from a realistic task file (see
-//    benchtasks.h) keeps allocated, per task, as malloc counts it (counter
-//    "bytes_per_task"; goal 200).
+//    benchtasks.h) keeps allocated, per task, as malloc counts it plus the
+//    slabs of its records and titles (counter "bytes_per_task"; goal 200).
 
 #include "benchtasks.h"
 #include "core/app/filehelper.h"
 #include "core/app/session.h"
 #include "core/dates/datehelper.h"
 #include "core/lang/langhelper.h"
+#include "core/model/slabs.h"
 #include "core/model/taskfile.h"
 #include "core/model/textencoding.h"
 #include "core/model/undoredohelper.h"
@@ -207,18 +208,25 @@ long long MallocInUse()
     return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 
+// The same with the slabs the records and titles live in, which come
+// straight from the system.
+long long InUse()
+{
+    return MallocInUse() + static_cast<long long>(TSlabs::bytesInUse());
+}
+
 void BM_ListMemory(benchmark::State &state)
 {
     const QByteArray bytes = bench::GeneratedTaskFile(state.range(0), QDate(2026, 12, 15));
     double perTask = 0;
     for (auto _ : state) {
-        const long long before = MallocInUse();
+        const long long before = InUse();
         const long long blocksBefore = g_liveBlocks;
         TTaskList list = TaskListFromBytes(bytes);
         // Without the size this file's operator new puts in front of each
         // of its blocks.
         const long long counting = (g_liveBlocks - blocksBefore) * static_cast<long long>(kHeader);
-        perTask = double(MallocInUse() - before - counting) / double(state.range(0));
+        perTask = double(InUse() - before - counting) / double(state.range(0));
         benchmark::DoNotOptimize(list);
     }
     state.counters["bytes_per_task"] = perTask;

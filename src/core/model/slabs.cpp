@@ -102,6 +102,9 @@ void giveBack(void *slab, std::size_t bytes)
 }
 #endif
 
+// Every slab's bytes while it lives; only counted, never waited on.
+std::atomic<std::size_t> liveBytes{0};
+
 TSlabHeader *headerOf(const void *address)
 {
     // A piece lies within the first SlabBytes of its slab, a large one too.
@@ -117,6 +120,7 @@ TSlabHeader *newSlab(std::size_t bytes)
     // Only the first SlabBytes, all a filling slab has; the piece of a
     // large one is unpoisoned at once.
     KELVRA_POISON(static_cast<char *>(memory) + FirstPiece, SlabBytes - FirstPiece);
+    liveBytes.fetch_add(bytes, std::memory_order_relaxed);
     return new (memory) TSlabHeader{{1}, bytes};
 }
 
@@ -127,6 +131,7 @@ void dropUser(TSlabHeader *slab) noexcept
         const std::size_t bytes = slab->bytes;
         slab->~TSlabHeader();
         giveBack(slab, bytes);
+        liveBytes.fetch_sub(bytes, std::memory_order_relaxed);
     }
 }
 
@@ -180,6 +185,11 @@ void TSlabs::release(const void *address, std::size_t poisonBytes) noexcept
 {
     KELVRA_POISON(address, poisonBytes);
     dropUser(headerOf(address));
+}
+
+std::size_t TSlabs::bytesInUse() noexcept
+{
+    return liveBytes.load(std::memory_order_relaxed);
 }
 
 } // namespace kelvra

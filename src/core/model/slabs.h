@@ -28,6 +28,10 @@ public:
     // the address sanitizer: give the size when the piece has no other
     // holder, so a use after it is freed is still caught.
     static void release(const void *address, std::size_t poisonBytes = 0) noexcept;
+
+    // The bytes of all slabs now alive, wherever they came from: what the
+    // tasks' records and titles take beyond what malloc counts.
+    static std::size_t bytesInUse() noexcept;
 };
 
 } // namespace kelvra
