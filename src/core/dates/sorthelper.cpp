@@ -2,6 +2,8 @@
 
 #include "core/model/prefetch.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -68,6 +70,28 @@ public:
         for (qsizetype k = depth; k < depth + 4; ++k)
             key = (key << 16) | (k < size ? at(k) : 0);
         return key;
+    }
+
+    // Eight Latin-1 characters from `depth` on, the first in the highest
+    // bits, padded with zeros past `size`: for titles of one byte per
+    // character, twice the characters of fourAt() in one integer.
+    quint64 eightAt(qsizetype depth, qsizetype size) const
+    {
+        if (depth + 8 <= size) {
+            quint64 word = 0;
+            std::memcpy(&word, bytes() + depth, 8);
+            return qFromBigEndian(word);
+        }
+        quint64 key = 0;
+        for (qsizetype k = depth; k < depth + 8; ++k)
+            key = (key << 8) | (k < size ? bytes()[k] : 0);
+        return key;
+    }
+    // Where the character at `depth` lies, to ask the memory for it ahead.
+    const void *addressOf(qsizetype depth) const
+    {
+        return wide() ? static_cast<const void *>(units() + depth)
+                      : static_cast<const void *>(bytes() + depth);
     }
 
     // Ordinal by UTF-16 code unit from unit `from` on, as
@@ -260,57 +284,73 @@ private:
         qsizetype depth;
     };
 
-    static bool endsBy(const TSortEntry &entry, qsizetype depth)
+    // How many characters one step reads: a run of titles all of one byte
+    // per character (nearly every run) takes eight at a time, any other
+    // four, as many as a 64-bit key holds.
+    static qsizetype stepOf(const TSortEntry *first, const TSortEntry *last)
     {
-        return entry.titleSize <= depth + 4;
+        return std::any_of(first, last, [](const TSortEntry &e) { return e.title.wide(); }) ? 4
+                                                                                            : 8;
+    }
+
+    static bool endsBy(const TSortEntry &entry, qsizetype depth, qsizetype step)
+    {
+        return entry.titleSize <= depth + step;
     }
 
     void refine(TRange range)
     {
         auto [first, last, depth] = range;
+        const qsizetype step = stepOf(first, last);
         while (last - first > 1) {
             bool allSame = true;
             for (TSortEntry *at = first; at != last; ++at) {
-                at->titleKey = unitsAt(*at, depth);
-                allSame = allSame && at->titleKey == first->titleKey && !endsBy(*at, depth);
+                // The titles lie all over memory: ask for those a few
+                // entries on while this one is read.
+                if (last - at > 8)
+                    PrefetchForRead(at[8].title.addressOf(depth));
+                at->titleKey = unitsAt(*at, depth, step);
+                allSame = allSame && at->titleKey == first->titleKey && !endsBy(*at, depth, step);
             }
             if (!allSame)
                 break;
-            depth += 4;
+            depth += step;
         }
         if (last - first < 2)
             return;
-        std::sort(first, last, [this, depth](const TSortEntry &l, const TSortEntry &r) {
-            return less(l, r, depth);
+        std::sort(first, last, [this, depth, step](const TSortEntry &l, const TSortEntry &r) {
+            return less(l, r, depth, step);
         });
         // Entries still equal that go on past these units are ordered by the
         // units after them.
         for (TSortEntry *run = first; run != last;) {
             TSortEntry *end = run + 1;
-            if (!endsBy(*run, depth)) {
-                while (end != last && end->titleKey == run->titleKey && !endsBy(*end, depth))
+            if (!endsBy(*run, depth, step)) {
+                while (end != last && end->titleKey == run->titleKey &&
+                       !endsBy(*end, depth, step))
                     ++end;
                 if (end - run > 1)
-                    m_pending.push_back({run, end, depth + 4});
+                    m_pending.push_back({run, end, depth + step});
             }
             run = end;
         }
     }
 
-    // The four units from `depth` on, padded with zeros. Equal keys of a
+    // The `step` units from `depth` on, padded with zeros. Equal keys of a
     // title that ends within them and of one that goes on make the first a
     // beginning of the second, which the ordinal order puts first.
-    static quint64 unitsAt(const TSortEntry &entry, qsizetype depth)
+    static quint64 unitsAt(const TSortEntry &entry, qsizetype depth, qsizetype step)
     {
-        return entry.title.fourAt(depth, entry.titleSize);
+        return step == 8 ? entry.title.eightAt(depth, entry.titleSize)
+                         : entry.title.fourAt(depth, entry.titleSize);
     }
 
-    bool less(const TSortEntry &l, const TSortEntry &r, qsizetype depth) const
+    bool less(const TSortEntry &l, const TSortEntry &r, qsizetype depth, qsizetype step) const
     {
         if (l.titleKey != r.titleKey)
             return m_descending ? l.titleKey > r.titleKey : l.titleKey < r.titleKey;
-        const bool lEnds = endsBy(l, depth);
-        const bool rEnds = endsBy(r, depth);
+        const bool lEnds = endsBy(l, depth, step);
+        const bool rEnds = endsBy(r, depth, step);
         if (lEnds != rEnds)
             return m_descending ? rEnds : lEnds;
         if (!lEnds)
