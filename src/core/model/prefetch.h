@@ -15,4 +15,16 @@ inline void PrefetchForRead(const void *address)
 #endif
 }
 
+// The same for a line about to be written (a reference count): the line
+// then comes ready for the write, without a second trip. A plain hint on a
+// processor that lacks it.
+inline void PrefetchForWrite(const void *address)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char *>(address)));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
+
 } // namespace kelvra

@@ -444,14 +444,14 @@ void TTaskList::reorder(const std::vector<qsizetype> &order)
     }
     // After a sort the records lie all over memory: asking for the place
     // and the record a few tasks ahead keeps the walk from waiting for each
-    // in turn, and counting a record needs its line.
+    // in turn, and counting a record needs its line, ready to be written.
     const auto prefetchAhead = [&](qsizetype i) {
-        if (i + 32 < m_count)
-            PrefetchForRead(&places[size_t(order[size_t(i + 32)])]);
-        if (i + 16 < m_count) {
-            const quintptr record = places[size_t(order[size_t(i + 16)])].record;
+        if (i + 64 < m_count)
+            PrefetchForRead(&places[size_t(order[size_t(i + 64)])]);
+        if (i + 32 < m_count) {
+            const quintptr record = places[size_t(order[size_t(i + 32)])].record;
             if ((record & 1) == 0)
-                PrefetchForRead(reinterpret_cast<const void *>(record));
+                PrefetchForWrite(&reinterpret_cast<const Node *>(record)->ref);
         }
     };
     for (size_t b = 0; b < blocks.size(); ++b) {
