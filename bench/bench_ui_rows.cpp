@@ -92,7 +92,7 @@ std::vector<qint64> startDaysOf(const TTaskList &list, qint64 today)
 // The same records in a random order.
 TTaskList shuffled(const TTaskList &list)
 {
-    std::vector<qsizetype> order(size_t(list.count()));
+    TTaskList::TArrangement order(size_t(list.count()));
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), std::mt19937(20250311));
     TTaskList result = list;

@@ -455,9 +455,9 @@ void TestTaskModel::manyTasksBehaveAsOneList()
     m.list.sort(byDue);
     std::stable_sort(m.values.begin(), m.values.end(), byDue);
     CompareWhole(m);
-    std::vector<qsizetype> order(size_t(m.list.count()));
+    TTaskList::TArrangement order(size_t(m.list.count()));
     for (size_t i = 0; i < order.size(); ++i)
-        order[i] = qsizetype((i * 7919) % order.size());
+        order[i] = qint32((i * 7919) % order.size());
     QCOMPARE(std::set(order.begin(), order.end()).size(), order.size());
     QList<TTaskItem> reordered;
     for (const qsizetype i : order)
@@ -469,7 +469,7 @@ void TestTaskModel::manyTasksBehaveAsOneList()
     // around the stretch it crosses stay, the ones it crosses are laid anew.
     copies.push_back(m);
     for (size_t i = 0; i < order.size(); ++i)
-        order[i] = qsizetype(i);
+        order[i] = qint32(i);
     std::rotate(order.begin() + 500, order.begin() + 501, order.begin() + 2000);
     m.list.reorder(order);
     m.values.move(500, 1999);

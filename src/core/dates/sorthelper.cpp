@@ -501,9 +501,9 @@ private:
 // changed a status, is left as it is. A list nearly in order is split into
 // the entries in order and the few out of place, which are sorted and
 // merged back; anything else is sorted whole.
-std::vector<qsizetype> sortedOrder(std::vector<TSortEntry> &entries, const TEntryLess &less)
+TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEntryLess &less)
 {
-    std::vector<qsizetype> order;
+    TTaskList::TArrangement order;
     if (std::is_sorted(entries.begin(), entries.end(), less))
         return order;
     order.reserve(entries.size());
@@ -557,7 +557,7 @@ std::vector<qsizetype> sortedOrder(std::vector<TSortEntry> &entries, const TEntr
 // The sort of a list in a known order whose only tasks out of place are
 // its unordered indexes: each of those is placed by a binary search among
 // the others, which need no keys but the few the searches look at.
-std::vector<qsizetype> placedOrder(const TTaskList &list, TEntries &keys, const TEntryLess &less)
+TTaskList::TArrangement placedOrder(const TTaskList &list, TEntries &keys, const TEntryLess &less)
 {
     const std::vector<qsizetype> &unordered = list.unorderedIndexes();
     std::vector<TSortEntry> placed;
@@ -566,17 +566,17 @@ std::vector<qsizetype> placedOrder(const TTaskList &list, TEntries &keys, const 
         placed.push_back(keys.entry(i));
     std::sort(placed.begin(), placed.end(), less);
 
-    std::vector<qsizetype> rest;
+    TTaskList::TArrangement rest;
     rest.reserve(size_t(list.count()) - unordered.size());
     auto skip = unordered.cbegin();
     for (qsizetype i = 0; i < list.count(); ++i) {
         if (skip != unordered.cend() && *skip == i)
             ++skip;
         else
-            rest.push_back(i);
+            rest.push_back(qint32(i));
     }
 
-    std::vector<qsizetype> order;
+    TTaskList::TArrangement order;
     order.reserve(size_t(list.count()));
     auto from = rest.cbegin();
     for (const TSortEntry &entry : placed) {
@@ -598,7 +598,7 @@ std::vector<qsizetype> placedOrder(const TTaskList &list, TEntries &keys, const 
 // title from A to Z in both directions, and a sort keeps equal tasks as
 // they were, so this is the order a whole sort would give, found without
 // comparing titles.
-std::vector<qsizetype> flippedOrder(const TTaskList &list, TEntries &keys, bool byTitle)
+TTaskList::TArrangement flippedOrder(const TTaskList &list, TEntries &keys, bool byTitle)
 {
     const qsizetype n = list.count();
     std::vector<qsizetype> runStarts;
@@ -618,21 +618,21 @@ std::vector<qsizetype> flippedOrder(const TTaskList &list, TEntries &keys, bool 
         if (newRun)
             runStarts.push_back(i);
     }
-    std::vector<qsizetype> order;
+    TTaskList::TArrangement order;
     order.reserve(size_t(n));
     qsizetype end = n;
     for (auto run = runStarts.rbegin(); run != runStarts.rend(); ++run) {
         for (qsizetype i = *run; i < end; ++i)
-            order.push_back(i);
+            order.push_back(qint32(i));
         end = *run;
     }
     return order;
 }
 
-bool isIdentity(const std::vector<qsizetype> &order)
+bool isIdentity(const TTaskList::TArrangement &order)
 {
     for (size_t i = 0; i < order.size(); ++i) {
-        if (order[i] != qsizetype(i))
+        if (order[i] != qint32(i))
             return false;
     }
     return true;
@@ -708,7 +708,7 @@ void SortTaskList(TTaskList &list, qint32 column, bool ascending)
     TEntries keys(list, column);
     const TTaskList::TOrder wanted{column, ascending, keys.keys().generation()};
 
-    std::vector<qsizetype> order;
+    TTaskList::TArrangement order;
     const std::optional<TTaskList::TOrder> &known = list.knownOrder();
     if (known == wanted) {
         if (list.unorderedIndexes().empty())

@@ -364,7 +364,7 @@ bool TTaskList::sameTasks(const TTaskList &other) const
     return true;
 }
 
-void TTaskList::reorder(const std::vector<qsizetype> &order)
+void TTaskList::reorder(const TArrangement &order)
 {
     Q_ASSERT(order.size() == size_t(m_count));
     // A block whose tasks all stay where they are is kept as it is, still

@@ -326,11 +326,16 @@ public:
         putEntries(std::move(entries), generation);
     }
 
+    // An arrangement of the tasks: the index each place's task comes from.
+    // Four bytes an index, as a sort of a million tasks holds one beside
+    // its own keys.
+    using TArrangement = std::vector<qint32>;
+
     // Puts the tasks in the given order: the task at index order[i] moves to
     // index i. `order` holds each index of the list exactly once. For sorts
     // that compute their keys up front and order the indexes themselves.
     // The list's known order is forgotten.
-    void reorder(const std::vector<qsizetype> &order);
+    void reorder(const TArrangement &order);
 
     // The order a sort left the list in, kept so that the sort after a
     // command needs to place only the tasks the command stored: a sort key
