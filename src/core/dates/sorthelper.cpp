@@ -415,11 +415,24 @@ template <bool Ascending> bool sortByDays(std::vector<TSortEntry> &entries)
         }
     }
     // Within a day: the moment (a date with a time of day), then the title.
+    // Most days hold a few tasks only, which an insertion sort orders with
+    // none of a general sort's set-up.
+    const TKeysLess<false, Ascending> keysLess;
     size_t start = 0;
     for (const size_t end : ends) {
-        if (end - start > 1)
-            std::sort(entries.begin() + qsizetype(start), entries.begin() + qsizetype(end),
-                      TKeysLess<false, Ascending>());
+        TSortEntry *const from = entries.data() + start;
+        TSortEntry *const to = entries.data() + end;
+        if (end - start > 16) {
+            std::sort(from, to, keysLess);
+        } else {
+            for (TSortEntry *at = from + 1; at < to; ++at) {
+                TSortEntry moving = *at;
+                TSortEntry *hole = at;
+                for (; hole > from && keysLess(moving, hole[-1]); --hole)
+                    *hole = hole[-1];
+                *hole = moving;
+            }
+        }
         start = end;
     }
     return true;
