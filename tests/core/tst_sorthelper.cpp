@@ -148,12 +148,13 @@ void TestSortHelper::sortAgreesWithComparers_data()
         << QStringList{"",           "01/01/2026", "1/1/2026",         "15/10/2026",
                        "29/02/2026", "16/10/2026", "15/10/2026 12:00", "31/12/9999"};
     // Enough tasks over few enough days that a sort goes day by day, days
-    // with times of day among them.
+    // with times of day among them, and enough of one title's beginning that
+    // a sort by title orders them by their characters' bytes first.
     QStringList year = {"", "15/10/2026 12:00", "15/10/2026 08:30", "not a date"};
     for (int day = 1; day <= 28; day += 3)
         for (int month = 1; month <= 12; ++month)
             year << QStringLiteral("%1/%2/2026").arg(day).arg(month);
-    QTest::newRow("a year of days") << 6000 << year;
+    QTest::newRow("a year of days") << 10000 << year;
 }
 
 void TestSortHelper::sortAgreesWithComparers()

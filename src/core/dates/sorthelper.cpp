@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -318,9 +319,26 @@ private:
         }
         if (last - first < 2)
             return;
-        std::sort(first, last, [this, depth, step](const TSortEntry &l, const TSortEntry &r) {
+        const auto byTitle = [this, depth, step](const TSortEntry &l, const TSortEntry &r) {
             return less(l, r, depth, step);
-        });
+        };
+        if (last - first < RadixRun) {
+            std::sort(first, last, byTitle);
+        } else {
+            // A long run (many titles of one kind) is put in the order of its
+            // keys byte by byte, and only the entries of one key are then
+            // compared: a few walks over the run instead of a comparison
+            // sort of all of it.
+            sortByKeyBytes(first, last);
+            for (TSortEntry *same = first; same != last;) {
+                TSortEntry *end = same + 1;
+                while (end != last && end->titleKey == same->titleKey)
+                    ++end;
+                if (end - same > 1)
+                    std::sort(same, end, byTitle);
+                same = end;
+            }
+        }
         // Entries still equal that go on past these units are ordered by the
         // units after them.
         for (TSortEntry *run = first; run != last;) {
@@ -358,6 +376,69 @@ private:
         if (l.titleSize != r.titleSize)
             return m_descending ? l.titleSize > r.titleSize : l.titleSize < r.titleSize;
         return l.index < r.index; // the same title
+    }
+
+    // From this many entries on, a run is ordered by its keys' bytes first.
+    static constexpr qsizetype RadixRun = 4096;
+
+    // Orders [first, last) by title key (in this refiner's direction), in
+    // place: an American flag sort from the highest byte down, each part
+    // of one byte value on to the next byte, a byte all of a part share
+    // skipped; small parts sorted as integers.
+    void sortByKeyBytes(TSortEntry *first, TSortEntry *last)
+    {
+        const bool descending = m_descending;
+        const auto keyLess = [descending](const TSortEntry &l, const TSortEntry &r) {
+            return descending ? l.titleKey > r.titleKey : l.titleKey < r.titleKey;
+        };
+        struct TPart
+        {
+            TSortEntry *first;
+            TSortEntry *last;
+            int shift;
+        };
+        std::vector<TPart> parts{{first, last, 56}};
+        while (!parts.empty()) {
+            const TPart part = parts.back();
+            parts.pop_back();
+            const size_t n = size_t(part.last - part.first);
+            if (n <= 64 || part.shift < 0) {
+                std::sort(part.first, part.last, keyLess);
+                continue;
+            }
+            const int shift = part.shift;
+            const auto bucketOf = [shift, descending](const TSortEntry &entry) {
+                const size_t byte = size_t(entry.titleKey >> shift) & 0xFF;
+                return descending ? 255 - byte : byte;
+            };
+            std::array<size_t, 257> next{};
+            for (const TSortEntry *at = part.first; at != part.last; ++at)
+                ++next[bucketOf(*at) + 1];
+            if (std::find(next.begin() + 1, next.end(), n) != next.end()) {
+                parts.push_back({part.first, part.last, shift - 8});
+                continue;
+            }
+            for (size_t b = 1; b < next.size(); ++b)
+                next[b] += next[b - 1];
+            std::array<size_t, 256> ends;
+            std::copy(next.begin() + 1, next.end(), ends.begin());
+            for (size_t b = 0; b < 256; ++b) {
+                while (next[b] < ends[b]) {
+                    TSortEntry &entry = part.first[next[b]];
+                    const size_t to = bucketOf(entry);
+                    if (to == b)
+                        ++next[b];
+                    else
+                        std::swap(entry, part.first[next[to]++]);
+                }
+            }
+            size_t start = 0;
+            for (const size_t end : ends) {
+                if (end - start > 1)
+                    parts.push_back({part.first + start, part.first + end, shift - 8});
+                start = end;
+            }
+        }
     }
 
     const bool m_descending;
