@@ -445,6 +445,18 @@ private:
     std::vector<TRange> m_pending;
 };
 
+// Orders a few entries with none of a general sort's set-up.
+template <typename Less> void insertionSort(TSortEntry *first, TSortEntry *last, const Less &less)
+{
+    for (TSortEntry *at = first + 1; at < last; ++at) {
+        TSortEntry moving = *at;
+        TSortEntry *hole = at;
+        for (; hole > first && less(moving, hole[-1]); --hole)
+            *hole = hole[-1];
+        *hole = moving;
+    }
+}
+
 // The day of an entry's date, for grouping: any later moment has the same
 // day or a later one (before 1970 the day is rounded towards it, which
 // keeps that true), and the moments within a group are sorted anyway.
@@ -503,17 +515,10 @@ template <bool Ascending> bool sortByDays(std::vector<TSortEntry> &entries)
     for (const size_t end : ends) {
         TSortEntry *const from = entries.data() + start;
         TSortEntry *const to = entries.data() + end;
-        if (end - start > 16) {
+        if (end - start > 16)
             std::sort(from, to, keysLess);
-        } else {
-            for (TSortEntry *at = from + 1; at < to; ++at) {
-                TSortEntry moving = *at;
-                TSortEntry *hole = at;
-                for (; hole > from && keysLess(moving, hole[-1]); --hole)
-                    *hole = hole[-1];
-                *hole = moving;
-            }
-        }
+        else
+            insertionSort(from, to, keysLess);
         start = end;
     }
     return true;
@@ -542,8 +547,12 @@ void sortEntries(std::vector<TSortEntry> &entries, const TEntryLess &less)
         auto end = run + 1;
         while (end != entries.end() && less.sameKeys(*run, *end))
             ++end;
-        if (end - run > 1)
+        // A few tasks of one day and kind, as most such runs are, are
+        // compared whole; more go through the refiner.
+        if (end - run > 8)
             refiner.sort(&*run, &*run + (end - run), 4);
+        else if (end - run > 1)
+            insertionSort(&*run, &*run + (end - run), less);
         run = end;
     }
 }
