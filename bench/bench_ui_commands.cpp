@@ -213,6 +213,12 @@ void BM_Command(benchmark::State &state, TCommand command)
         state.SetIterationTime(took);
         times.push_back(took);
     }
+    // The commands after this one measure the whole list again: the filter
+    // is let go as the user does, with a long click.
+    if (command == TCommand::Filter) {
+        emit colorFilter->longClicked();
+        QCoreApplication::processEvents();
+    }
     state.counters["ms"] = bench::Median(times) * 1000;
     if (command == TCommand::Search) {
         state.counters["letter_ms"] = bench::Median(typed) * 1000;
