@@ -144,9 +144,8 @@ void TestSortHelper::sortAgreesWithComparers_data()
     QTest::addColumn<QStringList>("dates");
     // Few distinct dates and titles, so ties abound.
     QTest::newRow("dates far apart")
-        << 500
-        << QStringList{"",           "01/01/2026", "1/1/2026",         "15/10/2026",
-                       "29/02/2026", "16/10/2026", "15/10/2026 12:00", "31/12/9999"};
+        << 500 << QStringList{"",           "01/01/2026", "1/1/2026",         "15/10/2026",
+                              "29/02/2026", "16/10/2026", "15/10/2026 12:00", "31/12/9999"};
     // Enough tasks over few enough days that a sort goes day by day, days
     // with times of day among them, and enough of one title's beginning that
     // a sort by title orders them by their characters' bytes first.

@@ -97,8 +97,8 @@ public:
 
     // Ordinal by UTF-16 code unit from unit `from` on, as
     // QStringView::compare is; a proper beginning first.
-    static int compare(TTitleChars left, qsizetype leftSize, TTitleChars right,
-                       qsizetype rightSize, qsizetype from)
+    static int compare(TTitleChars left, qsizetype leftSize, TTitleChars right, qsizetype rightSize,
+                       qsizetype from)
     {
         const qsizetype n = std::min(leftSize, rightSize);
         qsizetype k = std::min(from, n);
@@ -290,8 +290,7 @@ private:
     // four, as many as a 64-bit key holds.
     static qsizetype stepOf(const TSortEntry *first, const TSortEntry *last)
     {
-        return std::any_of(first, last, [](const TSortEntry &e) { return e.title.wide(); }) ? 4
-                                                                                            : 8;
+        return std::any_of(first, last, [](const TSortEntry &e) { return e.title.wide(); }) ? 4 : 8;
     }
 
     static bool endsBy(const TSortEntry &entry, qsizetype depth, qsizetype step)
@@ -309,7 +308,8 @@ private:
                 // The titles lie all over memory: ask for those a few
                 // entries on while this one is read.
                 if (last - at > 8)
-                    PrefetchForRead(at[8].title.addressOf(depth));
+                    PrefetchForRead(
+                        at[8].title.addressOf(std::min<qsizetype>(depth, at[8].titleSize)));
                 at->titleKey = unitsAt(*at, depth, step);
                 allSame = allSame && at->titleKey == first->titleKey && !endsBy(*at, depth, step);
             }
@@ -344,8 +344,7 @@ private:
         for (TSortEntry *run = first; run != last;) {
             TSortEntry *end = run + 1;
             if (!endsBy(*run, depth, step)) {
-                while (end != last && end->titleKey == run->titleKey &&
-                       !endsBy(*end, depth, step))
+                while (end != last && end->titleKey == run->titleKey && !endsBy(*end, depth, step))
                     ++end;
                 if (end - run > 1)
                     m_pending.push_back({run, end, depth + step});

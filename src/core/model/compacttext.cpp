@@ -32,8 +32,7 @@ int compareUnits(const L *left, qsizetype leftSize, const R *right, qsizetype ri
 
 } // namespace
 
-template <typename Unit>
-TCompactText TCompactText::make(const Unit *units, qsizetype n, bool wide)
+template <typename Unit> TCompactText TCompactText::make(const Unit *units, qsizetype n, bool wide)
 {
     TCompactText text;
     if (n == 0)
@@ -41,8 +40,7 @@ TCompactText TCompactText::make(const Unit *units, qsizetype n, bool wide)
     if (n >= qsizetype(1) << 31)
         throw std::length_error("text too long");
     const std::size_t unitBytes = wide ? 2 : 1;
-    void *memory = TSlabs::allocate(sizeof(THeader) + std::size_t(n) * unitBytes,
-                                    alignof(THeader));
+    void *memory = TSlabs::allocate(sizeof(THeader) + std::size_t(n) * unitBytes, alignof(THeader));
     auto *header = new (memory) THeader{quint32(n), wide ? 1u : 0u};
     char *to = reinterpret_cast<char *>(header + 1);
     if (wide) {

@@ -79,14 +79,8 @@ public:
         return a.compare(b) <=> 0;
     }
     friend bool operator==(const TCompactText &a, QStringView b);
-    friend bool operator==(const TCompactText &a, const QString &b)
-    {
-        return a == QStringView(b);
-    }
-    friend bool operator==(const TCompactText &a, const char16_t *b)
-    {
-        return a == QStringView(b);
-    }
+    friend bool operator==(const TCompactText &a, const QString &b) { return a == QStringView(b); }
+    friend bool operator==(const TCompactText &a, const char16_t *b) { return a == QStringView(b); }
 
 private:
     struct THeader

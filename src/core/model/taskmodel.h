@@ -2,8 +2,8 @@
 
 #include "core/dates/datehelper.h"
 #include "core/model/compacttext.h"
-#include "core/model/slabs.h"
 #include "core/model/sharedtext.h"
+#include "core/model/slabs.h"
 #include "core/model/taskfields.h"
 
 #include <QAtomicInt>

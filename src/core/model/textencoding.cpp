@@ -326,9 +326,7 @@ char *TAsciiWriter::append(QLatin1StringView text, TLineBreaks lineBreaks)
     const char *src = text.data();
     const char *const end = src + text.size();
     char *dst = m_pos;
-    const auto plain = [asSpaces](unsigned char c) {
-        return c < 0x80 && (!asSpaces || c >= 0x20);
-    };
+    const auto plain = [asSpaces](unsigned char c) { return c < 0x80 && (!asSpaces || c >= 0x20); };
     for (; end - src >= 8; src += 8, dst += 8) {
         quint64 word = 0;
         std::memcpy(&word, src, 8);

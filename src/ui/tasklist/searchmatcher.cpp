@@ -25,8 +25,7 @@ bool TSearchMatcher::foundIn(QLatin1StringView text) const
     return foldedFoundIn(reinterpret_cast<const unsigned char *>(text.data()), text.size());
 }
 
-template <typename Unit>
-bool TSearchMatcher::foldedFoundIn(const Unit *units, qsizetype size) const
+template <typename Unit> bool TSearchMatcher::foldedFoundIn(const Unit *units, qsizetype size) const
 {
     const qsizetype length = m_folded.size();
     if (length == 0)

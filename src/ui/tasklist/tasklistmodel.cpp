@@ -209,11 +209,9 @@ std::vector<int> TTaskListModel::rowsFound(const TSearchMatcher &search,
             if (k + TitlesAhead < to)
                 PrefetchForRead(titles.to(m_taskOfRow[rowOf(k + TitlesAhead)]).Title.data());
             const TTaskItem &task = tasks.to(m_taskOfRow[rowOf(k)]);
-            if (std::any_of(fields.begin(), fields.end(),
-                            [&](const TTaskText &field) {
-                                return field.visit(task,
-                                                   [&](auto text) { return search.foundIn(text); });
-                            }))
+            if (std::any_of(fields.begin(), fields.end(), [&](const TTaskText &field) {
+                    return field.visit(task, [&](auto text) { return search.foundIn(text); });
+                }))
                 found.push_back(rowOf(k));
         }
     };
