@@ -496,14 +496,15 @@ template <bool Ascending> bool sortByDays(std::vector<TSortEntry> &entries)
     for (size_t b = 1; b < next.size(); ++b)
         next[b] += next[b - 1];
     std::vector<size_t> ends(next.begin() + 1, next.end());
+    // The entry taken out travels from day to day, each displacing the one
+    // where it goes, until one belongs where it was taken: each move reads
+    // only what the last one did not write.
     for (size_t b = 0; b + 1 < next.size(); ++b) {
         while (next[b] < ends[b]) {
-            TSortEntry &entry = entries[next[b]];
-            const size_t to = bucketOf(entry);
-            if (to == b)
-                ++next[b];
-            else
-                std::swap(entry, entries[next[to]++]);
+            TSortEntry moving = entries[next[b]];
+            for (size_t to = bucketOf(moving); to != b; to = bucketOf(moving))
+                std::swap(moving, entries[next[to]++]);
+            entries[next[b]++] = moving;
         }
     }
     // Within a day: the moment (a date with a time of day), then the title.
