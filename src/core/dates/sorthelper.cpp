@@ -253,6 +253,25 @@ template <bool ByTitle, bool Ascending> struct TKeysLess
     }
 };
 
+// Moves each entry to its bucket's stretch, in place (an American flag
+// sort): next[b] is where bucket b's next entry goes, ends[b] where its
+// stretch ends. The entry taken out travels from bucket to bucket, each
+// displacing the one where it goes, until one belongs where it was taken:
+// each move reads only what the last one did not write.
+template <typename BucketOf>
+void moveToBuckets(TSortEntry *entries, size_t *next, const size_t *ends, size_t buckets,
+                   const BucketOf &bucketOf)
+{
+    for (size_t b = 0; b < buckets; ++b) {
+        while (next[b] < ends[b]) {
+            TSortEntry moving = entries[next[b]];
+            for (size_t to = bucketOf(moving); to != b; to = bucketOf(moving))
+                std::swap(moving, entries[next[to]++]);
+            entries[next[b]++] = moving;
+        }
+    }
+}
+
 // Orders runs of entries whose titles share their first units by the rest
 // of their titles, four units at a time: each step reads the next four units
 // of every title in the run once and sorts the run on them as integers, and
@@ -421,16 +440,7 @@ private:
                 next[b] += next[b - 1];
             std::array<size_t, 256> ends;
             std::copy(next.begin() + 1, next.end(), ends.begin());
-            for (size_t b = 0; b < 256; ++b) {
-                while (next[b] < ends[b]) {
-                    TSortEntry &entry = part.first[next[b]];
-                    const size_t to = bucketOf(entry);
-                    if (to == b)
-                        ++next[b];
-                    else
-                        std::swap(entry, part.first[next[to]++]);
-                }
-            }
+            moveToBuckets(part.first, next.data(), ends.data(), ends.size(), bucketOf);
             size_t start = 0;
             for (const size_t end : ends) {
                 if (end - start > 1)
@@ -496,17 +506,7 @@ template <bool Ascending> bool sortByDays(std::vector<TSortEntry> &entries)
     for (size_t b = 1; b < next.size(); ++b)
         next[b] += next[b - 1];
     std::vector<size_t> ends(next.begin() + 1, next.end());
-    // The entry taken out travels from day to day, each displacing the one
-    // where it goes, until one belongs where it was taken: each move reads
-    // only what the last one did not write.
-    for (size_t b = 0; b + 1 < next.size(); ++b) {
-        while (next[b] < ends[b]) {
-            TSortEntry moving = entries[next[b]];
-            for (size_t to = bucketOf(moving); to != b; to = bucketOf(moving))
-                std::swap(moving, entries[next[to]++]);
-            entries[next[b]++] = moving;
-        }
-    }
+    moveToBuckets(entries.data(), next.data(), ends.data(), ends.size(), bucketOf);
     // Within a day: the moment (a date with a time of day), then the title.
     // Most days hold a few tasks only, which an insertion sort orders with
     // none of a general sort's set-up.
