@@ -75,7 +75,7 @@ TDateTime parseStrictly(const QString &text)
 TTaskItem withDatesStepped(TTaskItem task, qint32 amount, const QString &unit)
 {
     for (const TTaskField &field : TaskFields) {
-        if (field.kind != TTaskFieldKind::Date || field.text.of(task).isEmpty())
+        if (field.kind != TTaskFieldKind::Date || field.text.isEmptyIn(task))
             continue;
         field.text.set(task, DateText(StepDate(amount, unit, parseStrictly(field.text.of(task)))));
     }

@@ -273,12 +273,13 @@ void moveToBuckets(TSortEntry *entries, size_t *next, const size_t *ends, size_t
 }
 
 // Orders runs of entries whose titles share their first units by the rest
-// of their titles, four units at a time: each step reads the next four units
-// of every title in the run once and sorts the run on them as integers, and
-// only the entries still equal go on to the next four. Titles that share a
+// of their titles, a few units at a time: each step reads the next units of
+// every title in the run once and sorts the run on them as integers, and
+// only the entries still equal go on to the next ones. Titles that share a
 // long beginning (the same kind of deed, the same parties) thus cost a pass
-// per four shared units instead of a character-by-character comparison for
-// every pair the sort looks at.
+// per eight shared characters (four where a title has characters of two
+// bytes) instead of a character-by-character comparison for every pair the
+// sort looks at.
 class TTitleRefiner
 {
 public:
@@ -477,7 +478,7 @@ qint64 dayOf(const TSortEntry &entry)
 // Puts the entries in the order of their days, in place, by moving each
 // to the stretch of its day (an American flag sort), and then sorts each
 // day's stretch on its own: a sort of the whole list by a date column is
-// two walks over the entries plus small sorts that stay in the cache,
+// a few walks over the entries plus small sorts that stay in the cache,
 // instead of a comparison sort of them all. Only when the days span not
 // many more days than there are entries, as in any large list of deadlines;
 // a few thousand entries sort faster in the cache as they are. False and

@@ -80,7 +80,6 @@ public:
     }
     friend bool operator==(const TCompactText &a, QStringView b);
     friend bool operator==(const TCompactText &a, const QString &b) { return a == QStringView(b); }
-    friend bool operator==(const TCompactText &a, const char16_t *b) { return a == QStringView(b); }
 
 private:
     struct THeader
