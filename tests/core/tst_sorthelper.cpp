@@ -154,6 +154,16 @@ void TestSortHelper::sortAgreesWithComparers_data()
         for (int month = 1; month <= 12; ++month)
             year << QStringLiteral("%1/%2/2026").arg(day).arg(month);
     QTest::newRow("a year of days") << 10000 << year;
+    // Fewer tasks than days, so that most days hold one task or two.
+    QStringList everyDay = {"", "3/3/2026 09:15", "3/3/2026 18:00"};
+    for (int day = 0; day < 365; ++day)
+        everyDay << QDate(2026, 1, 1).addDays(day).toString(QStringLiteral("d/M/yyyy"));
+    QTest::newRow("a task or two a day") << 600 << everyDay;
+    // Days either side of the first day the calendar counts from.
+    QTest::newRow("around day zero")
+        << 400
+        << QStringList{"28/12/1899",       "29/12/1899 23:59", "29/12/1899",     "30/12/1899",
+                       "30/12/1899 00:01", "31/12/1899",       "1/1/1900 12:00", "1/1/1900"};
 }
 
 void TestSortHelper::sortAgreesWithComparers()

@@ -1,4 +1,5 @@
 #include "core/app/clock.h"
+#include "core/model/slabs.h"
 #include "core/model/taskmodel.h"
 #include "tasksupport.h"
 #include "testsession.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void onlyAChangeOfTheTasksEndsSharingAllRecords();
     void keptDaysFollowTheDatePattern();
     void manyTasksBehaveAsOneList();
+    void reorderingASharedListLeavesNoRecordBehind();
     void findTaskIndexByID();
 };
 
@@ -504,6 +506,38 @@ void TestTaskModel::manyTasksBehaveAsOneList()
         CompareWhole(copy);
     QVERIFY(copies.back().list == TMirrored(copies.back()).list);
     QVERIFY(!(copies.back().list == m.list));
+}
+
+void TestTaskModel::reorderingASharedListLeavesNoRecordBehind()
+{
+    // Records and titles come from slabs, and a slab goes back once nothing
+    // in it is held: a record counted once too often keeps its slab, and
+    // the next one's, for ever. Only the slab being filled may be left.
+    const std::size_t before = TSlabs::bytesInUse();
+    {
+        TTaskList list;
+        for (int i = 0; i < 3000; ++i)
+            list.append(ManyTask(i));
+        const TTaskList copy = list;
+        // One task moved far: the first block and the last stay, shared with
+        // the copy; those it crosses are laid anew.
+        TTaskList::TArrangement order(size_t(list.count()));
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = qint32(i);
+        std::rotate(order.begin() + 1100, order.begin() + 1101, order.begin() + 2000);
+        list.reorder(order);
+        QCOMPARE(list.ref(1999), copy.ref(1100));
+        QCOMPARE(list.ref(1100), copy.ref(1101));
+        // And a whole reorder of a list whose blocks are partly its own.
+        TTaskList partly = list;
+        partly.replace(10, ManyTask(1));
+        std::reverse(order.begin(), order.end());
+        list.reorder(order);
+        QCOMPARE(list.ref(0), partly.ref(order[0]));
+    }
+    QVERIFY2(
+        TSlabs::bytesInUse() <= before + 64 * 1024,
+        qPrintable(QStringLiteral("%1 bytes of slabs left").arg(TSlabs::bytesInUse() - before)));
 }
 
 void TestTaskModel::findTaskIndexByID()

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -39,12 +40,13 @@ int compareDates(TTaskText field, const TTaskItem &left, const TTaskItem &right,
 class TTitleChars
 {
 public:
-    TTitleChars() = default;
+    TTitleChars() = default; // none: the entry has no title yet
     explicit TTitleChars(const TCompactText &title)
         : m_bits(title.isLatin1() ? reinterpret_cast<std::uintptr_t>(title.latin1())
                                   : reinterpret_cast<std::uintptr_t>(title.utf16()) | 1)
     {}
 
+    bool isNull() const { return m_bits == 0; }
     bool wide() const { return (m_bits & 1) != 0; }
     const unsigned char *bytes() const { return reinterpret_cast<const unsigned char *>(m_bits); }
     const char16_t *units() const
@@ -57,20 +59,31 @@ public:
     // with zeros past `size`.
     quint64 fourAt(qsizetype depth, qsizetype size) const
     {
-        if (depth + 4 <= size) {
-            if (wide()) {
-                const char16_t *u = units() + depth;
-                return (quint64(u[0]) << 48) | (quint64(u[1]) << 32) | (quint64(u[2]) << 16) |
-                       quint64(u[3]);
-            }
-            const unsigned char *b = bytes() + depth;
-            return (quint64(b[0]) << 48) | (quint64(b[1]) << 32) | (quint64(b[2]) << 16) |
-                   quint64(b[3]);
+        if (depth >= size)
+            return 0;
+        if (size < 4) {
+            quint64 key = 0;
+            for (qsizetype k = depth; k < depth + 4; ++k)
+                key = (key << 16) | (k < size ? at(k) : 0);
+            return key;
         }
+        // Near the end, the last four units, those before `depth` shifted out.
+        const qsizetype from = std::min(depth, size - 4);
+        const int dropped = int(depth - from);
         quint64 key = 0;
-        for (qsizetype k = depth; k < depth + 4; ++k)
-            key = (key << 16) | (k < size ? at(k) : 0);
-        return key;
+        if (wide()) {
+            const char16_t *u = units() + from;
+            key = (quint64(u[0]) << 48) | (quint64(u[1]) << 32) | (quint64(u[2]) << 16) |
+                  quint64(u[3]);
+        } else {
+            // The four bytes spread to a unit each.
+            quint32 word = 0;
+            std::memcpy(&word, bytes() + from, 4);
+            key = qFromBigEndian(word);
+            key = (key | (key << 16)) & 0x0000FFFF0000FFFFULL;
+            key = (key | (key << 8)) & 0x00FF00FF00FF00FFULL;
+        }
+        return dropped == 0 ? key : key << (16 * dropped);
     }
 
     // Eight Latin-1 characters from `depth` on, the first in the highest
@@ -78,15 +91,21 @@ public:
     // character, twice the characters of fourAt() in one integer.
     quint64 eightAt(qsizetype depth, qsizetype size) const
     {
-        if (depth + 8 <= size) {
-            quint64 word = 0;
-            std::memcpy(&word, bytes() + depth, 8);
-            return qFromBigEndian(word);
+        if (depth >= size)
+            return 0;
+        if (size < 8) {
+            quint64 key = 0;
+            for (qsizetype k = depth; k < depth + 8; ++k)
+                key = (key << 8) | (k < size ? bytes()[k] : 0);
+            return key;
         }
-        quint64 key = 0;
-        for (qsizetype k = depth; k < depth + 8; ++k)
-            key = (key << 8) | (k < size ? bytes()[k] : 0);
-        return key;
+        // Near the end, the last eight bytes, those before `depth` shifted out.
+        const qsizetype from = std::min(depth, size - 8);
+        const int dropped = int(depth - from);
+        quint64 word = 0;
+        std::memcpy(&word, bytes() + from, 8);
+        word = qFromBigEndian(word);
+        return dropped == 0 ? word : word << (8 * dropped);
     }
     // Where the character at `depth` lies, to ask the memory for it ahead.
     const void *addressOf(qsizetype depth) const
@@ -132,10 +151,37 @@ quint64 titleKey(const TCompactText &title)
     return TTitleChars(title).fourAt(0, title.size());
 }
 
+// A moment as a sort key: its day in the high bits and its milliseconds
+// within the day (fewer than 2^27) in the low ones. It orders as the
+// moment does, and a kept day becomes a key, and a key its day, by a shift.
+namespace MomentKey {
+inline constexpr int DayShift = 27;
+inline qint64 ofDay(qint64 day)
+{
+    return day * (qint64(1) << DayShift);
+}
+inline qint64 of(TDateTime moment)
+{
+    const qint64 day = moment.day();
+    return ofDay(day) + (moment.msecs - day * TDateTime::MsPerDay);
+}
+inline qint64 dayOf(qint64 key)
+{
+    return key >> DayShift; // rounded down, as the day of the moment is
+}
+} // namespace MomentKey
+
+// The least and the most of the dates (MomentKey) of some sort entries.
+struct TDates
+{
+    qint64 least;
+    qint64 most;
+};
+
 // One task's sort keys, computed once per sort.
 struct TSortEntry
 {
-    qint64 date;
+    qint64 date; // a MomentKey; 0 in a sort by title
     quint64 titleKey;
     // The title's characters, not its record: comparing two titles then
     // reads only the characters, wherever the records lie.
@@ -144,7 +190,7 @@ struct TSortEntry
     qint32 index;
 };
 
-// The date of task i's date text as TaskDateOrNow gives it, with "now" read
+// The MomentKey of task i's date text as TaskDateOrNow gives it, with "now" read
 // at most once per sort so that every empty or invalid date gets the same
 // moment. A date alone, by far the most common text, comes from the day the
 // task's record keeps, so a task is parsed once and not at every sort.
@@ -159,7 +205,7 @@ public:
     {
         qint64 day = 0;
         if (m_start ? m_list.startDay(i, m_parse, day) : m_list.dueDay(i, m_parse, day))
-            return TDateTime::fromDays(day).msecs;
+            return MomentKey::ofDay(day);
         return keyOfText(m_field.of(m_list.ref(i)));
     }
     // The same for the task a walk of the whole list is at.
@@ -167,7 +213,7 @@ public:
     {
         qint64 day = 0;
         if (m_start ? task.startDay(day) : task.dueDay(day))
-            return TDateTime::fromDays(day).msecs;
+            return MomentKey::ofDay(day);
         return keyOfText(m_field.of(task.task()));
     }
     const TDateDaysParser &parser() const { return m_parse; }
@@ -178,9 +224,9 @@ private:
         // Not a date alone: a date with a time of day, or no date at all.
         TDateTime value;
         if (!text.isEmpty() && TryParseDateTime(text, value))
-            return value.msecs;
+            return MomentKey::of(value);
         if (!m_now)
-            m_now = NowDateTime().msecs;
+            m_now = MomentKey::of(NowDateTime());
         return *m_now;
     }
 
@@ -239,6 +285,97 @@ public:
     {
         return (m_byTitle || l.date == r.date) && l.titleKey == r.titleKey;
     }
+};
+
+// Sort entries of the tasks of one list, for one column.
+class TEntries
+{
+public:
+    TEntries(const TTaskList &list, qint32 column)
+        : m_list(list), m_byTitle(column == SortByTitle), m_keys(list, SortedField(column))
+    {}
+
+    TSortEntry entry(qsizetype i)
+    {
+        TSortEntry entry{m_byTitle ? 0 : m_keys.key(i), 0, {}, 0, qint32(i)};
+        addTitle(entry, m_list.ref(i));
+        return entry;
+    }
+    // The entries of every task, in order, from one walk of the list.
+    std::vector<TSortEntry> all()
+    {
+        std::vector<TSortEntry> entries;
+        entries.reserve(size_t(m_list.count()));
+        walk([&](qsizetype i, const TTaskList::TKeyView &task) {
+            entries.push_back({m_byTitle ? 0 : m_keys.key(task), 0, {}, 0, qint32(i)});
+            addTitle(entries.back(), task.task());
+        });
+        return entries;
+    }
+    // The same without their titles (hasTitle() false), and the least and
+    // the most of their dates: for a sort by a date, where only tasks of
+    // the same date need them (addTitle()). The dates come from the days the list keeps next to its
+    // records, so that this walk reads no record but those of dates never parsed before.
+    std::vector<TSortEntry> dated(TDates &dates)
+    {
+        std::vector<TSortEntry> entries;
+        entries.reserve(size_t(m_list.count()));
+        dates = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+        m_list.forEachKey(m_keys.parser(), [&](qsizetype i, const TTaskList::TKeyView &task) {
+            const qint64 date = m_keys.key(task);
+            dates.least = std::min(dates.least, date);
+            dates.most = std::max(dates.most, date);
+            entries.push_back({date, 0, {}, 0, qint32(i)});
+        });
+        return entries;
+    }
+    static bool hasTitle(const TSortEntry &entry) { return !entry.title.isNull(); }
+    void addTitle(TSortEntry &entry) { addTitle(entry, m_list.ref(entry.index)); }
+    // Adds the titles of the entries (entry k is task k's) that are
+    // needed(k), in one walk of the list.
+    template <typename Needed> void addTitles(std::vector<TSortEntry> &entries, Needed needed)
+    {
+        Q_ASSERT(entries.size() == size_t(m_list.count()));
+        walk([&](qsizetype i, const TTaskList::TKeyView &task) {
+            if (needed(size_t(i)))
+                addTitle(entries[size_t(i)], task.task());
+        });
+    }
+    TDateKeys &keys() { return m_keys; }
+
+private:
+    // Calls visit(index, view) for every task in order, reading the
+    // records and titles of a large list ahead: they lie all over memory,
+    // and asking for those of a few tasks on lets the memory work
+    // meanwhile. A small list's are in the cache, where asking would only
+    // cost the look-ups.
+    template <typename Visit> void walk(Visit visit)
+    {
+        if (m_list.count() <= 8192) {
+            m_list.forEachKey(m_keys.parser(), visit);
+            return;
+        }
+        m_list.forEachKey(m_keys.parser(), [&](qsizetype i, const TTaskList::TKeyView &task) {
+            if (const TTaskItem *ahead = task.taskAhead(16)) {
+                PrefetchForRead(ahead);
+                PrefetchForRead(reinterpret_cast<const char *>(ahead) + sizeof(TTaskItem));
+            }
+            if (const TTaskItem *ahead = task.taskAhead(8))
+                PrefetchForRead(ahead->Title.data());
+            visit(i, task);
+        });
+    }
+
+    static void addTitle(TSortEntry &entry, const TTaskItem &task)
+    {
+        entry.titleKey = titleKey(task.Title);
+        entry.title = TTitleChars(task.Title);
+        entry.titleSize = qint32(task.Title.size());
+    }
+
+    const TTaskList &m_list;
+    const bool m_byTitle;
+    TDateKeys m_keys;
 };
 
 // The order of TEntryLess on the date and the title key alone: entries it
@@ -467,139 +604,143 @@ template <typename Less> void insertionSort(TSortEntry *first, TSortEntry *last,
     }
 }
 
-// The day of an entry's date, for grouping: any later moment has the same
-// day or a later one (before 1970 the day is rounded towards it, which
-// keeps that true), and the moments within a group are sorted anyway.
+// The day of an entry's date, for grouping; the moments within a day are
+// sorted anyway.
 qint64 dayOf(const TSortEntry &entry)
 {
-    return entry.date / TDateTime::MsPerDay;
+    return MomentKey::dayOf(entry.date);
 }
 
-// Puts the entries in the order of their days, in place, by moving each
-// to the stretch of its day (an American flag sort), and then sorts each
-// day's stretch on its own: a sort of the whole list by a date column is
-// a few walks over the entries plus small sorts that stay in the cache,
-// instead of a comparison sort of them all. Only when the days span not
-// many more days than there are entries, as in any large list of deadlines;
-// a few thousand entries sort faster in the cache as they are. False and
-// nothing done otherwise.
-template <bool Ascending> bool sortByDays(std::vector<TSortEntry> &entries)
+// Orders [first, last) as `less` does. Comparing whole titles again and
+// again reads titles all over memory: the entries are sorted on their
+// integer keys first (KeysLess, with the column and the direction as
+// constants, so that the comparer has no branch of its own), and each run
+// of equal keys then on the rest of its titles, read run by run while the
+// run's titles stay in the cache.
+template <typename KeysLess>
+void sortRange(TSortEntry *first, TSortEntry *last, const TEntryLess &less, TTitleRefiner &refiner)
 {
-    if (entries.size() < 4096)
-        return false;
-    qint64 first = dayOf(entries.front());
-    qint64 last = first;
-    for (const TSortEntry &entry : entries) {
-        const qint64 day = dayOf(entry);
-        first = std::min(first, day);
-        last = std::max(last, day);
+    if (last - first <= 16) {
+        insertionSort(first, last, less);
+        return;
     }
-    const qint64 span = last - first + 1;
-    if (span > qint64(entries.size()) * 2 + 256)
-        return false;
-    const auto bucketOf = [first, last](const TSortEntry &entry) {
-        return size_t(Ascending ? dayOf(entry) - first : last - dayOf(entry));
-    };
-    // next[b] is where day b's next entry goes; starts of the days after.
-    std::vector<size_t> next(size_t(span) + 1, 0);
-    for (const TSortEntry &entry : entries)
-        ++next[bucketOf(entry) + 1];
-    for (size_t b = 1; b < next.size(); ++b)
-        next[b] += next[b - 1];
-    std::vector<size_t> ends(next.begin() + 1, next.end());
-    moveToBuckets(entries.data(), next.data(), ends.data(), ends.size(), bucketOf);
-    // Within a day: the moment (a date with a time of day), then the title.
-    // Most days hold a few tasks only, which an insertion sort orders with
-    // none of a general sort's set-up.
-    const TKeysLess<false, Ascending> keysLess;
-    size_t start = 0;
-    for (const size_t end : ends) {
-        TSortEntry *const from = entries.data() + start;
-        TSortEntry *const to = entries.data() + end;
-        if (end - start > 16)
-            std::sort(from, to, keysLess);
-        else
-            insertionSort(from, to, keysLess);
-        start = end;
-    }
-    return true;
-}
-
-// Sorts the entries as `less` orders them. Comparing whole titles in a sort
-// of the whole list reads titles all over memory again and again: the
-// entries are sorted on their integer keys first, and each run of equal keys
-// then on the rest of its titles, read run by run while the run's titles
-// stay in the cache.
-void sortEntries(std::vector<TSortEntry> &entries, const TEntryLess &less)
-{
-    // The column and the direction as constants: the comparer then has no
-    // branch of its own, and this sort is most of a sort's time.
-    const auto sortByKeys = [&entries](auto keysLess) {
-        std::sort(entries.begin(), entries.end(), keysLess);
-    };
-    if (less.byTitle())
-        less.ascending() ? sortByKeys(TKeysLess<true, true>())
-                         : sortByKeys(TKeysLess<true, false>());
-    else if (less.ascending() ? !sortByDays<true>(entries) : !sortByDays<false>(entries))
-        less.ascending() ? sortByKeys(TKeysLess<false, true>())
-                         : sortByKeys(TKeysLess<false, false>());
-    TTitleRefiner refiner(less.titlesDescending());
-    for (auto run = entries.begin(); run != entries.end();) {
-        auto end = run + 1;
-        while (end != entries.end() && less.sameKeys(*run, *end))
+    std::sort(first, last, KeysLess());
+    for (TSortEntry *run = first; run != last;) {
+        TSortEntry *end = run + 1;
+        while (end != last && less.sameKeys(*run, *end))
             ++end;
         // A few tasks of one day and kind, as most such runs are, are
         // compared whole; more go through the refiner.
         if (end - run > 8)
-            refiner.sort(&*run, &*run + (end - run), 4);
+            refiner.sort(run, end, 4);
         else if (end - run > 1)
-            insertionSort(&*run, &*run + (end - run), less);
+            insertionSort(run, end, less);
         run = end;
     }
 }
 
-// Sort entries of the tasks of one list, for one column.
-class TEntries
+// The order of the entries (entry k is task k's) by a date column, when
+// their days span not many more days than there are entries, as in any
+// list of deadlines; empty otherwise. Each task's index is counted straight
+// into its day's place in the order, and only the tasks of a day that has
+// several are gathered and sorted, on their own: a few walks over the
+// entries and small sorts that stay in the cache, instead of a comparison
+// sort of them all, and no entry moved but those.
+template <bool Ascending>
+TTaskList::TArrangement orderByDays(std::vector<TSortEntry> &entries, const TEntryLess &less,
+                                    TDates dates, TEntries &keys)
 {
-public:
-    TEntries(const TTaskList &list, qint32 column)
-        : m_list(list), m_byTitle(column == SortByTitle), m_keys(list, SortedField(column))
-    {}
-
-    TSortEntry entry(qsizetype i)
-    {
-        const TCompactText &title = m_list.ref(i).Title;
-        return {m_byTitle ? 0 : m_keys.key(i), titleKey(title), TTitleChars(title),
-                qint32(title.size()), qint32(i)};
+    const size_t n = entries.size();
+    TTaskList::TArrangement order;
+    if (n < 2)
+        return order;
+    const qint64 first = MomentKey::dayOf(dates.least);
+    const qint64 last = MomentKey::dayOf(dates.most);
+    const qint64 span = last - first + 1;
+    if (span > qint64(n) * 2 + 256)
+        return order;
+    const auto bucketOf = [first, last](const TSortEntry &entry) {
+        return size_t(Ascending ? dayOf(entry) - first : last - dayOf(entry));
+    };
+    // next[b] is where day b's next task goes: the start of its stretch.
+    std::vector<quint32> next(size_t(span) + 1, 0);
+    for (const TSortEntry &entry : entries)
+        ++next[bucketOf(entry) + 1];
+    // The days of several tasks, the only ones with anything to sort.
+    std::vector<quint32> shared(static_cast<size_t>(span));
+    size_t sharedDays = 0;
+    for (size_t b = 0; b < size_t(span); ++b) {
+        shared[sharedDays] = quint32(b);
+        sharedDays += next[b + 1] > 1 ? 1 : 0;
     }
-    // The entries of every task, in order, from one walk of the list.
-    std::vector<TSortEntry> all()
-    {
-        std::vector<TSortEntry> entries;
-        entries.reserve(size_t(m_list.count()));
-        m_list.forEachKey(m_keys.parser(), [&](qsizetype i, const TTaskList::TKeyView &task) {
-            // The records of a large list lie all over memory, and each
-            // entry needs its record and its title's characters: asking for
-            // those of a few tasks ahead lets the memory work meanwhile.
-            if (const TTaskItem *ahead = task.taskAhead(16)) {
-                PrefetchForRead(ahead);
-                PrefetchForRead(reinterpret_cast<const char *>(ahead) + sizeof(TTaskItem));
+    // Only the tasks of a day with others are compared, by title among them.
+    keys.addTitles(entries, [&](size_t k) {
+        return next[bucketOf(entries[k]) + 1] > 1 && !TEntries::hasTitle(entries[k]);
+    });
+    for (size_t b = 1; b < next.size(); ++b)
+        next[b] += next[b - 1];
+    order.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        Q_ASSERT(entries[k].index == qint32(k));
+        order[next[bucketOf(entries[k])]++] = qint32(k);
+    }
+    // next[b] is now where day b's stretch ends, and so where day b + 1's
+    // starts. Within a day: the moment (a date with a time of day), then
+    // the title.
+    TTitleRefiner refiner(false);
+    std::vector<TSortEntry> day;
+    const auto before = [&](qint32 l, qint32 r) {
+        return less(entries[size_t(l)], entries[size_t(r)]);
+    };
+    for (size_t d = 0; d < sharedDays; ++d) {
+        const size_t b = shared[d];
+        const size_t start = b == 0 ? 0 : next[b - 1];
+        const size_t end = next[b];
+        if (end - start <= 16) {
+            // Most days hold a few tasks: their indexes are ordered where
+            // they are.
+            for (size_t k = start + 1; k < end; ++k) {
+                const qint32 moving = order[k];
+                size_t hole = k;
+                for (; hole > start && before(moving, order[hole - 1]); --hole)
+                    order[hole] = order[hole - 1];
+                order[hole] = moving;
             }
-            if (const TTaskItem *ahead = task.taskAhead(8))
-                PrefetchForRead(ahead->Title.data());
-            const TCompactText &title = task.task().Title;
-            entries.push_back({m_byTitle ? 0 : m_keys.key(task), titleKey(title),
-                               TTitleChars(title), qint32(title.size()), qint32(i)});
-        });
-        return entries;
+            continue;
+        }
+        day.clear();
+        for (size_t k = start; k < end; ++k) {
+            // A large list's entries of one day lie all over them.
+            if (k + 16 < end)
+                PrefetchForRead(&entries[size_t(order[k + 16])]);
+            day.push_back(entries[size_t(order[k])]);
+        }
+        sortRange<TKeysLess<false, Ascending>>(day.data(), day.data() + day.size(), less, refiner);
+        for (size_t k = start; k < end; ++k)
+            order[k] = day[k - start].index;
     }
-    TDateKeys &keys() { return m_keys; }
+    return order;
+}
 
-private:
-    const TTaskList &m_list;
-    const bool m_byTitle;
-    TDateKeys m_keys;
-};
+// The order of the entries (entry k is task k's) as `less` orders them;
+// the entries are left in that order too, or as they were.
+TTaskList::TArrangement wholeOrder(std::vector<TSortEntry> &entries, const TEntryLess &less)
+{
+    TTitleRefiner refiner(less.titlesDescending());
+    TSortEntry *const first = entries.data();
+    TSortEntry *const last = first + entries.size();
+    if (less.byTitle())
+        less.ascending() ? sortRange<TKeysLess<true, true>>(first, last, less, refiner)
+                         : sortRange<TKeysLess<true, false>>(first, last, less, refiner);
+    else
+        less.ascending() ? sortRange<TKeysLess<false, true>>(first, last, less, refiner)
+                         : sortRange<TKeysLess<false, false>>(first, last, less, refiner);
+    TTaskList::TArrangement order;
+    order.reserve(entries.size());
+    for (const TSortEntry &entry : entries)
+        order.push_back(entry.index);
+    return order;
+}
 
 // A whole sort. A list already in order, as after a command that only
 // changed a status, is left as it is. A list nearly in order is split into
@@ -610,7 +751,6 @@ TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEnt
     TTaskList::TArrangement order;
     if (std::is_sorted(entries.begin(), entries.end(), less))
         return order;
-    order.reserve(entries.size());
     // A list far from its order (a new column) shows it within its first
     // entries: more steps back than the split below would take, and it is
     // sorted whole without copying entries aside first.
@@ -618,15 +758,12 @@ TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEnt
     size_t stepsBack = 0;
     for (size_t i = 1; i < entries.size() && stepsBack <= mostStepsBack; ++i)
         stepsBack += less(entries[i], entries[i - 1]) ? 1 : 0;
-    if (stepsBack > mostStepsBack) {
-        sortEntries(entries, less);
-        for (const TSortEntry &entry : entries)
-            order.push_back(entry.index);
-        return order;
-    }
+    if (stepsBack > mostStepsBack)
+        return wholeOrder(entries, less);
     std::vector<TSortEntry> inOrder;
     std::vector<TSortEntry> outOfPlace;
     inOrder.reserve(entries.size());
+    order.reserve(entries.size());
     const size_t mostOutOfPlace = entries.size() / 8;
     for (const TSortEntry &entry : entries) {
         if (inOrder.empty() || !less(entry, inOrder.back())) {
@@ -640,12 +777,8 @@ TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEnt
         if (outOfPlace.size() > mostOutOfPlace)
             break;
     }
-    if (outOfPlace.size() > mostOutOfPlace) {
-        sortEntries(entries, less);
-        for (const TSortEntry &entry : entries)
-            order.push_back(entry.index);
-        return order;
-    }
+    if (outOfPlace.size() > mostOutOfPlace)
+        return wholeOrder(entries, less);
     std::sort(outOfPlace.begin(), outOfPlace.end(), less);
     auto in = inOrder.cbegin();
     for (const TSortEntry &entry : outOfPlace) {
@@ -656,6 +789,55 @@ TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEnt
     for (; in != inOrder.cend(); ++in)
         order.push_back(in->index);
     return order;
+}
+
+// Whether entries without their titles (TEntries::dated) are in the
+// order of `less` already, as a list read from a file saved in that order
+// is; the titles of tasks of the same date are added as they are compared.
+bool inOrder(std::vector<TSortEntry> &entries, const TEntryLess &less, TEntries &keys)
+{
+    for (size_t i = 1; i < entries.size(); ++i) {
+        TSortEntry &previous = entries[i - 1];
+        TSortEntry &next = entries[i];
+        if (previous.date != next.date) {
+            if (less.ascending() ? next.date < previous.date : next.date > previous.date)
+                return false;
+            continue;
+        }
+        if (!TEntries::hasTitle(previous))
+            keys.addTitle(previous);
+        if (!TEntries::hasTitle(next))
+            keys.addTitle(next);
+        if (less(next, previous))
+            return false;
+    }
+    return true;
+}
+
+// The order of a sort by title; empty when the list is in it already.
+TTaskList::TArrangement titleOrder(TEntries &keys, const TEntryLess &less)
+{
+    std::vector<TSortEntry> entries = keys.all();
+    return sortedOrder(entries, less);
+}
+
+// The order of a sort by a date column; empty when the list is in it
+// already. Only the tasks that share a date with others need their titles,
+// so the entries start without them.
+TTaskList::TArrangement dateOrder(TEntries &keys, const TEntryLess &less)
+{
+    TDates dates;
+    std::vector<TSortEntry> entries = keys.dated(dates);
+    if (inOrder(entries, less, keys))
+        return {};
+    TTaskList::TArrangement order = less.ascending()
+                                        ? orderByDays<true>(entries, less, dates, keys)
+                                        : orderByDays<false>(entries, less, dates, keys);
+    if (!order.empty())
+        return order;
+    // Days too far apart for a walk day by day.
+    keys.addTitles(entries, [&](size_t k) { return !TEntries::hasTitle(entries[k]); });
+    return sortedOrder(entries, less);
 }
 
 // The sort of a list in a known order whose only tasks out of place are
@@ -823,8 +1005,7 @@ void SortTaskList(TTaskList &list, qint32 column, bool ascending)
         // The same column the other way round, as a second click on its button.
         order = flippedOrder(list, keys, column == SortByTitle);
     } else {
-        std::vector<TSortEntry> entries = keys.all();
-        order = sortedOrder(entries, less);
+        order = column == SortByTitle ? titleOrder(keys, less) : dateOrder(keys, less);
     }
     if (!order.empty() && !isIdentity(order))
         list.reorder(order);

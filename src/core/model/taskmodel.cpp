@@ -415,26 +415,38 @@ void TTaskList::reorder(const TArrangement &order)
     // Each task's record and key, found in one walk: the order then reaches
     // any task with one look-up, without a search of the block starts. A
     // record of a block no copy shares is taken over as it is; one of a
-    // shared block is counted once more, as the copies keep theirs.
+    // shared block that moves is counted once more, as the copies keep
+    // theirs (a block that stays keeps its records where they are). The
+    // counting is done here, in the order the records were made and lie in
+    // memory, so that the walk in the new order below moves pointers only
+    // and never reads a record: after a sort, that order goes all over
+    // memory.
     struct TPlace
     {
-        quintptr record; // the Node; bit 0 set: taken over, already counted
+        const Node *record; // counted for the new arrangement if it moves
         quint64 key;
     };
     std::vector<TPlace> places;
     places.reserve(size_t(m_count));
+    // Nothing throws from here on: every vector filled below has its room.
     for (size_t b = 0; b < m_blocks.size(); ++b) {
         Block &block = *m_blocks[b];
         const bool takeOver = own[b];
+        const bool count = !own[b] && !stays[b];
         const bool sameDays = block.generation == generation;
         for (size_t at = 0; at < block.records.size(); ++at) {
             const quint64 key = sameDays ? block.keys[at] : withoutDays(block.keys[at]);
-            places.push_back({takeOver ? quintptr(block.records[at].take()) | 1
-                                       : quintptr(block.records[at].data()),
-                              key});
+            const Node *record = nullptr;
+            if (takeOver) {
+                record = block.records[at].take();
+            } else {
+                record = block.records[at].data();
+                if (count)
+                    record->ref.ref();
+            }
+            places.push_back({record, key});
         }
     }
-    // Nothing throws from here on: every vector filled below has its room.
     for (size_t b = 0; b < blocks.size(); ++b) {
         if (fresh[b]) {
             blocks[b]->records.clear();
@@ -442,31 +454,16 @@ void TTaskList::reorder(const TArrangement &order)
             blocks[b]->generation = generation;
         }
     }
-    // After a sort the records lie all over memory: asking for the place
-    // and the record a few tasks ahead keeps the walk from waiting for each
-    // in turn, and counting a record needs its line, ready to be written.
-    const auto prefetchAhead = [&](qsizetype i) {
-        if (i + 64 < m_count)
-            PrefetchForRead(&places[size_t(order[size_t(i + 64)])]);
-        if (i + 32 < m_count) {
-            const quintptr record = places[size_t(order[size_t(i + 32)])].record;
-            if ((record & 1) == 0)
-                PrefetchForWrite(&reinterpret_cast<const Node *>(record)->ref);
-        }
-    };
     for (size_t b = 0; b < blocks.size(); ++b) {
         if (!fresh[b])
             continue;
         Block &block = *blocks[b];
         const qsizetype end = b + 1 < starts.size() ? starts[b + 1] : m_count;
         for (qsizetype i = starts[b]; i < end; ++i) {
-            prefetchAhead(i);
+            if (i + 32 < m_count)
+                PrefetchForRead(&places[size_t(order[size_t(i + 32)])]);
             const TPlace &from = places[size_t(order[size_t(i)])];
-            const Node *record = reinterpret_cast<const Node *>(from.record & ~quintptr(1));
-            if (from.record & 1)
-                block.records.emplace_back(record, QAdoptSharedDataTag{});
-            else
-                block.records.emplace_back(record);
+            block.records.emplace_back(from.record, QAdoptSharedDataTag{});
             block.keys.push_back(from.key);
         }
     }
