@@ -534,6 +534,22 @@ void TestTaskModel::reorderingASharedListLeavesNoRecordBehind()
         std::reverse(order.begin(), order.end());
         list.reorder(order);
         QCOMPARE(list.ref(0), partly.ref(order[0]));
+
+        // A list of one block, shared with a copy: tasks and kept days move.
+        TMirrored small;
+        for (int i = 0; i < 600; ++i) {
+            small.list.append(ManyTask(i));
+            small.values.append(small.list.ref(i));
+        }
+        CompareWhole(small); // the days are kept now
+        const TMirrored before = small;
+        TTaskList::TArrangement reversed(600);
+        for (size_t i = 0; i < reversed.size(); ++i)
+            reversed[i] = qint32(reversed.size() - 1 - i);
+        small.list.reorder(reversed);
+        std::reverse(small.values.begin(), small.values.end());
+        CompareWhole(small);
+        CompareWhole(before);
     }
     QVERIFY2(
         TSlabs::bytesInUse() <= before + 64 * 1024,

@@ -374,6 +374,10 @@ void TTaskList::reorder(const TArrangement &order)
     for (size_t b = 0; b < m_blocks.size(); ++b)
         for (qsizetype i = m_starts[b]; i < blockEnd(b) && stays[b]; ++i)
             stays[b] = order[size_t(i)] == i;
+    if (m_blocks.size() == 1 && !stays.front() && m_blocks.front()->ref.loadRelaxed() > 1) {
+        reorderSharedBlock(order);
+        return;
+    }
     const quint32 generation = m_blocks.empty() ? 0 : m_blocks.front()->generation;
     // Told before any block is taken into the new arrangement, which shares it.
     std::vector<bool> own(m_blocks.size());
@@ -469,6 +473,29 @@ void TTaskList::reorder(const TArrangement &order)
     }
     m_blocks = std::move(blocks);
     m_starts = std::move(starts);
+    forgetOrder();
+}
+
+void TTaskList::reorderSharedBlock(const TArrangement &order)
+{
+    // A list of one block that a copy shares, as a list of a few hundred
+    // tasks is after any command (the rows and the undo history keep
+    // copies): the new block is filled from the old one directly. Its
+    // records are counted once more in the order they lie, then only their
+    // pointers move.
+    const Block &old = *m_blocks.front();
+    BlockPtr block(new Block);
+    block->records.reserve(old.records.size());
+    block->keys.reserve(old.keys.size());
+    block->generation = old.generation;
+    // Nothing throws from here on.
+    for (const Ptr &record : old.records)
+        record->ref.ref();
+    for (const qint32 from : order) {
+        block->records.emplace_back(old.records[size_t(from)].data(), QAdoptSharedDataTag{});
+        block->keys.push_back(old.keys[size_t(from)]);
+    }
+    m_blocks.front() = std::move(block);
     forgetOrder();
 }
 

@@ -442,6 +442,8 @@ private:
     std::pair<Block *, size_t> locateForChange(qsizetype i);
     // Appends a task to the last block, or to a new one.
     void appendEntry(Ptr record, quint64 key, quint32 generation);
+    // reorder() of a list of one block that a copy shares.
+    void reorderSharedBlock(const TArrangement &order);
 
     bool keptDay(qsizetype i, const TDateDaysParser &parse, bool due, qint64 &day) const
     {
