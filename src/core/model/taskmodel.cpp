@@ -445,6 +445,10 @@ void TTaskList::reorder(const TArrangement &order)
                 record = block.records[at].take();
             } else {
                 record = block.records[at].data();
+                // A count waits for its record's line: ask for it ahead,
+                // ready to be written.
+                if (count && at + 16 < block.records.size())
+                    PrefetchForWrite(&block.records[at + 16]->ref);
                 if (count)
                     record->ref.ref();
             }
@@ -489,8 +493,11 @@ void TTaskList::reorderSharedBlock(const TArrangement &order)
     block->keys.reserve(old.keys.size());
     block->generation = old.generation;
     // Nothing throws from here on.
-    for (const Ptr &record : old.records)
-        record->ref.ref();
+    for (size_t at = 0; at < old.records.size(); ++at) {
+        if (at + 16 < old.records.size())
+            PrefetchForWrite(&old.records[at + 16]->ref);
+        old.records[at]->ref.ref();
+    }
     for (const qint32 from : order) {
         block->records.emplace_back(old.records[size_t(from)].data(), QAdoptSharedDataTag{});
         block->keys.push_back(old.keys[size_t(from)]);
