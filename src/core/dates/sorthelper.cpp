@@ -464,9 +464,9 @@ private:
             for (TSortEntry *at = first; at != last; ++at) {
                 // The titles lie all over memory: ask for those a few
                 // entries on while this one is read.
-                if (last - at > 8)
+                if (last - at > 32)
                     PrefetchForRead(
-                        at[8].title.addressOf(std::min<qsizetype>(depth, at[8].titleSize)));
+                        at[32].title.addressOf(std::min<qsizetype>(depth, at[32].titleSize)));
                 at->titleKey = unitsAt(*at, depth, step);
                 allSame = allSame && at->titleKey == first->titleKey && !endsBy(*at, depth, step);
             }
