@@ -3,7 +3,8 @@
 // keys were parsed beforehand. The "ratio" counter is the median of our time
 // divided by the baseline's, both measured in the same iterations on the same
 // shuffled input; goal 1.2. At 1,000 to 1,000,000 tasks, "growth" is the time
-// per n log n against that at 1,000 tasks; goal 1.5.
+// per n log n against that at 1,000 tasks; goal 1.5. At 1,000,000,
+// "growth_100k" is the same against 100,000 tasks.
 //
 // "parsed": 1 sorts task records whose dates an earlier sort or rebuild has
 // parsed already (the records keep them), as every sort after the first;
@@ -144,17 +145,23 @@ void BM_SortTasks(benchmark::State &state)
     state.counters["ms_baseline"] = Median(baseline) * 1e3;
 
     // Growth: the time per n log n against that of the same sort at 1,000
-    // tasks, which runs first; n log n growth keeps it near 1.
-    static std::map<std::tuple<qint32, bool, bool>, double> perNLogNAt1000;
+    // tasks, which runs first; n log n growth keeps it near 1. At 1,000,000
+    // also against 100,000 ("growth_100k", no goal), where both lists are
+    // far larger than the caches: a growth from 1,000 includes that of
+    // memory that is no longer in the cache.
+    static std::map<std::tuple<qint32, bool, bool, qint64>, double> perNLogNAt;
     const double n = double(state.range(2));
     const double perNLogN = oursMs / (n * std::log2(n));
-    const auto key = std::make_tuple(column, ascending, parsedBefore);
-    if (state.range(2) == 1000)
-        perNLogNAt1000[key] = perNLogN;
-    else if (perNLogNAt1000.count(key)) {
-        state.counters["growth"] = perNLogN / perNLogNAt1000[key];
+    const auto key = [&](qint64 tasks) {
+        return std::make_tuple(column, ascending, parsedBefore, tasks);
+    };
+    perNLogNAt[key(state.range(2))] = perNLogN;
+    if (state.range(2) != 1000 && perNLogNAt.count(key(1000))) {
+        state.counters["growth"] = perNLogN / perNLogNAt[key(1000)];
         state.counters["goal_growth"] = 1.5;
     }
+    if (state.range(2) == 1000000 && perNLogNAt.count(key(100000)))
+        state.counters["growth_100k"] = perNLogN / perNLogNAt[key(100000)];
 }
 
 } // namespace
