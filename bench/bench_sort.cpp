@@ -2,9 +2,9 @@
 // and reordering the list included) against std::sort of the same tasks whose
 // keys were parsed beforehand. The "ratio" counter is the median of our time
 // divided by the baseline's, both measured in the same iterations on the same
-// shuffled input; goal 1.2. At 1,000 to 1,000,000 tasks, "growth" is the time
-// per n log n against that at 1,000 tasks; goal 1.5. At 1,000,000,
-// "growth_100k" is the same against 100,000 tasks.
+// input, shuffled anew for each iteration; goal 1.2. At 1,000 to 1,000,000 tasks, "growth" is the
+// time per n log n against that at 1,000 tasks; goal 1.5. At 1,000,000, "growth_100k" is the same
+// against 100,000 tasks.
 //
 // "parsed": 1 sorts task records whose dates an earlier sort or rebuild has
 // parsed already (the records keep them), as every sort after the first;
@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -66,6 +67,20 @@ TTaskList generateTasks(qsizetype count)
     return list;
 }
 
+// The task with texts of its own, none shared with the original.
+TTaskItem newCopy(const TTaskItem &task)
+{
+    TTaskItem copy = task;
+    copy.Title = TCompactText(task.Title.toString());
+    const auto own = [](const TSharedText &text) {
+        return TSharedText(QString(text.text().constData(), text.text().size()));
+    };
+    copy.DueDate = own(task.DueDate);
+    copy.StartDate = own(task.StartDate);
+    copy.Recurring = own(task.Recurring);
+    return copy;
+}
+
 struct TKeyed
 {
     qint64 date;
@@ -110,25 +125,43 @@ void BM_SortTasks(benchmark::State &state)
         return column == SortByTitle && !ascending ? byTitle > 0 : byTitle < 0;
     };
 
+    // Each iteration sorts the tasks in an order of its own, the same for
+    // both sorts: sorting one input again and again lets the branch
+    // predictor learn it, which makes a sort of a thousand look three times
+    // faster than it is (and every growth from there look worse).
+    std::mt19937 shuffler(4711);
+    TTaskList::TArrangement order(size_t(tasks.count()));
+    std::iota(order.begin(), order.end(), 0);
     std::vector<double> ours;
     std::vector<double> baseline;
     std::vector<double> ratios;
     for (auto _ : state) {
+        std::shuffle(order.begin(), order.end(), shuffler);
         TTaskList list;
         if (parsedBefore) {
+            // The records and their kept days, shared with a copy as the
+            // window's rows and undo history share them.
             list = tasks;
+            list.reorder(order);
         } else {
+            // New records, their texts made one after the other in the
+            // list's order, as a file's load makes them.
             list.reserve(tasks.count());
-            for (const TTaskItem &task : tasks)
-                list.append(task);
+            for (const qint32 i : order)
+                list.append(newCopy(tasks.ref(i)));
         }
-        std::vector<TKeyed> input = keyed;
+        const TTaskList shared = list;
+        std::vector<TKeyed> input;
+        input.reserve(keyed.size());
+        for (const qint32 i : order)
+            input.push_back(keyed[size_t(i)]);
         const auto start = Clock::now();
         SortTaskList(list, column, ascending);
         const auto middle = Clock::now();
         std::sort(input.begin(), input.end(), less);
         const auto end = Clock::now();
         benchmark::DoNotOptimize(list);
+        benchmark::DoNotOptimize(shared);
         benchmark::DoNotOptimize(input.data());
         if (*input.front().title != list.ref(0).Title)
             state.SkipWithError("the sorts disagree");
