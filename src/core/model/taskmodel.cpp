@@ -421,10 +421,10 @@ void TTaskList::reorder(const TArrangement &order)
     // record of a block no copy shares is taken over as it is; one of a
     // shared block that moves is counted once more, as the copies keep
     // theirs (a block that stays keeps its records where they are). The
-    // counting is done here, in the order the records were made and lie in
-    // memory, so that the walk in the new order below moves pointers only
-    // and never reads a record: after a sort, that order goes all over
-    // memory.
+    // counting is done here, record after record of the old blocks (the way
+    // a loaded list's records lie in memory), so that the walk in the new
+    // order below moves pointers only and never reads a record: after a
+    // sort, that order goes all over memory.
     struct TPlace
     {
         const Node *record; // counted for the new arrangement if it moves
@@ -485,8 +485,8 @@ void TTaskList::reorderSharedBlock(const TArrangement &order)
     // A list of one block that a copy shares, as a list of a few hundred
     // tasks is after any command (the rows and the undo history keep
     // copies): the new block is filled from the old one directly. Its
-    // records are counted once more in the order they lie, then only their
-    // pointers move.
+    // records are counted once more in the old block's order, then only
+    // their pointers move.
     const Block &old = *m_blocks.front();
     BlockPtr block(new Block);
     block->records.reserve(old.records.size());
