@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/dates/sortentry.h"
+#include "core/model/prefetch.h"
+#include "core/model/taskmodel.h"
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace kelvra::sorting {
+
+// The MomentKey of task i's date text as TaskDateOrNow gives it, with "now" read
+// at most once per sort so that every empty or invalid date gets the same
+// moment. A date alone, by far the most common text, comes from the day the
+// task's record keeps, so a task is parsed once and not at every sort.
+class TDateKeys
+{
+public:
+    TDateKeys(const TTaskList &list, TTaskText field)
+        : m_list(list), m_start(field == &TTaskItem::StartDate), m_field(field)
+    {}
+
+    qint64 key(qsizetype i)
+    {
+        qint64 day = 0;
+        if (m_start ? m_list.startDay(i, m_parse, day) : m_list.dueDay(i, m_parse, day))
+            return MomentKey::ofDay(day);
+        return keyOfText(m_field.of(m_list.ref(i)));
+    }
+    // The same for the task a walk of the whole list is at.
+    qint64 key(const TTaskList::TKeyView &task)
+    {
+        qint64 day = 0;
+        if (m_start ? task.startDay(day) : task.dueDay(day))
+            return MomentKey::ofDay(day);
+        return keyOfText(m_field.of(task.task()));
+    }
+    const TDateDaysParser &parser() const { return m_parse; }
+
+private:
+    qint64 keyOfText(const QString &text);
+
+public:
+    // Whether some key was "now", which moves on: an order built on it
+    // holds only for the moment of this sort.
+    bool usedNow() const { return m_now.has_value(); }
+    quint32 generation() const { return m_parse.generation(); }
+
+private:
+    const TTaskList &m_list;
+    const bool m_start;
+    const TTaskText m_field;
+    const TDateDaysParser m_parse;
+    std::optional<qint64> m_now;
+};
+
+// Sort entries of the tasks of one list, for one column.
+class TEntries
+{
+public:
+    TEntries(const TTaskList &list, qint32 column)
+        : m_list(list), m_byTitle(column == SortByTitle), m_keys(list, SortedField(column))
+    {}
+
+    // Task i's entry.
+    TSortEntry entry(qsizetype i);
+    // The entries of every task, in order, from one walk of the list.
+    std::vector<TSortEntry> all();
+    // The same without their titles (hasTitle() false), and the least and
+    // the most of their dates: for a sort by a date, where only tasks of the
+    // same date need them (addTitle()). The dates come from the days the
+    // list keeps next to its records, so that this walk reads no record but
+    // those of dates never parsed before.
+    std::vector<TSortEntry> dated(TDates &dates);
+    static bool hasTitle(const TSortEntry &entry) { return !entry.title.isNull(); }
+    void addTitle(TSortEntry &entry) { addTitle(entry, m_list.ref(entry.index)); }
+    // Adds the titles of the entries (entry k is task k's) that are
+    // needed(k), in one walk of the list.
+    template <typename Needed> void addTitles(std::vector<TSortEntry> &entries, Needed needed)
+    {
+        Q_ASSERT(entries.size() == size_t(m_list.count()));
+        walk([&](qsizetype i, const TTaskList::TKeyView &task) {
+            if (needed(size_t(i)))
+                addTitle(entries[size_t(i)], task.task());
+        });
+    }
+    TDateKeys &keys() { return m_keys; }
+
+private:
+    // Calls visit(index, view) for every task in order, reading the
+    // records and titles of a large list ahead: they lie all over memory,
+    // and asking for those of a few tasks on lets the memory work
+    // meanwhile. A small list's are in the cache, where asking would only
+    // cost the look-ups.
+    template <typename Visit> void walk(Visit visit)
+    {
+        if (m_list.count() <= 8192) {
+            m_list.forEachKey(m_keys.parser(), visit);
+            return;
+        }
+        m_list.forEachKey(m_keys.parser(), [&](qsizetype i, const TTaskList::TKeyView &task) {
+            if (const TTaskItem *ahead = task.taskAhead(16)) {
+                PrefetchForRead(ahead);
+                PrefetchForRead(reinterpret_cast<const char *>(ahead) + sizeof(TTaskItem));
+            }
+            if (const TTaskItem *ahead = task.taskAhead(8))
+                PrefetchForRead(ahead->Title.data());
+            visit(i, task);
+        });
+    }
+
+    static void addTitle(TSortEntry &entry, const TTaskItem &task)
+    {
+        entry.titleKey = titleKey(task.Title);
+        entry.title = TTitleChars(task.Title);
+        entry.titleSize = qint32(task.Title.size());
+    }
+
+    const TTaskList &m_list;
+    const bool m_byTitle;
+    TDateKeys m_keys;
+};
+
+} // namespace kelvra::sorting

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "core/dates/datehelper.h"
+#include "core/dates/sorthelper.h"
+#include "core/dates/titlechars.h"
+
+// The pieces that SortTaskList (sorthelper.cpp) builds a sort of the task
+// list from: its entries, their order, the refiner of titles.
+namespace kelvra::sorting {
+
+// A moment as a sort key: its day in the high bits and its milliseconds
+// within the day (fewer than 2^27) in the low ones. It orders as the
+// moment does, and a kept day becomes a key, and a key its day, by a shift.
+namespace MomentKey {
+inline constexpr int DayShift = 27;
+inline qint64 ofDay(qint64 day)
+{
+    return day * (qint64(1) << DayShift);
+}
+inline qint64 of(TDateTime moment)
+{
+    const qint64 day = moment.day();
+    return ofDay(day) + (moment.msecs - day * TDateTime::MsPerDay);
+}
+inline qint64 dayOf(qint64 key)
+{
+    return key >> DayShift; // rounded down, as the day of the moment is
+}
+} // namespace MomentKey
+
+// The least and the most of the dates (MomentKey) of some sort entries.
+struct TDates
+{
+    qint64 least;
+    qint64 most;
+};
+
+// One task's sort keys, computed once per sort.
+struct TSortEntry
+{
+    qint64 date; // a MomentKey; 0 in a sort by title
+    quint64 titleKey;
+    // The title's characters, not its record: comparing two titles then
+    // reads only the characters, wherever the records lie.
+    TTitleChars title;
+    qint32 titleSize;
+    qint32 index;
+};
+
+// The order of one column and direction over sort entries.
+class TEntryLess
+{
+public:
+    TEntryLess(qint32 column, bool ascending)
+        : m_byTitle(column == SortByTitle), m_ascending(ascending)
+    {}
+
+    bool operator()(const TSortEntry &l, const TSortEntry &r) const
+    {
+        if (!m_byTitle && l.date != r.date)
+            return m_ascending ? l.date < r.date : l.date > r.date;
+        // The title breaks date ties from A to Z in both directions.
+        const int byTitle = compareTitles(l, r);
+        if (byTitle != 0)
+            return (m_byTitle && !m_ascending) ? byTitle > 0 : byTitle < 0;
+        // Equal tasks keep their order, whichever the direction: the order
+        // is then one and the same however the list was sorted before.
+        return l.index < r.index;
+    }
+
+private:
+    static int compareTitles(const TSortEntry &l, const TSortEntry &r)
+    {
+        if (l.titleKey != r.titleKey)
+            return l.titleKey < r.titleKey ? -1 : 1;
+        // The title keys were equal: the first four units are the same.
+        return TTitleChars::compare(l.title, l.titleSize, r.title, r.titleSize, 4);
+    }
+
+    bool m_byTitle;
+    bool m_ascending;
+
+public:
+    bool byTitle() const { return m_byTitle; }
+    bool ascending() const { return m_ascending; }
+    bool titlesDescending() const { return m_byTitle && !m_ascending; }
+    bool sameKeys(const TSortEntry &l, const TSortEntry &r) const
+    {
+        return (m_byTitle || l.date == r.date) && l.titleKey == r.titleKey;
+    }
+};
+
+// The order of TEntryLess on the date and the title key alone: entries it
+// finds equal (TEntryLess::sameKeys) are ordered by their whole titles only.
+template <bool ByTitle, bool Ascending> struct TKeysLess
+{
+    bool operator()(const TSortEntry &l, const TSortEntry &r) const
+    {
+        if (!ByTitle && l.date != r.date)
+            return Ascending ? l.date < r.date : l.date > r.date;
+        return (ByTitle && !Ascending) ? r.titleKey < l.titleKey : l.titleKey < r.titleKey;
+    }
+};
+
+// Orders a few entries with none of a general sort's set-up.
+template <typename Less> void insertionSort(TSortEntry *first, TSortEntry *last, const Less &less)
+{
+    for (TSortEntry *at = first + 1; at < last; ++at) {
+        TSortEntry moving = *at;
+        TSortEntry *hole = at;
+        for (; hole > first && less(moving, hole[-1]); --hole)
+            *hole = hole[-1];
+        *hole = moving;
+    }
+}
+
+// The day of an entry's date, for grouping; the moments within a day are
+// sorted anyway.
+inline qint64 dayOf(const TSortEntry &entry)
+{
+    return MomentKey::dayOf(entry.date);
+}
+
+} // namespace kelvra::sorting
