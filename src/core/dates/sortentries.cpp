@@ -10,6 +10,11 @@ qint64 TDateKeys::keyOfText(const QString &text)
     TDateTime value;
     if (!text.isEmpty() && TryParseDateTime(text, value))
         return MomentKey::of(value);
+    return nowKey();
+}
+
+qint64 TDateKeys::nowKey()
+{
     if (!m_now)
         m_now = MomentKey::of(NowDateTime());
     return *m_now;

@@ -23,6 +23,8 @@ public:
 
     qint64 key(qsizetype i)
     {
+        if (m_start && !m_list.hasStart(i))
+            return nowKey();
         qint64 day = 0;
         if (m_start ? m_list.startDay(i, m_parse, day) : m_list.dueDay(i, m_parse, day))
             return MomentKey::ofDay(day);
@@ -31,6 +33,10 @@ public:
     // The same for the task a walk of the whole list is at.
     qint64 key(const TTaskList::TKeyView &task)
     {
+        // No start date, as on many tasks: "now", told by the key alone
+        // without the record.
+        if (m_start && !task.hasStart())
+            return nowKey();
         qint64 day = 0;
         if (m_start ? task.startDay(day) : task.dueDay(day))
             return MomentKey::ofDay(day);
@@ -40,6 +46,7 @@ public:
 
 private:
     qint64 keyOfText(const QString &text);
+    qint64 nowKey();
 
 public:
     // Whether some key was "now", which moves on: an order built on it
