@@ -103,11 +103,11 @@ template <bool ByTitle, bool Ascending> struct TKeysLess
 };
 
 // Orders a few entries with none of a general sort's set-up.
-template <typename Less> void insertionSort(TSortEntry *first, TSortEntry *last, const Less &less)
+template <typename T, typename Less> void insertionSort(T *first, T *last, const Less &less)
 {
-    for (TSortEntry *at = first + 1; at < last; ++at) {
-        TSortEntry moving = *at;
-        TSortEntry *hole = at;
+    for (T *at = first + 1; at < last; ++at) {
+        T moving = *at;
+        T *hole = at;
         for (; hole > first && less(moving, hole[-1]); --hole)
             *hole = hole[-1];
         *hole = moving;

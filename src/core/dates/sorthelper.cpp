@@ -90,11 +90,11 @@ TTaskList::TArrangement orderByDays(std::vector<TSortEntry> &entries, const TEnt
     for (const TSortEntry &entry : entries)
         ++next[bucketOf(entry) + 1];
     // The days of several tasks, the only ones with anything to sort.
-    std::vector<quint32> shared(static_cast<size_t>(span));
-    size_t sharedDays = 0;
+    std::vector<quint32> crowded(static_cast<size_t>(span));
+    size_t crowdedDays = 0;
     for (size_t b = 0; b < size_t(span); ++b) {
-        shared[sharedDays] = quint32(b);
-        sharedDays += next[b + 1] > 1 ? 1 : 0;
+        crowded[crowdedDays] = quint32(b);
+        crowdedDays += next[b + 1] > 1 ? 1 : 0;
     }
     // Only the tasks of a day with others are compared, by title among them.
     keys.addTitles(entries, [&](size_t k) {
@@ -115,20 +115,14 @@ TTaskList::TArrangement orderByDays(std::vector<TSortEntry> &entries, const TEnt
     const auto before = [&](qint32 l, qint32 r) {
         return less(entries[size_t(l)], entries[size_t(r)]);
     };
-    for (size_t d = 0; d < sharedDays; ++d) {
-        const size_t b = shared[d];
+    for (size_t d = 0; d < crowdedDays; ++d) {
+        const size_t b = crowded[d];
         const size_t start = b == 0 ? 0 : next[b - 1];
         const size_t end = next[b];
         if (end - start <= 16) {
             // Most days hold a few tasks: their indexes are ordered where
             // they are.
-            for (size_t k = start + 1; k < end; ++k) {
-                const qint32 moving = order[k];
-                size_t hole = k;
-                for (; hole > start && before(moving, order[hole - 1]); --hole)
-                    order[hole] = order[hole - 1];
-                order[hole] = moving;
-            }
+            insertionSort(order.data() + start, order.data() + end, before);
             continue;
         }
         day.clear();

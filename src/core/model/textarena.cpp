@@ -45,12 +45,8 @@ TCompactText TTextArena::intern(QStringView text)
     if (made.isEmpty() || made.size() > MaxSharedUnits)
         return made;
     const quint32 hash = hashOf(made);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t slot = hash & mask; !m_slots[slot].text.isEmpty(); slot = (slot + 1) & mask) {
-        const TSlot &known = m_slots[slot];
-        if (known.hash == hash && known.text == made)
-            return known.text;
-    }
+    if (const TCompactText *known = find(hash, [&](const TCompactText &t) { return t == made; }))
+        return *known;
     return remembered(hash, std::move(made));
 }
 
@@ -61,30 +57,34 @@ TCompactText TTextArena::internLatin1(QByteArrayView text)
     if (text.size() > MaxSharedUnits)
         return TCompactText::fromLatin1(text);
     const quint32 hash = hashOf(text.data(), size_t(text.size()));
+    const auto same = [&](const TCompactText &known) {
+        return known.isLatin1() && known.size() == text.size() &&
+               std::memcmp(known.latin1(), text.data(), size_t(text.size())) == 0;
+    };
+    if (const TCompactText *known = find(hash, same))
+        return *known;
+    return remembered(hash, TCompactText::fromLatin1(text));
+}
+
+template <typename Same> const TCompactText *TTextArena::find(quint32 hash, Same same) const
+{
     const size_t mask = m_slots.size() - 1;
     for (size_t slot = hash & mask; !m_slots[slot].text.isEmpty(); slot = (slot + 1) & mask) {
         const TSlot &known = m_slots[slot];
-        if (known.hash == hash && known.text.isLatin1() && known.text.size() == text.size() &&
-            std::memcmp(known.text.latin1(), text.data(), size_t(text.size())) == 0)
-            return known.text;
+        if (known.hash == hash && same(known.text))
+            return &known.text;
     }
-    return remembered(hash, TCompactText::fromLatin1(text));
+    return nullptr;
 }
 
 TCompactText TTextArena::remembered(quint32 hash, TCompactText text)
 {
-    size_t mask = m_slots.size() - 1;
+    if (m_filled * 2 >= m_slots.size() && !grow() && m_filled * 4 >= m_slots.size() * 3)
+        return text;
+    const size_t mask = m_slots.size() - 1;
     size_t slot = hash & mask;
     while (!m_slots[slot].text.isEmpty())
         slot = (slot + 1) & mask;
-    if (m_filled * 2 >= m_slots.size()) {
-        if (!grow() && m_filled * 4 >= m_slots.size() * 3)
-            return text;
-        mask = m_slots.size() - 1;
-        slot = hash & mask;
-        while (!m_slots[slot].text.isEmpty())
-            slot = (slot + 1) & mask;
-    }
     m_slots[slot] = {hash, text};
     ++m_filled;
     return text;

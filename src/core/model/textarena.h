@@ -33,6 +33,8 @@ private:
         TCompactText text; // empty: free
     };
 
+    // The remembered text of this hash that same(text) accepts, or null.
+    template <typename Same> const TCompactText *find(quint32 hash, Same same) const;
     // Keeps a text not known yet for sharing.
     TCompactText remembered(quint32 hash, TCompactText text);
     bool grow();
