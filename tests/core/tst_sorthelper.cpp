@@ -142,10 +142,14 @@ void TestSortHelper::sortAgreesWithComparers_data()
 {
     QTest::addColumn<int>("tasks");
     QTest::addColumn<QStringList>("dates");
+    // Whether each title ends in a number of its own, as a case's docket
+    // number: titles then differ past a long shared beginning, in digits.
+    QTest::addColumn<bool>("numbered");
     // Few distinct dates and titles, so ties abound.
     QTest::newRow("dates far apart")
         << 500 << QStringList{"",           "01/01/2026", "1/1/2026",         "15/10/2026",
-                              "29/02/2026", "16/10/2026", "15/10/2026 12:00", "31/12/9999"};
+                              "29/02/2026", "16/10/2026", "15/10/2026 12:00", "31/12/9999"}
+        << false;
     // Enough tasks over few enough days that a sort goes day by day, days
     // with times of day among them, and enough of one title's beginning that
     // a sort by title orders them by their characters' bytes first.
@@ -153,23 +157,26 @@ void TestSortHelper::sortAgreesWithComparers_data()
     for (int day = 1; day <= 28; day += 3)
         for (int month = 1; month <= 12; ++month)
             year << QStringLiteral("%1/%2/2026").arg(day).arg(month);
-    QTest::newRow("a year of days") << 10000 << year;
+    QTest::newRow("a year of days") << 10000 << year << false;
+    QTest::newRow("a year of numbered cases") << 10000 << year << true;
     // Fewer tasks than days, so that most days hold one task or two.
     QStringList everyDay = {"", "3/3/2026 09:15", "3/3/2026 18:00"};
     for (int day = 0; day < 365; ++day)
         everyDay << QDate(2026, 1, 1).addDays(day).toString(QStringLiteral("d/M/yyyy"));
-    QTest::newRow("a task or two a day") << 600 << everyDay;
+    QTest::newRow("a task or two a day") << 600 << everyDay << false;
     // Days either side of the first day the calendar counts from.
     QTest::newRow("around day zero")
         << 400
         << QStringList{"28/12/1899",       "29/12/1899 23:59", "29/12/1899",     "30/12/1899",
-                       "30/12/1899 00:01", "31/12/1899",       "1/1/1900 12:00", "1/1/1900"};
+                       "30/12/1899 00:01", "31/12/1899",       "1/1/1900 12:00", "1/1/1900"}
+        << false;
 }
 
 void TestSortHelper::sortAgreesWithComparers()
 {
     QFETCH(int, tasks);
     QFETCH(QStringList, dates);
+    QFETCH(bool, numbered);
     std::mt19937 random(4711);
     // Long shared beginnings, titles that are the beginning of others past
     // the first few characters, a NUL where another title ends, a character
@@ -191,8 +198,10 @@ void TestSortHelper::sortAgreesWithComparers()
                                 QStringLiteral("Udienza \u00e9")};
     TTaskList original;
     for (int i = 0; i < tasks; ++i) {
-        TTaskItem task =
-            MakeTask(titles[int(random() % titles.size())], 1, dates[int(random() % dates.size())]);
+        QString title = titles[int(random() % titles.size())];
+        if (numbered)
+            title += QStringLiteral(" causa ") + QString::number(random() % 20000);
+        TTaskItem task = MakeTask(title, 1, dates[int(random() % dates.size())]);
         task.StartDate = dates[int(random() % dates.size())];
         original.append(task);
     }

@@ -38,16 +38,16 @@ std::vector<TSortEntry> TEntries::all()
     return entries;
 }
 
-std::vector<TSortEntry> TEntries::dated(TDates &dates)
+std::vector<TDatedTask> TEntries::dated(TDates &dates)
 {
-    std::vector<TSortEntry> entries;
+    std::vector<TDatedTask> entries;
     entries.reserve(size_t(m_list.count()));
     dates = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
-    m_list.forEachKey(m_keys.parser(), [&](qsizetype i, const TTaskList::TKeyView &task) {
+    m_list.forEachKey(m_keys.parser(), [&](qsizetype, const TTaskList::TKeyView &task) {
         const qint64 date = m_keys.key(task);
         dates.least = std::min(dates.least, date);
         dates.most = std::max(dates.most, date);
-        entries.push_back({date, 0, {}, 0, qint32(i)});
+        entries.push_back({date, &task.task()});
     });
     return entries;
 }

@@ -74,23 +74,18 @@ public:
     TSortEntry entry(qsizetype i);
     // The entries of every task, in order, from one walk of the list.
     std::vector<TSortEntry> all();
-    // The same without their titles (hasTitle() false), and the least and
-    // the most of their dates: for a sort by a date, where only tasks of the
-    // same date need them (addTitle()). The dates come from the days the
-    // list keeps next to its records, so that this walk reads no record but
+    // The date and the record of every task, and the least and the most of
+    // their dates: for a sort by a date, where only tasks that share a day
+    // need their titles (entryOf()). The dates come from the days the list
+    // keeps next to its records, so that this walk reads no record but
     // those of dates never parsed before.
-    std::vector<TSortEntry> dated(TDates &dates);
-    static bool hasTitle(const TSortEntry &entry) { return !entry.title.isNull(); }
-    void addTitle(TSortEntry &entry) { addTitle(entry, m_list.ref(entry.index)); }
-    // Adds the titles of the entries (entry k is task k's) that are
-    // needed(k), in one walk of the list.
-    template <typename Needed> void addTitles(std::vector<TSortEntry> &entries, Needed needed)
+    std::vector<TDatedTask> dated(TDates &dates);
+    // The entry of a task that dated() gave, the task at `index`.
+    static TSortEntry entryOf(const TDatedTask &task, qint32 index)
     {
-        Q_ASSERT(entries.size() == size_t(m_list.count()));
-        walk([&](qsizetype i, const TTaskList::TKeyView &task) {
-            if (needed(size_t(i)))
-                addTitle(entries[size_t(i)], task.task());
-        });
+        TSortEntry entry{task.date, 0, {}, 0, index};
+        addTitle(entry, *task.record);
+        return entry;
     }
     TDateKeys &keys() { return m_keys; }
 

@@ -35,6 +35,14 @@ struct TDates
     qint64 most;
 };
 
+// A task as a sort by a date starts from: its date (a MomentKey) and its
+// record, which is read only when the task shares its day with others.
+struct TDatedTask
+{
+    qint64 date;
+    const TTaskItem *record;
+};
+
 // One task's sort keys, computed once per sort.
 struct TSortEntry
 {
@@ -68,7 +76,7 @@ public:
         return l.index < r.index;
     }
 
-private:
+    // Ordinal, as the title keys (titleKey()) and then the titles order.
     static int compareTitles(const TSortEntry &l, const TSortEntry &r)
     {
         if (l.titleKey != r.titleKey)
@@ -77,6 +85,7 @@ private:
         return TTitleChars::compare(l.title, l.titleSize, r.title, r.titleSize, 4);
     }
 
+private:
     bool m_byTitle;
     bool m_ascending;
 
@@ -99,6 +108,19 @@ template <bool ByTitle, bool Ascending> struct TKeysLess
         if (!ByTitle && l.date != r.date)
             return Ascending ? l.date < r.date : l.date > r.date;
         return (ByTitle && !Ascending) ? r.titleKey < l.titleKey : l.titleKey < r.titleKey;
+    }
+};
+
+// TEntryLess of a date column in a direction known when compiled, for the
+// few tasks of one day: their many small sorts then test neither.
+template <bool Ascending> struct TDateLess
+{
+    bool operator()(const TSortEntry &l, const TSortEntry &r) const
+    {
+        if (l.date != r.date)
+            return Ascending ? l.date < r.date : l.date > r.date;
+        const int byTitle = TEntryLess::compareTitles(l, r);
+        return byTitle != 0 ? byTitle < 0 : l.index < r.index;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/model/prefetch.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -62,18 +63,48 @@ void sortRange(TSortEntry *first, TSortEntry *last, const TEntryLess &less, TTit
     }
 }
 
-// The order of the entries (entry k is task k's) by a date column, when
-// their days span not many more days than there are entries, as in any
-// list of deadlines; empty otherwise. Each task's index is counted straight
-// into its day's place in the order, and only the tasks of a day that has
-// several are gathered and sorted, on their own: a few walks over the
-// entries and small sorts that stay in the cache, instead of a comparison
-// sort of them all, and no entry moved but those.
-template <bool Ascending>
-TTaskList::TArrangement orderByDays(std::vector<TSortEntry> &entries, const TEntryLess &less,
-                                    TDates dates, TEntries &keys)
+// Asks the memory, ahead of a walk of `tasks` in `order`, for what the
+// walk's entries read: a large list's tasks lie all over memory, and each
+// read waits on the one before it (the task, its record, its title).
+class TTaskReader
 {
-    const size_t n = entries.size();
+public:
+    TTaskReader(const std::vector<TDatedTask> &tasks, const TTaskList::TArrangement &order)
+        : m_tasks(tasks), m_order(order), m_ahead(order.size() > 8192)
+    {}
+    // The entry of the task at place k of the order.
+    TSortEntry entryAt(size_t k) const
+    {
+        if (m_ahead) {
+            const size_t n = m_order.size();
+            if (k + 32 < n)
+                PrefetchForRead(&m_tasks[size_t(m_order[k + 32])]);
+            if (k + 16 < n)
+                PrefetchForRead(&m_tasks[size_t(m_order[k + 16])].record->Title);
+            if (k + 8 < n)
+                PrefetchForRead(m_tasks[size_t(m_order[k + 8])].record->Title.data());
+        }
+        const qint32 index = m_order[k];
+        return TEntries::entryOf(m_tasks[size_t(index)], index);
+    }
+
+private:
+    const std::vector<TDatedTask> &m_tasks;
+    const TTaskList::TArrangement &m_order;
+    const bool m_ahead;
+};
+
+// The order of the tasks by a date column, when their days span not many
+// more days than there are tasks, as in any list of deadlines; empty
+// otherwise. Each task's index is counted straight into its day's place in
+// the order, and only the tasks of a day that has several are read and
+// sorted, day by day: their titles are read once, and stay in the cache
+// while the day is sorted on them.
+template <bool Ascending>
+TTaskList::TArrangement orderByDays(const std::vector<TDatedTask> &tasks, const TEntryLess &less,
+                                    TDates dates)
+{
+    const size_t n = tasks.size();
     TTaskList::TArrangement order;
     if (n < 2)
         return order;
@@ -82,13 +113,14 @@ TTaskList::TArrangement orderByDays(std::vector<TSortEntry> &entries, const TEnt
     const qint64 span = last - first + 1;
     if (span > qint64(n) * 2 + 256)
         return order;
-    const auto bucketOf = [first, last](const TSortEntry &entry) {
-        return size_t(Ascending ? dayOf(entry) - first : last - dayOf(entry));
+    const auto bucketOf = [first, last](const TDatedTask &task) {
+        const qint64 day = MomentKey::dayOf(task.date);
+        return size_t(Ascending ? day - first : last - day);
     };
     // next[b] is where day b's next task goes: the start of its stretch.
     std::vector<quint32> next(size_t(span) + 1, 0);
-    for (const TSortEntry &entry : entries)
-        ++next[bucketOf(entry) + 1];
+    for (const TDatedTask &task : tasks)
+        ++next[bucketOf(task) + 1];
     // The days of several tasks, the only ones with anything to sort.
     std::vector<quint32> crowded(static_cast<size_t>(span));
     size_t crowdedDays = 0;
@@ -96,43 +128,35 @@ TTaskList::TArrangement orderByDays(std::vector<TSortEntry> &entries, const TEnt
         crowded[crowdedDays] = quint32(b);
         crowdedDays += next[b + 1] > 1 ? 1 : 0;
     }
-    // Only the tasks of a day with others are compared, by title among them.
-    keys.addTitles(entries, [&](size_t k) {
-        return next[bucketOf(entries[k]) + 1] > 1 && !TEntries::hasTitle(entries[k]);
-    });
     for (size_t b = 1; b < next.size(); ++b)
         next[b] += next[b - 1];
     order.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        Q_ASSERT(entries[k].index == qint32(k));
-        order[next[bucketOf(entries[k])]++] = qint32(k);
-    }
+    for (size_t k = 0; k < n; ++k)
+        order[next[bucketOf(tasks[k])]++] = qint32(k);
     // next[b] is now where day b's stretch ends, and so where day b + 1's
     // starts. Within a day: the moment (a date with a time of day), then
     // the title.
+    const TTaskReader reader(tasks, order);
     TTitleRefiner refiner(false);
     std::vector<TSortEntry> day;
-    const auto before = [&](qint32 l, qint32 r) {
-        return less(entries[size_t(l)], entries[size_t(r)]);
-    };
     for (size_t d = 0; d < crowdedDays; ++d) {
         const size_t b = crowded[d];
         const size_t start = b == 0 ? 0 : next[b - 1];
         const size_t end = next[b];
-        if (end - start <= 16) {
-            // Most days hold a few tasks: their indexes are ordered where
-            // they are.
-            insertionSort(order.data() + start, order.data() + end, before);
-            continue;
-        }
         day.clear();
+        bool oneMoment = true;
         for (size_t k = start; k < end; ++k) {
-            // A large list's entries of one day lie all over them.
-            if (k + 16 < end)
-                PrefetchForRead(&entries[size_t(order[k + 16])]);
-            day.push_back(entries[size_t(order[k])]);
+            day.push_back(reader.entryAt(k));
+            oneMoment = oneMoment && day.back().date == day.front().date;
         }
-        sortRange<TKeysLess<false, Ascending>>(day.data(), day.data() + day.size(), less, refiner);
+        // Dates alone, as nearly all are, leave only the titles to sort.
+        if (day.size() <= 16)
+            insertionSort(day.data(), day.data() + day.size(), TDateLess<Ascending>());
+        else if (oneMoment)
+            refiner.sort(day.data(), day.data() + day.size(), 0);
+        else
+            sortRange<TKeysLess<false, Ascending>>(day.data(), day.data() + day.size(), less,
+                                                   refiner);
         for (size_t k = start; k < end; ++k)
             order[k] = day[k - start].index;
     }
@@ -208,24 +232,20 @@ TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEnt
     return order;
 }
 
-// Whether entries without their titles (TEntries::dated) are in the
-// order of `less` already, as a list read from a file saved in that order
-// is; the titles of tasks of the same date are added as they are compared.
-bool inOrder(std::vector<TSortEntry> &entries, const TEntryLess &less, TEntries &keys)
+// Whether the tasks (TEntries::dated) are in the order of `less` already,
+// as a list read from a file saved in that order is; only tasks of the same
+// date have their titles compared.
+bool inOrder(const std::vector<TDatedTask> &tasks, const TEntryLess &less)
 {
-    for (size_t i = 1; i < entries.size(); ++i) {
-        TSortEntry &previous = entries[i - 1];
-        TSortEntry &next = entries[i];
+    for (size_t i = 1; i < tasks.size(); ++i) {
+        const TDatedTask &previous = tasks[i - 1];
+        const TDatedTask &next = tasks[i];
         if (previous.date != next.date) {
             if (less.ascending() ? next.date < previous.date : next.date > previous.date)
                 return false;
             continue;
         }
-        if (!TEntries::hasTitle(previous))
-            keys.addTitle(previous);
-        if (!TEntries::hasTitle(next))
-            keys.addTitle(next);
-        if (less(next, previous))
+        if (less(TEntries::entryOf(next, qint32(i)), TEntries::entryOf(previous, qint32(i - 1))))
             return false;
     }
     return true;
@@ -240,20 +260,26 @@ TTaskList::TArrangement titleOrder(TEntries &keys, const TEntryLess &less)
 
 // The order of a sort by a date column; empty when the list is in it
 // already. Only the tasks that share a date with others need their titles,
-// so the entries start without them.
+// so the tasks' records are read only for those.
 TTaskList::TArrangement dateOrder(TEntries &keys, const TEntryLess &less)
 {
     TDates dates;
-    std::vector<TSortEntry> entries = keys.dated(dates);
-    if (inOrder(entries, less, keys))
+    const std::vector<TDatedTask> tasks = keys.dated(dates);
+    if (inOrder(tasks, less))
         return {};
-    TTaskList::TArrangement order = less.ascending()
-                                        ? orderByDays<true>(entries, less, dates, keys)
-                                        : orderByDays<false>(entries, less, dates, keys);
+    TTaskList::TArrangement order = less.ascending() ? orderByDays<true>(tasks, less, dates)
+                                                     : orderByDays<false>(tasks, less, dates);
     if (!order.empty())
         return order;
-    // Days too far apart for a walk day by day.
-    keys.addTitles(entries, [&](size_t k) { return !TEntries::hasTitle(entries[k]); });
+    // Days too far apart for a walk day by day: every task's entry, read in
+    // the list's order, sorted whole.
+    TTaskList::TArrangement listOrder(tasks.size());
+    std::iota(listOrder.begin(), listOrder.end(), 0);
+    const TTaskReader reader(tasks, listOrder);
+    std::vector<TSortEntry> entries;
+    entries.reserve(tasks.size());
+    for (size_t k = 0; k < tasks.size(); ++k)
+        entries.push_back(reader.entryAt(k));
     return sortedOrder(entries, less);
 }
 

@@ -5,20 +5,22 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 namespace kelvra::sorting {
 
 // Moves each entry to its bucket's stretch, in place (an American flag
 // sort): next[b] is where bucket b's next entry goes, ends[b] where its
-// stretch ends. The entry taken out travels from bucket to bucket, each
-// displacing the one where it goes, until one belongs where it was taken:
-// each move reads only what the last one did not write.
+// stretch ends, for the buckets from `lowest` to `highest`, which hold every
+// entry. The entry taken out travels from bucket to bucket, each displacing
+// the one where it goes, until one belongs where it was taken: each move
+// reads only what the last one did not write.
 template <typename BucketOf>
-inline void moveToBuckets(TSortEntry *entries, size_t *next, const size_t *ends, size_t buckets,
-                          const BucketOf &bucketOf)
+inline void moveToBuckets(TSortEntry *entries, quint32 *next, const quint32 *ends, size_t lowest,
+                          size_t highest, const BucketOf &bucketOf)
 {
-    for (size_t b = 0; b < buckets; ++b) {
+    for (size_t b = lowest; b <= highest; ++b) {
         while (next[b] < ends[b]) {
             TSortEntry moving = entries[next[b]];
             for (size_t to = bucketOf(moving); to != b; to = bucketOf(moving))
@@ -81,8 +83,12 @@ private:
     {
         auto [first, last, depth] = range;
         const qsizetype step = stepOf(first, last);
+        // The keys start at the first unit in which some titles differ:
+        // units all of the run share (a kind of deed, a party's name)
+        // would only fill the keys with what decides nothing.
         while (last - first > 1) {
-            bool allSame = true;
+            quint64 differs = 0;
+            qsizetype shortest = first->titleSize;
             for (TSortEntry *at = first; at != last; ++at) {
                 // The titles lie all over memory: ask for those a few
                 // entries on while this one is read.
@@ -90,33 +96,35 @@ private:
                     PrefetchForRead(
                         at[32].title.addressOf(std::min<qsizetype>(depth, at[32].titleSize)));
                 at->titleKey = unitsAt(*at, depth, step);
-                allSame = allSame && at->titleKey == first->titleKey && !endsBy(*at, depth, step);
+                differs |= at->titleKey ^ first->titleKey;
+                shortest = std::min<qsizetype>(shortest, at->titleSize);
             }
-            if (!allSame)
+            // Units every title has, the same in all: a title that ends
+            // sooner is padded with zeros, which are no units of its own.
+            const int unitBits = step == 8 ? 8 : 16;
+            const qsizetype shared = std::min<qsizetype>(
+                differs == 0 ? step : std::countl_zero(differs) / unitBits, shortest - depth);
+            // Titles of a long run are no longer in the cache: reading them
+            // all again only to shift out what the keys share costs more
+            // than the keys' unused bytes.
+            if (shared <= 0 || (shared < step && last - first > LongRun))
                 break;
-            depth += step;
+            depth += shared;
         }
         if (last - first < 2)
             return;
-        const auto byTitle = [this, depth, step](const TSortEntry &l, const TSortEntry &r) {
-            return less(l, r, depth, step);
-        };
-        if (last - first < RadixRun) {
-            std::sort(first, last, byTitle);
-        } else {
-            // A long run (many titles of one kind) is put in the order of its
-            // keys byte by byte, and only the entries of one key are then
-            // compared: a few walks over the run instead of a comparison
-            // sort of all of it.
-            sortByKeyBytes(first, last);
-            for (TSortEntry *same = first; same != last;) {
-                TSortEntry *end = same + 1;
-                while (end != last && end->titleKey == same->titleKey)
-                    ++end;
-                if (end - same > 1)
-                    std::sort(same, end, byTitle);
-                same = end;
-            }
+        // The run is put in the order of its keys byte by byte, and only the
+        // entries of one key are then compared: a few walks over the run
+        // instead of a comparison sort of all of it, whose every other
+        // comparison the processor guesses wrong.
+        sortByKeyBytes(first, last);
+        for (TSortEntry *same = first; same != last;) {
+            TSortEntry *end = same + 1;
+            while (end != last && end->titleKey == same->titleKey)
+                ++end;
+            if (end - same > 1)
+                orderSameKey(same, end, depth, step);
+            same = end;
         }
         // Entries still equal that go on past these units are ordered by the
         // units after them.
@@ -130,6 +138,28 @@ private:
             }
             run = end;
         }
+    }
+
+    // Entries of one key: those whose titles end within its units go first
+    // (last in a descending order), by their length and then their index;
+    // the others, which the next units order, stay together.
+    void orderSameKey(TSortEntry *first, TSortEntry *last, qsizetype depth, qsizetype step) const
+    {
+        const bool descending = m_descending;
+        TSortEntry *const middle = std::partition(
+            first, last, [=](const TSortEntry &e) { return endsBy(e, depth, step) != descending; });
+        TSortEntry *const from = descending ? middle : first;
+        TSortEntry *const to = descending ? last : middle;
+        const auto byTitle = [this, depth, step](const TSortEntry &l, const TSortEntry &r) {
+            return less(l, r, depth, step);
+        };
+        // Many tasks of one title, as a list of imported reminders may hold,
+        // are out of the order of their indexes after the moves: too many
+        // for an insertion.
+        if (to - from > 16)
+            std::sort(from, to, byTitle);
+        else if (to - from > 1)
+            insertionSort(from, to, byTitle);
     }
 
     // The `step` units from `depth` on, padded with zeros. Equal keys of a
@@ -156,62 +186,119 @@ private:
         return l.index < r.index; // the same title
     }
 
-    // From this many entries on, a run is ordered by its keys' bytes first.
-    static constexpr qsizetype RadixRun = 4096;
-
     // Orders [first, last) by title key (in this refiner's direction), in
-    // place: an American flag sort from the highest byte down, each part
-    // of one byte value on to the next byte, a byte all of a part share
-    // skipped; small parts sorted as integers.
+    // place: an American flag sort from the highest byte that differs within
+    // a part down, each part of one byte value on to the next byte that
+    // differs within it; small parts sorted as integers.
     void sortByKeyBytes(TSortEntry *first, TSortEntry *last)
     {
         const bool descending = m_descending;
         const auto keyLess = [descending](const TSortEntry &l, const TSortEntry &r) {
             return descending ? l.titleKey > r.titleKey : l.titleKey < r.titleKey;
         };
-        struct TPart
-        {
-            TSortEntry *first;
-            TSortEntry *last;
-            int shift;
-        };
-        std::vector<TPart> parts{{first, last, 56}};
-        while (!parts.empty()) {
-            const TPart part = parts.back();
-            parts.pop_back();
+        m_parts.push_back({first, last});
+        while (!m_parts.empty()) {
+            const TPart part = m_parts.back();
+            m_parts.pop_back();
             const size_t n = size_t(part.last - part.first);
-            if (n <= 64 || part.shift < 0) {
-                std::sort(part.first, part.last, keyLess);
+            if (n <= SmallPart) {
+                insertionSort(part.first, part.last, keyLess);
                 continue;
             }
-            const int shift = part.shift;
-            const auto bucketOf = [shift, descending](const TSortEntry &entry) {
-                const size_t byte = size_t(entry.titleKey >> shift) & 0xFF;
-                return descending ? 255 - byte : byte;
+            // The highest byte in which some key differs from the first:
+            // every byte above it is the same throughout the part.
+            quint64 differs = 0;
+            const quint64 key = part.first->titleKey;
+            for (const TSortEntry *at = part.first + 1; at != part.last; ++at)
+                differs |= at->titleKey ^ key;
+            if (differs == 0)
+                continue; // one key throughout
+            const int shift = (63 - std::countl_zero(differs)) & ~7;
+            // That byte and the one below it together, when the values they
+            // take are few enough (the digits of a number, the letters a
+            // few words start with): one walk then does the work of two.
+            // A zero byte, the padding of a title that has ended, has a
+            // bucket of its own below the others, so that it does not
+            // stretch the range of the characters.
+            const bool twoBytes = shift >= 8;
+            size_t lowest1 = 255, highest1 = 0, lowest2 = 255, highest2 = 0;
+            for (const TSortEntry *at = part.first; at != part.last; ++at) {
+                const size_t b1 = size_t(at->titleKey >> shift) & 0xFF;
+                const size_t b2 = twoBytes ? size_t(at->titleKey >> (shift - 8)) & 0xFF : 0;
+                lowest1 = std::min(lowest1, b1 == 0 ? 255 : b1);
+                highest1 = std::max(highest1, b1);
+                lowest2 = std::min(lowest2, b2 == 0 ? 255 : b2);
+                highest2 = std::max(highest2, b2);
+            }
+            const auto widthOf = [](size_t lowest, size_t highest) {
+                return highest == 0 ? size_t(1) : highest - lowest + 2;
             };
-            std::array<size_t, 257> next{};
+            const size_t width1 = widthOf(lowest1, highest1);
+            const bool pair = twoBytes && width1 * widthOf(lowest2, highest2) <=
+                                              std::clamp<size_t>(n, 256, MaxBuckets);
+            const size_t width2 = pair ? widthOf(lowest2, highest2) : 1;
+            const size_t buckets = width1 * width2;
+            const int below = pair ? shift - 8 : shift; // the lowest bit the digit reads
+            const auto bucketOf = [=](const TSortEntry &entry) {
+                const size_t c1 = size_t(entry.titleKey >> shift) & 0xFF;
+                const size_t b1 = c1 == 0 ? 0 : c1 - lowest1 + 1;
+                const size_t c2 = size_t(entry.titleKey >> below) & 0xFF;
+                const size_t b = pair ? b1 * width2 + (c2 == 0 ? 0 : c2 - lowest2 + 1) : b1;
+                return descending ? buckets - 1 - b : b;
+            };
+            std::array<quint32, MaxBuckets> counts;
+            std::fill_n(counts.begin(), buckets, 0);
             for (const TSortEntry *at = part.first; at != part.last; ++at)
-                ++next[bucketOf(*at) + 1];
-            if (std::find(next.begin() + 1, next.end(), n) != next.end()) {
-                parts.push_back({part.first, part.last, shift - 8});
-                continue;
+                ++counts[bucketOf(*at)];
+            std::array<quint32, MaxBuckets> next;
+            std::array<quint32, MaxBuckets> ends;
+            quint32 end = 0;
+            for (size_t b = 0; b < buckets; ++b) {
+                next[b] = end;
+                end += counts[b];
+                ends[b] = end;
             }
-            for (size_t b = 1; b < next.size(); ++b)
-                next[b] += next[b - 1];
-            std::array<size_t, 256> ends;
-            std::copy(next.begin() + 1, next.end(), ends.begin());
-            moveToBuckets(part.first, next.data(), ends.data(), ends.size(), bucketOf);
-            size_t start = 0;
-            for (const size_t end : ends) {
-                if (end - start > 1)
-                    parts.push_back({part.first + start, part.first + end, shift - 8});
-                start = end;
+            if (n > MostCopied) {
+                // A large part (a whole list by title) is moved in place,
+                // with no second copy of it in memory.
+                moveToBuckets(part.first, next.data(), ends.data(), 0, buckets - 1, bucketOf);
+            } else {
+                // Copied aside to their buckets' places and back: each copy
+                // is on its own, where moves in place wait one on another.
+                m_scratch.resize(n);
+                for (const TSortEntry *at = part.first; at != part.last; ++at)
+                    m_scratch[next[bucketOf(*at)]++] = *at;
+                std::copy(m_scratch.begin(), m_scratch.end(), part.first);
+            }
+            if (below == 0)
+                continue; // the last byte: each part holds one key
+            for (size_t b = 0; b < buckets; ++b) {
+                if (counts[b] > 1)
+                    m_parts.push_back({part.first + (ends[b] - counts[b]), part.first + ends[b]});
             }
         }
     }
 
+    // Up to this many entries, a part is sorted by insertion: fewer steps
+    // than the walks of a radix pass.
+    static constexpr size_t SmallPart = 24;
+    // From this many entries on, a run's titles are read again only to go
+    // on to the next units.
+    static constexpr qsizetype LongRun = 4096;
+    // The most buckets of one pass.
+    static constexpr size_t MaxBuckets = 1024;
+    // The most entries of a part copied aside for a pass.
+    static constexpr size_t MostCopied = size_t(1) << 16;
+    struct TPart
+    {
+        TSortEntry *first;
+        TSortEntry *last;
+    };
+
     const bool m_descending;
     std::vector<TRange> m_pending;
+    std::vector<TPart> m_parts;
+    std::vector<TSortEntry> m_scratch;
 };
 
 } // namespace kelvra::sorting
