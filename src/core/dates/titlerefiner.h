@@ -86,8 +86,9 @@ private:
         // The keys start at the first unit in which some titles differ:
         // units all of the run share (a kind of deed, a party's name)
         // would only fill the keys with what decides nothing.
+        quint64 differs = 0;
         while (last - first > 1) {
-            quint64 differs = 0;
+            differs = 0;
             qsizetype shortest = first->titleSize;
             for (TSortEntry *at = first; at != last; ++at) {
                 // The titles lie all over memory: ask for those a few
@@ -117,7 +118,7 @@ private:
         // entries of one key are then compared: a few walks over the run
         // instead of a comparison sort of all of it, whose every other
         // comparison the processor guesses wrong.
-        sortByKeyBytes(first, last);
+        sortByKeyBytes(first, last, differs);
         for (TSortEntry *same = first; same != last;) {
             TSortEntry *end = same + 1;
             while (end != last && end->titleKey == same->titleKey)
@@ -190,13 +191,15 @@ private:
     // place: an American flag sort from the highest byte that differs within
     // a part down, each part of one byte value on to the next byte that
     // differs within it; small parts sorted as integers.
-    void sortByKeyBytes(TSortEntry *first, TSortEntry *last)
+    // `differs` is the bits in which some key differs from the first.
+    void sortByKeyBytes(TSortEntry *first, TSortEntry *last, quint64 differs)
     {
         const bool descending = m_descending;
         const auto keyLess = [descending](const TSortEntry &l, const TSortEntry &r) {
             return descending ? l.titleKey > r.titleKey : l.titleKey < r.titleKey;
         };
         m_parts.push_back({first, last});
+        bool top = true;
         while (!m_parts.empty()) {
             const TPart part = m_parts.back();
             m_parts.pop_back();
@@ -207,10 +210,13 @@ private:
             }
             // The highest byte in which some key differs from the first:
             // every byte above it is the same throughout the part.
-            quint64 differs = 0;
-            const quint64 key = part.first->titleKey;
-            for (const TSortEntry *at = part.first + 1; at != part.last; ++at)
-                differs |= at->titleKey ^ key;
+            if (!top) {
+                differs = 0;
+                const quint64 key = part.first->titleKey;
+                for (const TSortEntry *at = part.first + 1; at != part.last; ++at)
+                    differs |= at->titleKey ^ key;
+            }
+            top = false;
             if (differs == 0)
                 continue; // one key throughout
             const int shift = (63 - std::countl_zero(differs)) & ~7;
