@@ -77,12 +77,12 @@ public:
     {
         if (m_ahead) {
             const size_t n = m_order.size();
-            if (k + 32 < n)
-                PrefetchForRead(&m_tasks[size_t(m_order[k + 32])]);
-            if (k + 16 < n)
-                PrefetchForRead(&m_tasks[size_t(m_order[k + 16])].record->Title);
-            if (k + 8 < n)
-                PrefetchForRead(m_tasks[size_t(m_order[k + 8])].record->Title.data());
+            if (k + 48 < n)
+                PrefetchForRead(&m_tasks[size_t(m_order[k + 48])]);
+            if (k + 24 < n)
+                PrefetchForRead(&m_tasks[size_t(m_order[k + 24])].record->Title);
+            if (k + 12 < n)
+                PrefetchForRead(m_tasks[size_t(m_order[k + 12])].record->Title.data());
         }
         const qint32 index = m_order[k];
         return TEntries::entryOf(m_tasks[size_t(index)], index);
