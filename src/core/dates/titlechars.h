@@ -89,11 +89,31 @@ public:
         const qsizetype n = std::min(leftSize, rightSize);
         qsizetype k = std::min(from, n);
         if (!left.wide() && !right.wide()) {
-            // Latin-1 bytes order as their units do.
-            const int byBytes =
-                n > k ? std::memcmp(left.bytes() + k, right.bytes() + k, size_t(n - k)) : 0;
-            if (byBytes != 0)
-                return byBytes < 0 ? -1 : 1;
+            // Latin-1 bytes order as their units do; eight at a time as
+            // big-endian words, which is how most such titles differ soon.
+            const auto byWords = [&](qsizetype at) {
+                quint64 l = 0;
+                quint64 r = 0;
+                std::memcpy(&l, left.bytes() + at, 8);
+                std::memcpy(&r, right.bytes() + at, 8);
+                return l == r ? 0 : qFromBigEndian(l) < qFromBigEndian(r) ? -1 : 1;
+            };
+            for (; k + 8 <= n; k += 8) {
+                if (const int order = byWords(k))
+                    return order;
+            }
+            // The rest as the last eight bytes, those before it equal already.
+            if (k < n && n >= 8) {
+                if (const int order = byWords(n - 8))
+                    return order;
+                k = n;
+            }
+            for (; k < n; ++k) {
+                const unsigned char l = left.bytes()[k];
+                const unsigned char r = right.bytes()[k];
+                if (l != r)
+                    return l < r ? -1 : 1;
+            }
         } else {
             for (; k < n; ++k) {
                 const char16_t l = left.at(k);
