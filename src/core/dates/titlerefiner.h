@@ -31,13 +31,13 @@ inline void moveToBuckets(TSortEntry *entries, quint32 *next, const quint32 *end
 }
 
 // Orders runs of entries whose titles share their first units by the rest
-// of their titles, a few units at a time: each step reads the next units of
-// every title in the run once and sorts the run on them as integers, and
-// only the entries still equal go on to the next ones. Titles that share a
-// long beginning (the same kind of deed, the same parties) thus cost a pass
-// per eight shared characters (four where a title has characters of two
-// bytes) instead of a character-by-character comparison for every pair the
-// sort looks at.
+// of their titles, a few units at a time: each step reads eight units of
+// every title in the run (four where a title has characters of two bytes)
+// from the first unit in which some of them differ, sorts the run on them
+// as integers, byte by byte, and only the entries still equal go on to the
+// next units. Titles that share a long beginning (the same kind of deed,
+// the same parties) thus cost a walk or two instead of a
+// character-by-character comparison for every pair the sort looks at.
 //
 // Wholly in this header: the sort that uses it then inlines and specialises
 // its steps (out of line, a sort by title took a fifth longer).
