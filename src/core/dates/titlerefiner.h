@@ -151,16 +151,21 @@ private:
             first, last, [=](const TSortEntry &e) { return endsBy(e, depth, step) != descending; });
         TSortEntry *const from = descending ? middle : first;
         TSortEntry *const to = descending ? last : middle;
-        const auto byTitle = [this, depth, step](const TSortEntry &l, const TSortEntry &r) {
-            return less(l, r, depth, step);
+        // Titles that end within one key differ only in their length (the
+        // key pads the shorter with zeros); the same title keeps its tasks'
+        // order.
+        const auto byLength = [descending](const TSortEntry &l, const TSortEntry &r) {
+            if (l.titleSize != r.titleSize)
+                return descending ? l.titleSize > r.titleSize : l.titleSize < r.titleSize;
+            return l.index < r.index;
         };
         // Many tasks of one title, as a list of imported reminders may hold,
         // are out of the order of their indexes after the moves: too many
         // for an insertion.
         if (to - from > 16)
-            std::sort(from, to, byTitle);
+            std::sort(from, to, byLength);
         else if (to - from > 1)
-            insertionSort(from, to, byTitle);
+            insertionSort(from, to, byLength);
     }
 
     // The `step` units from `depth` on, padded with zeros. Equal keys of a
@@ -170,21 +175,6 @@ private:
     {
         return step == 8 ? entry.title.eightAt(depth, entry.titleSize)
                          : entry.title.fourAt(depth, entry.titleSize);
-    }
-
-    bool less(const TSortEntry &l, const TSortEntry &r, qsizetype depth, qsizetype step) const
-    {
-        if (l.titleKey != r.titleKey)
-            return m_descending ? l.titleKey > r.titleKey : l.titleKey < r.titleKey;
-        const bool lEnds = endsBy(l, depth, step);
-        const bool rEnds = endsBy(r, depth, step);
-        if (lEnds != rEnds)
-            return m_descending ? rEnds : lEnds;
-        if (!lEnds)
-            return false; // the units further on decide
-        if (l.titleSize != r.titleSize)
-            return m_descending ? l.titleSize > r.titleSize : l.titleSize < r.titleSize;
-        return l.index < r.index; // the same title
     }
 
     // Orders [first, last) by title key (in this refiner's direction), in
