@@ -159,6 +159,9 @@ void TestSortHelper::sortAgreesWithComparers_data()
             year << QStringLiteral("%1/%2/2026").arg(day).arg(month);
     QTest::newRow("a year of days") << 10000 << year << false;
     QTest::newRow("a year of numbered cases") << 10000 << year << true;
+    // Enough tasks that a sort by title puts them in the order of their
+    // first characters byte by byte before anything else.
+    QTest::newRow("many numbered cases") << 70000 << year << true;
     // Fewer tasks than days, so that most days hold one task or two.
     QStringList everyDay = {"", "3/3/2026 09:15", "3/3/2026 18:00"};
     for (int day = 0; day < 365; ++day)

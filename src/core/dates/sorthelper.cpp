@@ -48,7 +48,12 @@ void sortRange(TSortEntry *first, TSortEntry *last, const TEntryLess &less, TTit
         insertionSort(first, last, less);
         return;
     }
-    std::sort(first, last, KeysLess());
+    // A whole list by title, whose keys are a few kinds of deed over and
+    // over, is put in the order of its keys byte by byte.
+    if (less.byTitle() && last - first > 65536)
+        refiner.sortByKeys(first, last);
+    else
+        std::sort(first, last, KeysLess());
     for (TSortEntry *run = first; run != last;) {
         TSortEntry *end = run + 1;
         while (end != last && less.sameKeys(*run, *end))

@@ -58,6 +58,16 @@ public:
         }
     }
 
+    // Orders [first, last) by their title keys alone, as integers, in this
+    // refiner's direction.
+    void sortByKeys(TSortEntry *first, TSortEntry *last)
+    {
+        quint64 differs = 0;
+        for (const TSortEntry *at = first; at != last; ++at)
+            differs |= at->titleKey ^ first->titleKey;
+        sortByKeyBytes(first, last, differs);
+    }
+
 private:
     struct TRange
     {
