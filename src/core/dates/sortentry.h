@@ -136,11 +136,4 @@ template <typename T, typename Less> void insertionSort(T *first, T *last, const
     }
 }
 
-// The day of an entry's date, for grouping; the moments within a day are
-// sorted anyway.
-inline qint64 dayOf(const TSortEntry &entry)
-{
-    return MomentKey::dayOf(entry.date);
-}
-
 } // namespace kelvra::sorting

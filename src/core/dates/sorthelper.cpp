@@ -154,7 +154,8 @@ TTaskList::TArrangement orderByDays(const std::vector<TDatedTask> &tasks, const 
             day.push_back(reader.entryAt(k));
             oneMoment = oneMoment && day.back().date == day.front().date;
         }
-        // Dates alone, as nearly all are, leave only the titles to sort.
+        // Most days of a long list hold a few tasks; a day of dates alone,
+        // as nearly all are, leaves only the titles to sort.
         if (day.size() <= 16)
             insertionSort(day.data(), day.data() + day.size(), TDateLess<Ascending>());
         else if (oneMoment)

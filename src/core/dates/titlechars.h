@@ -15,13 +15,12 @@ namespace kelvra::sorting {
 class TTitleChars
 {
 public:
-    TTitleChars() = default; // none: the entry has no title yet
+    TTitleChars() = default;
     explicit TTitleChars(const TCompactText &title)
         : m_bits(title.isLatin1() ? reinterpret_cast<std::uintptr_t>(title.latin1())
                                   : reinterpret_cast<std::uintptr_t>(title.utf16()) | 1)
     {}
 
-    bool isNull() const { return m_bits == 0; }
     bool wide() const { return (m_bits & 1) != 0; }
     const unsigned char *bytes() const { return reinterpret_cast<const unsigned char *>(m_bits); }
     const char16_t *units() const
