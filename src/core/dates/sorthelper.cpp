@@ -48,9 +48,11 @@ void sortRange(TSortEntry *first, TSortEntry *last, const TEntryLess &less, TTit
         insertionSort(first, last, less);
         return;
     }
-    // A whole list by title, whose keys are a few kinds of deed over and
-    // over, is put in the order of its keys byte by byte.
-    if (less.byTitle() && last - first > 65536)
+    // A long list by title, whose keys are a few kinds of deed over and
+    // over, is put in the order of its keys byte by byte; a shorter one's
+    // comparison sort stays in the cache and is quicker.
+    constexpr std::ptrdiff_t LongList = 65536;
+    if (less.byTitle() && last - first > LongList)
         refiner.sortByKeys(first, last);
     else
         std::sort(first, last, KeysLess());

@@ -12,15 +12,14 @@ namespace kelvra::sorting {
 
 // Moves each entry to its bucket's stretch, in place (an American flag
 // sort): next[b] is where bucket b's next entry goes, ends[b] where its
-// stretch ends, for the buckets from `lowest` to `highest`, which hold every
-// entry. The entry taken out travels from bucket to bucket, each displacing
-// the one where it goes, until one belongs where it was taken: each move
-// reads only what the last one did not write.
+// stretch ends. The entry taken out travels from bucket to bucket, each
+// displacing the one where it goes, until one belongs where it was taken:
+// each move reads only what the last one did not write.
 template <typename BucketOf>
-inline void moveToBuckets(TSortEntry *entries, quint32 *next, const quint32 *ends, size_t lowest,
-                          size_t highest, const BucketOf &bucketOf)
+inline void moveToBuckets(TSortEntry *entries, quint32 *next, const quint32 *ends, size_t buckets,
+                          const BucketOf &bucketOf)
 {
-    for (size_t b = lowest; b <= highest; ++b) {
+    for (size_t b = 0; b < buckets; ++b) {
         while (next[b] < ends[b]) {
             TSortEntry moving = entries[next[b]];
             for (size_t to = bucketOf(moving); to != b; to = bucketOf(moving))
@@ -267,7 +266,7 @@ private:
             if (n > MostCopied) {
                 // A large part (a whole list by title) is moved in place,
                 // with no second copy of it in memory.
-                moveToBuckets(part.first, next.data(), ends.data(), 0, buckets - 1, bucketOf);
+                moveToBuckets(part.first, next.data(), ends.data(), buckets, bucketOf);
             } else {
                 // Copied aside to their buckets' places and back: each copy
                 // is on its own, where moves in place wait one on another.
