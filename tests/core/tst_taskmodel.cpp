@@ -1,4 +1,5 @@
 #include "core/app/clock.h"
+#include "core/model/largememory.h"
 #include "core/model/slabs.h"
 #include "core/model/taskmodel.h"
 #include "tasksupport.h"
@@ -7,7 +8,9 @@
 #include <QLocale>
 #include <QTest>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <numeric>
 #include <set>
 #include <vector>
 
@@ -40,6 +43,7 @@ private Q_SLOTS:
     void keptDaysFollowTheDatePattern();
     void manyTasksBehaveAsOneList();
     void reorderingASharedListLeavesNoRecordBehind();
+    void largeMemoryIsAlignedWholeAndGivenBackInParts();
     void findTaskIndexByID();
 };
 
@@ -554,6 +558,41 @@ void TestTaskModel::reorderingASharedListLeavesNoRecordBehind()
     QVERIFY2(
         TSlabs::bytesInUse() <= before + 64 * 1024,
         qPrintable(QStringLiteral("%1 bytes of slabs left").arg(TSlabs::bytesInUse() - before)));
+}
+
+void TestTaskModel::largeMemoryIsAlignedWholeAndGivenBackInParts()
+{
+    // Huge pages need their own alignment, which the system does not give;
+    // slabs are carved out of one mapping and given back one by one.
+    const std::size_t huge = TLargeMemory::HugePage;
+    const std::size_t slab = 64 * 1024;
+    struct
+    {
+        std::size_t bytes;
+        std::size_t alignment;
+    } const cases[] = {{2 * slab, slab}, {huge, slab}, {3 * huge, slab}};
+    for (const auto &c : cases) {
+        auto *memory = static_cast<unsigned char *>(TLargeMemory::map(c.bytes, c.alignment));
+        const auto at = reinterpret_cast<std::uintptr_t>(memory);
+        QCOMPARE(at % (c.bytes >= huge ? huge : c.alignment), 0u);
+        QVERIFY(std::all_of(memory, memory + c.bytes, [](unsigned char b) { return b == 0; }));
+        std::fill(memory, memory + c.bytes, 0xA5);
+        // The first part given back, the rest still whole.
+        TLargeMemory::unmap(memory, slab);
+        QVERIFY(std::all_of(memory + slab, memory + c.bytes,
+                            [](unsigned char b) { return b == 0xA5; }));
+        TLargeMemory::unmap(memory + slab, c.bytes - slab);
+    }
+    // Arrays of either kind of memory behave as any vector.
+    for (const std::size_t n : {std::size_t(1000), huge / 8 + 1}) {
+        std::vector<quint64, TLargeAllocator<quint64>> values(n);
+        std::iota(values.begin(), values.end(), 7);
+        const auto copy = values;
+        values.push_back(1);
+        QCOMPARE(copy.size(), n);
+        QVERIFY(std::equal(copy.begin(), copy.end(), values.begin()));
+        QCOMPARE(values.back(), 1u);
+    }
 }
 
 void TestTaskModel::findTaskIndexByID()

@@ -38,9 +38,9 @@ std::vector<TSortEntry> TEntries::all()
     return entries;
 }
 
-std::vector<TDatedTask> TEntries::dated(TDates &dates)
+TDatedTasks TEntries::dated(TDates &dates)
 {
-    std::vector<TDatedTask> entries;
+    TDatedTasks entries;
     entries.reserve(size_t(m_list.count()));
     dates = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
     m_list.forEachKey(m_keys.parser(), [&](qsizetype, const TTaskList::TKeyView &task) {

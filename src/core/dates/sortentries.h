@@ -79,7 +79,7 @@ public:
     // need their titles (entryOf()). The dates come from the days the list
     // keeps next to its records, so that this walk reads no record but
     // those of dates never parsed before.
-    std::vector<TDatedTask> dated(TDates &dates);
+    TDatedTasks dated(TDates &dates);
     // The entry of a task that dated() gave, the task at `index`.
     static TSortEntry entryOf(const TDatedTask &task, qint32 index)
     {

@@ -3,6 +3,7 @@
 #include "core/dates/datehelper.h"
 #include "core/dates/sorthelper.h"
 #include "core/dates/titlechars.h"
+#include "core/model/largememory.h"
 
 // The pieces that SortTaskList (sorthelper.cpp) builds a sort of the task
 // list from: its entries, their order, the refiner of titles.
@@ -42,6 +43,8 @@ struct TDatedTask
     qint64 date;
     const TTaskItem *record;
 };
+// A whole list's, read in the order of the sort: in huge pages.
+using TDatedTasks = std::vector<TDatedTask, TLargeAllocator<TDatedTask>>;
 
 // One task's sort keys, computed once per sort.
 struct TSortEntry

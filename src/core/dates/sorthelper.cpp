@@ -76,7 +76,7 @@ void sortRange(TSortEntry *first, TSortEntry *last, const TEntryLess &less, TTit
 class TTaskReader
 {
 public:
-    TTaskReader(const std::vector<TDatedTask> &tasks, const TTaskList::TArrangement &order)
+    TTaskReader(const TDatedTasks &tasks, const TTaskList::TArrangement &order)
         : m_tasks(tasks), m_order(order), m_ahead(order.size() > 8192)
     {}
     // The entry of the task at place k of the order.
@@ -96,7 +96,7 @@ public:
     }
 
 private:
-    const std::vector<TDatedTask> &m_tasks;
+    const TDatedTasks &m_tasks;
     const TTaskList::TArrangement &m_order;
     const bool m_ahead;
 };
@@ -108,8 +108,7 @@ private:
 // sorted, day by day: their titles are read once, and stay in the cache
 // while the day is sorted on them.
 template <bool Ascending>
-TTaskList::TArrangement orderByDays(const std::vector<TDatedTask> &tasks, const TEntryLess &less,
-                                    TDates dates)
+TTaskList::TArrangement orderByDays(const TDatedTasks &tasks, const TEntryLess &less, TDates dates)
 {
     const size_t n = tasks.size();
     TTaskList::TArrangement order;
@@ -243,7 +242,7 @@ TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEnt
 // Whether the tasks (TEntries::dated) are in the order of `less` already,
 // as a list read from a file saved in that order is; only tasks of the same
 // date have their titles compared.
-bool inOrder(const std::vector<TDatedTask> &tasks, const TEntryLess &less)
+bool inOrder(const TDatedTasks &tasks, const TEntryLess &less)
 {
     for (size_t i = 1; i < tasks.size(); ++i) {
         const TDatedTask &previous = tasks[i - 1];
@@ -272,7 +271,7 @@ TTaskList::TArrangement titleOrder(TEntries &keys, const TEntryLess &less)
 TTaskList::TArrangement dateOrder(TEntries &keys, const TEntryLess &less)
 {
     TDates dates;
-    const std::vector<TDatedTask> tasks = keys.dated(dates);
+    const TDatedTasks tasks = keys.dated(dates);
     if (inOrder(tasks, less))
         return {};
     TTaskList::TArrangement order = less.ascending() ? orderByDays<true>(tasks, less, dates)

@@ -1,13 +1,11 @@
 #include "core/model/slabs.h"
 
+#include "core/model/largememory.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-
-#if !defined(__SANITIZE_ADDRESS__)
-#include <sys/mman.h>
-#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -51,26 +49,10 @@ void giveBack(void *slab, std::size_t)
     std::free(slab);
 }
 #else
-// Straight from the system: the allocator would round each aligned slab up
-// to twice its size and keep what it rounds off as free memory of its own,
-// which other allocations then spread over. A freed slab goes back at once.
-char *mapAligned(std::size_t bytes)
-{
-    const std::size_t span = bytes + SlabBytes;
-    void *mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        throw std::bad_alloc();
-    const auto at = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t start = (at + SlabBytes - 1) & ~(SlabBytes - 1);
-    if (start != at)
-        munmap(mapped, start - at);
-    if (const std::size_t tail = span - (start - at) - bytes)
-        munmap(reinterpret_cast<char *>(start + bytes), tail);
-    return reinterpret_cast<char *>(start);
-}
-
-// Slabs are mapped sixteen at a time, a thread's spare ones kept for it.
-constexpr std::size_t SlabsPerMapping = 16;
+// Slabs are mapped a huge page at a time (TLargeMemory), a thread's spare
+// ones kept for it: a walk over a million records in the order of a sort
+// lands on a page of its own at nearly every step.
+constexpr std::size_t SlabsPerMapping = TLargeMemory::HugePage / SlabBytes;
 struct TSpare
 {
     char *next = nullptr;
@@ -78,7 +60,7 @@ struct TSpare
     ~TSpare()
     {
         if (next != end)
-            munmap(next, std::size_t(end - next));
+            TLargeMemory::unmap(next, std::size_t(end - next));
     }
 };
 thread_local TSpare spare;
@@ -86,10 +68,10 @@ thread_local TSpare spare;
 void *obtain(std::size_t bytes, bool large)
 {
     if (large)
-        return mapAligned(bytes);
+        return TLargeMemory::map(bytes, SlabBytes);
     TSpare &own = spare;
     if (own.next == own.end) {
-        own.next = mapAligned(SlabBytes * SlabsPerMapping);
+        own.next = static_cast<char *>(TLargeMemory::map(SlabBytes * SlabsPerMapping, SlabBytes));
         own.end = own.next + SlabBytes * SlabsPerMapping;
     }
     char *slab = own.next;
@@ -98,7 +80,7 @@ void *obtain(std::size_t bytes, bool large)
 }
 void giveBack(void *slab, std::size_t bytes)
 {
-    munmap(slab, bytes);
+    TLargeMemory::unmap(slab, bytes);
 }
 #endif
 

@@ -1,6 +1,7 @@
 #include "core/model/taskmodel.h"
 
 #include "core/app/session.h"
+#include "core/model/largememory.h"
 #include "core/model/prefetch.h"
 
 #include <atomic>
@@ -430,7 +431,8 @@ void TTaskList::reorder(const TArrangement &order)
         const Node *record; // counted for the new arrangement if it moves
         quint64 key;
     };
-    std::vector<TPlace> places;
+    // Read in the new order, all over: in huge pages.
+    std::vector<TPlace, TLargeAllocator<TPlace>> places;
     places.reserve(size_t(m_count));
     // Nothing throws from here on: every vector filled below has its room.
     for (size_t b = 0; b < m_blocks.size(); ++b) {
