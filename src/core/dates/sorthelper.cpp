@@ -5,7 +5,9 @@
 #include "core/dates/titlerefiner.h"
 #include "core/model/prefetch.h"
 
+#include <QThread>
 #include <algorithm>
+#include <future>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -72,23 +74,24 @@ void sortRange(TSortEntry *first, TSortEntry *last, const TEntryLess &less, TTit
 
 // Asks the memory, ahead of a walk of `tasks` in `order`, for what the
 // walk's entries read: a large list's tasks lie all over memory, and each
-// read waits on the one before it (the task, its record, its title).
+// read waits on the one before it (the task, its record, its title). The
+// walk reads no place of the order from `end` on, which another thread
+// may be writing.
 class TTaskReader
 {
 public:
-    TTaskReader(const TDatedTasks &tasks, const TTaskList::TArrangement &order)
-        : m_tasks(tasks), m_order(order), m_ahead(order.size() > 8192)
+    TTaskReader(const TDatedTasks &tasks, const TTaskList::TArrangement &order, size_t end)
+        : m_tasks(tasks), m_order(order), m_end(end), m_ahead(order.size() > 8192)
     {}
     // The entry of the task at place k of the order.
     TSortEntry entryAt(size_t k) const
     {
         if (m_ahead) {
-            const size_t n = m_order.size();
-            if (k + 48 < n)
+            if (k + 48 < m_end)
                 PrefetchForRead(&m_tasks[size_t(m_order[k + 48])]);
-            if (k + 24 < n)
+            if (k + 24 < m_end)
                 PrefetchForRead(&m_tasks[size_t(m_order[k + 24])].record->Title);
-            if (k + 12 < n)
+            if (k + 12 < m_end)
                 PrefetchForRead(m_tasks[size_t(m_order[k + 12])].record->Title.data());
         }
         const qint32 index = m_order[k];
@@ -98,8 +101,12 @@ public:
 private:
     const TDatedTasks &m_tasks;
     const TTaskList::TArrangement &m_order;
+    const size_t m_end;
     const bool m_ahead;
 };
+
+// From this many tasks on, a sort by a date column works on two cores.
+constexpr size_t TwoAtATime = size_t(1) << 16;
 
 // The order of the tasks by a date column, when their days span not many
 // more days than there are tasks, as in any list of deadlines; empty
@@ -142,31 +149,52 @@ TTaskList::TArrangement orderByDays(const TDatedTasks &tasks, const TEntryLess &
     // next[b] is now where day b's stretch ends, and so where day b + 1's
     // starts. Within a day: the moment (a date with a time of day), then
     // the title.
-    const TTaskReader reader(tasks, order);
-    TTitleRefiner refiner(false);
-    std::vector<TSortEntry> day;
-    for (size_t d = 0; d < crowdedDays; ++d) {
-        const size_t b = crowded[d];
-        const size_t start = b == 0 ? 0 : next[b - 1];
-        const size_t end = next[b];
-        day.clear();
-        bool oneMoment = true;
-        for (size_t k = start; k < end; ++k) {
-            day.push_back(reader.entryAt(k));
-            oneMoment = oneMoment && day.back().date == day.front().date;
+    const auto endOf = [&](size_t d) { return d == 0 ? size_t(0) : size_t(next[crowded[d - 1]]); };
+    const auto sortDays = [&](size_t fromDay, size_t toDay) {
+        const TTaskReader reader(tasks, order, endOf(toDay));
+        TTitleRefiner refiner(false);
+        std::vector<TSortEntry> day;
+        for (size_t d = fromDay; d < toDay; ++d) {
+            const size_t b = crowded[d];
+            const size_t start = b == 0 ? 0 : next[b - 1];
+            const size_t end = next[b];
+            day.clear();
+            bool oneMoment = true;
+            for (size_t k = start; k < end; ++k) {
+                day.push_back(reader.entryAt(k));
+                oneMoment = oneMoment && day.back().date == day.front().date;
+            }
+            // Most days of a long list hold a few tasks; a day of dates
+            // alone, as nearly all are, leaves only the titles to sort.
+            if (day.size() <= 16)
+                insertionSort(day.data(), day.data() + day.size(), TDateLess<Ascending>());
+            else if (oneMoment)
+                refiner.sort(day.data(), day.data() + day.size(), 0);
+            else
+                sortRange<TKeysLess<false, Ascending>>(day.data(), day.data() + day.size(), less,
+                                                       refiner);
+            for (size_t k = start; k < end; ++k)
+                order[k] = day[k - start].index;
         }
-        // Most days of a long list hold a few tasks; a day of dates alone,
-        // as nearly all are, leaves only the titles to sort.
-        if (day.size() <= 16)
-            insertionSort(day.data(), day.data() + day.size(), TDateLess<Ascending>());
-        else if (oneMoment)
-            refiner.sort(day.data(), day.data() + day.size(), 0);
-        else
-            sortRange<TKeysLess<false, Ascending>>(day.data(), day.data() + day.size(), less,
-                                                   refiner);
-        for (size_t k = start; k < end; ++k)
-            order[k] = day[k - start].index;
+    };
+    // The days are sorted two at a time on a machine with a second core,
+    // when they are many enough to be worth a thread: each day is on its
+    // own, and half of them are read and sorted on the other core (each
+    // half a million tasks' waits on memory, which the cores take apart).
+    // The order is the same either way.
+    if (n < TwoAtATime || QThread::idealThreadCount() < 2) {
+        sortDays(0, crowdedDays);
+        return order;
     }
+    // The day that the first half of the tasks ends in.
+    size_t half = 0;
+    while (half < crowdedDays && next[crowded[half]] < n / 2)
+        ++half;
+    // The future waits for its thread when it goes, also when the half
+    // sorted here throws.
+    std::future<void> other = std::async(std::launch::async, sortDays, half, crowdedDays);
+    sortDays(0, half);
+    other.get();
     return order;
 }
 
@@ -282,7 +310,7 @@ TTaskList::TArrangement dateOrder(TEntries &keys, const TEntryLess &less)
     // the list's order, sorted whole.
     TTaskList::TArrangement listOrder(tasks.size());
     std::iota(listOrder.begin(), listOrder.end(), 0);
-    const TTaskReader reader(tasks, listOrder);
+    const TTaskReader reader(tasks, listOrder, listOrder.size());
     std::vector<TSortEntry> entries;
     entries.reserve(tasks.size());
     for (size_t k = 0; k < tasks.size(); ++k)
