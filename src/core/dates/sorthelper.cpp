@@ -10,6 +10,7 @@
 #include <future>
 #include <numeric>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace kelvra {
@@ -191,8 +192,14 @@ TTaskList::TArrangement orderByDays(const TDatedTasks &tasks, const TEntryLess &
     while (half < crowdedDays && next[crowded[half]] < n / 2)
         ++half;
     // The future waits for its thread when it goes, also when the half
-    // sorted here throws.
-    std::future<void> other = std::async(std::launch::async, sortDays, half, crowdedDays);
+    // sorted here throws. A system out of threads gets the sort on this one.
+    std::future<void> other;
+    try {
+        other = std::async(std::launch::async, sortDays, half, crowdedDays);
+    } catch (const std::system_error &) {
+        sortDays(0, crowdedDays);
+        return order;
+    }
     sortDays(0, half);
     other.get();
     return order;
