@@ -518,9 +518,10 @@ void TestTaskModel::reorderingASharedListLeavesNoRecordBehind()
     // in it is held: a record counted once too often keeps its slab, and
     // the next one's, for ever. Only the slab being filled may be left.
     const std::size_t before = TSlabs::bytesInUse();
-    {
+    // A few blocks, and enough that a reorder goes two at a time.
+    for (const int tasks : {3000, 70000}) {
         TTaskList list;
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < tasks; ++i)
             list.append(ManyTask(i));
         const TTaskList copy = list;
         // One task moved far: the first block and the last stay, shared with
@@ -534,7 +535,7 @@ void TestTaskModel::reorderingASharedListLeavesNoRecordBehind()
         QCOMPARE(list.ref(1100), copy.ref(1101));
         // And a whole reorder of a list whose blocks are partly its own.
         TTaskList partly = list;
-        partly.replace(10, ManyTask(1));
+        list.replace(10, ManyTask(1)); // its first block is its own now
         std::reverse(order.begin(), order.end());
         list.reorder(order);
         QCOMPARE(list.ref(0), partly.ref(order[0]));

@@ -4,13 +4,11 @@
 #include "core/dates/sortentry.h"
 #include "core/dates/titlerefiner.h"
 #include "core/model/prefetch.h"
+#include "core/model/twoatatime.h"
 
-#include <QThread>
 #include <algorithm>
-#include <future>
 #include <numeric>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 namespace kelvra {
@@ -59,18 +57,41 @@ void sortRange(TSortEntry *first, TSortEntry *last, const TEntryLess &less, TTit
         refiner.sortByKeys(first, last);
     else
         std::sort(first, last, KeysLess());
-    for (TSortEntry *run = first; run != last;) {
-        TSortEntry *end = run + 1;
-        while (end != last && less.sameKeys(*run, *end))
-            ++end;
-        // A few tasks of one day and kind, as most such runs are, are
-        // compared whole; more go through the refiner.
-        if (end - run > 8)
-            refiner.sort(run, end, 4);
-        else if (end - run > 1)
-            insertionSort(run, end, less);
-        run = end;
+    // Each run of equal keys is on its own: a long list's runs go two at a
+    // time, split at the end of a run nearest the middle.
+    const auto refineRuns = [&less](TSortEntry *from, TSortEntry *to, TTitleRefiner &titles) {
+        for (TSortEntry *run = from; run != to;) {
+            TSortEntry *end = run + 1;
+            while (end != to && less.sameKeys(*run, *end))
+                ++end;
+            // A few tasks of one day and kind, as most such runs are, are
+            // compared whole; more go through the refiner.
+            if (end - run > 8)
+                titles.sort(run, end, 4);
+            else if (end - run > 1)
+                insertionSort(run, end, less);
+            run = end;
+        }
+    };
+    if (!TTwoAtATime::worthIt(size_t(last - first))) {
+        refineRuns(first, last, refiner);
+        return;
     }
+    TSortEntry *const middle = first + (last - first) / 2;
+    TSortEntry *after = middle;
+    while (after != last && less.sameKeys(after[-1], *after))
+        ++after;
+    TSortEntry *before = middle;
+    while (before != first && less.sameKeys(before[-1], *before))
+        --before;
+    TSortEntry *const split = after - middle <= middle - before ? after : before;
+    if (split == first || split == last) {
+        refineRuns(first, last, refiner); // one run throughout
+        return;
+    }
+    TTitleRefiner other(refiner.descending());
+    TTwoAtATime::run([&] { refineRuns(first, split, refiner); },
+                     [&] { refineRuns(split, last, other); });
 }
 
 // Asks the memory, ahead of a walk of `tasks` in `order`, for what the
@@ -105,9 +126,6 @@ private:
     const size_t m_end;
     const bool m_ahead;
 };
-
-// From this many tasks on, a sort by a date column works on two cores.
-constexpr size_t TwoAtATime = size_t(1) << 16;
 
 // The order of the tasks by a date column, when their days span not many
 // more days than there are tasks, as in any list of deadlines; empty
@@ -180,10 +198,9 @@ TTaskList::TArrangement orderByDays(const TDatedTasks &tasks, const TEntryLess &
     };
     // The days are sorted two at a time on a machine with a second core,
     // when they are many enough to be worth a thread: each day is on its
-    // own, and half of them are read and sorted on the other core (each
-    // half a million tasks' waits on memory, which the cores take apart).
-    // The order is the same either way.
-    if (n < TwoAtATime || QThread::idealThreadCount() < 2) {
+    // own, and half of them are read and sorted on the other core. The
+    // order is the same either way.
+    if (!TTwoAtATime::worthIt(n)) {
         sortDays(0, crowdedDays);
         return order;
     }
@@ -191,17 +208,7 @@ TTaskList::TArrangement orderByDays(const TDatedTasks &tasks, const TEntryLess &
     size_t half = 0;
     while (half < crowdedDays && next[crowded[half]] < n / 2)
         ++half;
-    // The future waits for its thread when it goes, also when the half
-    // sorted here throws. A system out of threads gets the sort on this one.
-    std::future<void> other;
-    try {
-        other = std::async(std::launch::async, sortDays, half, crowdedDays);
-    } catch (const std::system_error &) {
-        sortDays(0, crowdedDays);
-        return order;
-    }
-    sortDays(0, half);
-    other.get();
+    TTwoAtATime::run([&] { sortDays(0, half); }, [&] { sortDays(half, crowdedDays); });
     return order;
 }
 

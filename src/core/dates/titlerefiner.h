@@ -44,6 +44,7 @@ class TTitleRefiner
 {
 public:
     explicit TTitleRefiner(bool descending) : m_descending(descending) {}
+    bool descending() const { return m_descending; }
 
     // [first, last) share their first `depth` units; their title keys are
     // free for this refiner's use.

@@ -10,12 +10,11 @@
 #include "core/model/storeddatewriter.h"
 #include "core/model/taskfilereader.h"
 #include "core/model/textencoding.h"
+#include "core/model/twoatatime.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -115,7 +114,7 @@ TTaskList readTaskFile(const QString &path)
     // its own, on a machine with a second core: a million tasks then load
     // in about half the time. Each piece's tasks take the identities its
     // lines would have had read in turn, so the result is the same.
-    const bool twoAtATime = QThread::idealThreadCount() > 1 && file.size() >= ParallelReadBytes;
+    const bool twoAtATime = TTwoAtATime::secondCore() && file.size() >= ParallelReadBytes;
     // Made here, not on its thread: a reader works with the date form of the
     // thread that made it, which must be the one the tasks' days belong to.
     std::optional<TTaskFileReader> second;
@@ -130,12 +129,8 @@ TTaskList readTaskFile(const QString &path)
         }
         const qint64 moreID = NextTaskIDs(TTaskFileReader::lineCount(*more));
         TTaskList moreTasks;
-        // The future waits for its thread when it goes, also when the piece
-        // read here throws.
-        std::future<void> other =
-            std::async(std::launch::async, [&] { second->appendLines(*more, moreTasks, moreID); });
-        reader.appendLines(*lines, tasks, firstID);
-        other.get();
+        TTwoAtATime::run([&] { reader.appendLines(*lines, tasks, firstID); },
+                         [&] { second->appendLines(*more, moreTasks, moreID); });
         tasks.append(std::move(moreTasks));
     }
     return tasks;

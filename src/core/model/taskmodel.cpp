@@ -3,6 +3,7 @@
 #include "core/app/session.h"
 #include "core/model/largememory.h"
 #include "core/model/prefetch.h"
+#include "core/model/twoatatime.h"
 
 #include <atomic>
 
@@ -428,54 +429,77 @@ void TTaskList::reorder(const TArrangement &order)
     // sort, that order goes all over memory.
     struct TPlace
     {
+        TPlace() {}         // left as it is: each place is written once below
         const Node *record; // counted for the new arrangement if it moves
         quint64 key;
     };
     // Read in the new order, all over: in huge pages.
-    std::vector<TPlace, TLargeAllocator<TPlace>> places;
-    places.reserve(size_t(m_count));
-    // Nothing throws from here on: every vector filled below has its room.
-    for (size_t b = 0; b < m_blocks.size(); ++b) {
-        Block &block = *m_blocks[b];
-        const bool takeOver = own[b];
-        const bool count = !own[b] && !stays[b];
-        const bool sameDays = block.generation == generation;
-        for (size_t at = 0; at < block.records.size(); ++at) {
-            const quint64 key = sameDays ? block.keys[at] : withoutDays(block.keys[at]);
-            const Node *record = nullptr;
-            if (takeOver) {
-                record = block.records[at].take();
-            } else {
-                record = block.records[at].data();
+    std::vector<TPlace, TLargeAllocator<TPlace>> places(static_cast<size_t>(m_count));
+    // Nothing throws from here on: every vector filled below has its room,
+    // and two at a time falls back to one thread rather than throw.
+    const auto placeBlocks = [&](size_t fromBlock, size_t toBlock) {
+        for (size_t b = fromBlock; b < toBlock; ++b) {
+            Block &block = *m_blocks[b];
+            const bool takeOver = own[b];
+            const bool count = !own[b] && !stays[b];
+            const bool sameDays = block.generation == generation;
+            TPlace *place = places.data() + m_starts[b];
+            for (size_t at = 0; at < block.records.size(); ++at, ++place) {
+                place->key = sameDays ? block.keys[at] : withoutDays(block.keys[at]);
+                if (takeOver) {
+                    place->record = block.records[at].take();
+                    continue;
+                }
+                place->record = block.records[at].data();
                 // A count waits for its record's line: ask for it ahead,
                 // ready to be written.
                 if (count && at + 16 < block.records.size())
                     PrefetchForWrite(&block.records[at + 16]->ref);
                 if (count)
-                    record->ref.ref();
+                    place->record->ref.ref();
             }
-            places.push_back({record, key});
         }
-    }
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        if (fresh[b]) {
-            blocks[b]->records.clear();
-            blocks[b]->keys.clear();
-            blocks[b]->generation = generation;
+    };
+    const auto fillBlocks = [&](size_t fromBlock, size_t toBlock) {
+        for (size_t b = fromBlock; b < toBlock; ++b) {
+            if (!fresh[b])
+                continue;
+            Block &block = *blocks[b];
+            const qsizetype end = b + 1 < starts.size() ? starts[b + 1] : m_count;
+            for (qsizetype i = starts[b]; i < end; ++i) {
+                if (i + 32 < m_count)
+                    PrefetchForRead(&places[size_t(order[size_t(i + 32)])]);
+                const TPlace &from = places[size_t(order[size_t(i)])];
+                block.records.emplace_back(from.record, QAdoptSharedDataTag{});
+                block.keys.push_back(from.key);
+            }
         }
-    }
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        if (!fresh[b])
-            continue;
-        Block &block = *blocks[b];
-        const qsizetype end = b + 1 < starts.size() ? starts[b + 1] : m_count;
-        for (qsizetype i = starts[b]; i < end; ++i) {
-            if (i + 32 < m_count)
-                PrefetchForRead(&places[size_t(order[size_t(i + 32)])]);
-            const TPlace &from = places[size_t(order[size_t(i)])];
-            block.records.emplace_back(from.record, QAdoptSharedDataTag{});
-            block.keys.push_back(from.key);
+    };
+    // The blocks filled anew are emptied only once every record is placed:
+    // some are old blocks of this list, whose records were just taken.
+    const auto emptyFreshBlocks = [&] {
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (fresh[b]) {
+                blocks[b]->records.clear();
+                blocks[b]->keys.clear();
+                blocks[b]->generation = generation;
+            }
         }
+    };
+    // A long list's blocks are placed and filled two at a time: each block
+    // is on its own, and the counts are atomic.
+    if (TTwoAtATime::worthIt(size_t(m_count))) {
+        const size_t oldHalf = m_blocks.size() / 2;
+        TTwoAtATime::run([&] { placeBlocks(0, oldHalf); },
+                         [&] { placeBlocks(oldHalf, m_blocks.size()); });
+        emptyFreshBlocks();
+        const size_t newHalf = blocks.size() / 2;
+        TTwoAtATime::run([&] { fillBlocks(0, newHalf); },
+                         [&] { fillBlocks(newHalf, blocks.size()); });
+    } else {
+        placeBlocks(0, m_blocks.size());
+        emptyFreshBlocks();
+        fillBlocks(0, blocks.size());
     }
     m_blocks = std::move(blocks);
     m_starts = std::move(starts);
