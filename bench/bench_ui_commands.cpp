@@ -4,6 +4,10 @@
 // the user's click or key runs it, and the time counted goes from the command
 // to the window's repaint (the events it posted processed).
 //
+// The sort button is clicked again and again, which turns the list's order
+// round; "sort_column" sorts by title and by due date in turn, each click a
+// whole sort by another column.
+//
 // Counters: "ms", the median time of a command, and its goal "goal_ms": one frame (16 ms) up to
 // 100,000 tasks, 100 ms at 1,000,000. The search also gives the medians of its two keystrokes
 // apart, "letter_ms" and "clear_ms", as the letter costs a scan of every row and the clear none.
@@ -134,7 +138,17 @@ void Select(TForm1 &form, qint64 id)
     form.SelectTaskRow(form.FindTaskIndexByID(id));
 }
 
-enum class TCommand { StatusClick, Add, Delete, Postpone, Undo, SortButton, Filter, Search };
+enum class TCommand {
+    StatusClick,
+    Add,
+    Delete,
+    Postpone,
+    Undo,
+    SortButton,
+    SortColumn,
+    Filter,
+    Search
+};
 
 void BM_Command(benchmark::State &state, TCommand command)
 {
@@ -149,11 +163,14 @@ void BM_Command(benchmark::State &state, TCommand command)
     auto *btnUndo = form->findChild<QToolButton *>(QStringLiteral("btnUndo"));
     auto *btnAdd = form->findChild<QToolButton *>(QStringLiteral("btnAdd"));
     auto *btnDue = form->findChild<QPushButton *>(QStringLiteral("btnDue"));
+    auto *btnTasks = form->findChild<QPushButton *>(QStringLiteral("btnTasks"));
+    bool byTitle = false; // the column the last click of SortColumn sorted by
     auto *colorFilter = form->findChild<TColorFilterRect *>(QStringLiteral("FColorFilterRect"));
     auto *edtSearch = form->findChild<QLineEdit *>(QStringLiteral("edtSearch"));
     QString search;
     std::vector<double> times;
-    std::vector<double> typed, cleared; // the search's two keystrokes apart
+    // The search's two keystrokes apart; the sorts by title and by date.
+    std::vector<double> typed, cleared;
     const auto timed = [](const std::function<void()> &run) {
         const auto start = Clock::now();
         run();
@@ -200,6 +217,13 @@ void BM_Command(benchmark::State &state, TCommand command)
         case TCommand::SortButton:
             took = timed([&] { btnDue->click(); });
             break;
+        case TCommand::SortColumn:
+            // By title, then by due date again: each click sorts the whole
+            // list by another column than the one it is in.
+            byTitle = !byTitle;
+            took = timed([&] { (byTitle ? btnTasks : btnDue)->click(); });
+            (byTitle ? typed : cleared).push_back(took);
+            break;
         case TCommand::Filter:
             took = timed([&] { emit colorFilter->clicked(); });
             break;
@@ -213,6 +237,10 @@ void BM_Command(benchmark::State &state, TCommand command)
         state.SetIterationTime(took);
         times.push_back(took);
     }
+    if (byTitle) {
+        btnDue->click(); // the order the other commands start from
+        QCoreApplication::processEvents();
+    }
     // The commands after this one measure the whole list again: the filter
     // is let go as the user does, with a long click.
     if (command == TCommand::Filter) {
@@ -223,6 +251,10 @@ void BM_Command(benchmark::State &state, TCommand command)
     if (command == TCommand::Search) {
         state.counters["letter_ms"] = bench::Median(typed) * 1000;
         state.counters["clear_ms"] = bench::Median(cleared) * 1000;
+    }
+    if (command == TCommand::SortColumn) {
+        state.counters["title_ms"] = bench::Median(typed) * 1000;
+        state.counters["due_ms"] = bench::Median(cleared) * 1000;
     }
     state.counters["goal_ms"] = tasks > 100000 ? 100 : 16;
 }
@@ -242,6 +274,7 @@ int main(int argc, char **argv)
                                                           {"postpone", TCommand::Postpone},
                                                           {"undo", TCommand::Undo},
                                                           {"sort_button", TCommand::SortButton},
+                                                          {"sort_column", TCommand::SortColumn},
                                                           {"filter", TCommand::Filter},
                                                           {"search_key", TCommand::Search}};
     for (const qsizetype tasks : {1000, 10000, 100000, 1000000}) {
