@@ -169,8 +169,8 @@ void BM_Command(benchmark::State &state, TCommand command)
     auto *edtSearch = form->findChild<QLineEdit *>(QStringLiteral("edtSearch"));
     QString search;
     std::vector<double> times;
-    // The search's two keystrokes apart; the sorts by title and by date.
-    std::vector<double> typed, cleared;
+    std::vector<double> typed, cleared;      // the search's two keystrokes apart
+    std::vector<double> byTitles, byDueDate; // the sorts by another column apart
     const auto timed = [](const std::function<void()> &run) {
         const auto start = Clock::now();
         run();
@@ -222,7 +222,7 @@ void BM_Command(benchmark::State &state, TCommand command)
             // list by another column than the one it is in.
             byTitle = !byTitle;
             took = timed([&] { (byTitle ? btnTasks : btnDue)->click(); });
-            (byTitle ? typed : cleared).push_back(took);
+            (byTitle ? byTitles : byDueDate).push_back(took);
             break;
         case TCommand::Filter:
             took = timed([&] { emit colorFilter->clicked(); });
@@ -253,8 +253,8 @@ void BM_Command(benchmark::State &state, TCommand command)
         state.counters["clear_ms"] = bench::Median(cleared) * 1000;
     }
     if (command == TCommand::SortColumn) {
-        state.counters["title_ms"] = bench::Median(typed) * 1000;
-        state.counters["due_ms"] = bench::Median(cleared) * 1000;
+        state.counters["title_ms"] = bench::Median(byTitles) * 1000;
+        state.counters["due_ms"] = bench::Median(byDueDate) * 1000;
     }
     state.counters["goal_ms"] = tasks > 100000 ? 100 : 16;
 }

@@ -49,6 +49,9 @@ void giveBack(void *slab, std::size_t)
     std::free(slab);
 }
 #else
+// Straight from the system: the allocator would round each aligned slab up
+// to twice its size and keep what it rounds off as free memory of its own,
+// which other allocations then spread over. A freed slab goes back at once.
 // Slabs are mapped a huge page at a time (TLargeMemory), a thread's spare
 // ones kept for it: a walk over a million records in the order of a sort
 // lands on a page of its own at nearly every step.

@@ -2,12 +2,12 @@
 
 #include "core/lang/langhelper.h"
 #include "core/model/prefetch.h"
+#include "core/model/twoatatime.h"
 #include "ui/lang/accessibletexts.h"
 
 #include <QColor>
 #include <QStringList>
 #include <algorithm>
-#include <thread>
 
 namespace kelvra {
 
@@ -231,10 +231,8 @@ std::vector<int> TTaskListModel::rowsFound(const TSearchMatcher &search,
     // pages that the rows found fill are ever touched.
     found.reserve(size_t(rows));
     second.reserve(size_t(rows - middle));
-    {
-        const std::jthread helper([&] { findAmong(middle, rows, second); });
-        findAmong(0, middle, found);
-    }
+    TTwoAtATime::run([&] { findAmong(0, middle, found); },
+                     [&] { findAmong(middle, rows, second); });
     found.insert(found.end(), second.begin(), second.end());
     return found;
 }
