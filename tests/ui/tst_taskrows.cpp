@@ -11,6 +11,7 @@
 #include "ui/tasklist/listviewhelper.h"
 #include "ui/tasklist/tasklistmodel.h"
 #include "ui/tasklist/taskrowdelegate.h"
+#include "ui/tasklist/taskrowsview.h"
 #include "ui/window/mainwindow.h"
 #include "windowfixture.h"
 
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QPaintEvent>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
@@ -43,6 +45,25 @@ TTaskItem Task(const QString &title, qint32 status, const QString &due,
     item.Recurring = recurring;
     return item;
 }
+
+// Adds up the regions a widget is painted in.
+class TPaintSpy : public QObject
+{
+public:
+    TPaintSpy(QWidget *widget, QRegion &painted) : m_painted(painted)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion &m_painted;
+};
 
 void SetTasks(const QList<TTaskItem> &tasks)
 {
@@ -80,6 +101,7 @@ private Q_SLOTS:
     void narrowListKeepsThePartsApart();
     void rowPartsUnderThePointer();
     void rowsFollowTheListOnlyAtARebuild();
+    void rowsInSightRepaintWhenAllChange();
     void rowsFollowTheirTasksThroughSortsAndLocales();
 
 private:
@@ -204,14 +226,16 @@ void TestTaskRows::paintedRowsCarryTheirColours()
 {
     TForm1 &f = form();
     SetTasks({Task(QStringLiteral("WWWWWWWW overdue"), 1, Yesterday),
-              Task(QStringLiteral("WWWWWWWW later"), 1, Tomorrow)});
+              Task(QStringLiteral("WWWWWWWW later"), 1, Tomorrow),
+              Task(QStringLiteral("WWWWWWWW later still"), 1, QStringLiteral("12/03/2025")),
+              Task(QStringLiteral("WWWWWWWW last"), 1, QStringLiteral("13/03/2025"))});
     f.RebuildListViewFromData();
-    Control<QListView>(f, "ListView1")->clearSelection();
-    const QImage shot = Control<QListView>(f, "ListView1")->viewport()->grab().toImage();
+    auto *list = Control<QListView>(f, "ListView1");
+    list->clearSelection();
+    QImage shot = list->viewport()->grab().toImage();
+    const auto rowRect = [&](int row) { return list->visualRect(list->model()->index(row, 0)); };
     const auto countInk = [&](int row, QRgb ink) {
-        const QRect title = TaskRowPainter(f)->titleRect(
-            Control<QListView>(f, "ListView1")
-                ->visualRect(Control<QListView>(f, "ListView1")->model()->index(row, 0)));
+        const QRect title = TaskRowPainter(f)->titleRect(rowRect(row));
         int count = 0;
         for (int y = title.top(); y <= title.bottom(); ++y)
             for (int x = title.left(); x <= title.right(); ++x)
@@ -221,6 +245,14 @@ void TestTaskRows::paintedRowsCarryTheirColours()
     QVERIFY(countInk(0, 0xFFFF4500) > 20);
     QCOMPARE(countInk(1, 0xFFFF4500), 0);
     QVERIFY(countInk(1, f.ListDefaultTextColor().rgba()) > 20);
+
+    // The same rows in the other order.
+    SortTaskList(TaskList(), SortByDueDate, false);
+    f.RebuildListViewFromData();
+    list->clearSelection();
+    shot = list->viewport()->grab().toImage();
+    QCOMPARE(countInk(0, 0xFFFF4500), 0);
+    QVERIFY(countInk(3, 0xFFFF4500) > 20);
 }
 
 void TestTaskRows::showFiltersAndRowMap_data()
@@ -528,14 +560,23 @@ void TestTaskRows::rowsFollowTheListOnlyAtARebuild()
     list.append(Task(QStringLiteral("a"), 1, Yesterday));
     list.append(Task(QStringLiteral("b"), 1, Tomorrow));
     TRowMap map;
-    int resets = 0;
+    // A rebuild tells the view once: a reset when the number of rows
+    // changes, else a change of all of them.
+    int resets = 0, changes = 0;
     connect(&model, &QAbstractItemModel::modelReset, this, [&] { ++resets; });
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex &top, const QModelIndex &bottom) {
+                QCOMPARE(top.row(), 0);
+                QCOMPARE(bottom.row(), model.count() - 1);
+                ++changes;
+            });
     const auto title = [&](int row) {
         return model.index(row, 0).data(TTaskListModel::TitleRole).toString();
     };
     const auto color = [&](int row) { return model.row(row).color; };
     FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
     QCOMPARE(resets, 1);
+    QCOMPARE(changes, 0);
     QCOMPARE(map, (TRowMap{0, 1}));
     QCOMPARE(color(0), 0xFFFF4500);
     QCOMPARE(color(1), 0xFF000000);
@@ -551,7 +592,8 @@ void TestTaskRows::rowsFollowTheListOnlyAtARebuild()
     // task record in the same date format.
     list.append(Task(QStringLiteral("b2"), 1, Yesterday));
     FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
-    QCOMPARE(resets, 2);
+    QCOMPARE(resets, 1);
+    QCOMPARE(changes, 1);
     QCOMPARE(title(0), QStringLiteral("a2"));
     QCOMPARE(color(0), 0xFF000000);
     QCOMPARE(color(1), 0xFFFF4500);
@@ -577,6 +619,53 @@ void TestTaskRows::rowsFollowTheListOnlyAtARebuild()
     FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
     QCOMPARE(color(1), 0xFF000000);
     QCOMPARE(map, (TRowMap{0, 1}));
+
+    // A row more, or fewer: the view is told of a reset.
+    const int changed = changes;
+    list.append(Task(QStringLiteral("c"), 1, Tomorrow));
+    FillTaskRows(model, list, 0xFF000000, true, true, -1, map);
+    QCOMPARE(resets, 2);
+    QCOMPARE(title(2), QStringLiteral("c"));
+    FillTaskRows(model, list, 0xFF000000, true, true, TaskStatus::Completed, map);
+    QCOMPARE(resets, 3);
+    QCOMPARE(model.count(), 0);
+    QCOMPARE(changes, changed);
+}
+
+void TestTaskRows::rowsInSightRepaintWhenAllChange()
+{
+    // Rows that all change at once, as a sort changes them, a list scrolled
+    // into the middle of them.
+    class TRows : public QAbstractListModel
+    {
+    public:
+        int rowCount(const QModelIndex &) const override { return 1000; }
+        QVariant data(const QModelIndex &index, int role) const override
+        {
+            return role == Qt::DisplayRole ? QVariant(index.row() + m_shift) : QVariant();
+        }
+        void shift()
+        {
+            ++m_shift;
+            emit dataChanged(index(0), index(999));
+        }
+
+    private:
+        int m_shift = 0;
+    } rows;
+    TTaskRowsView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&rows);
+    view.resize(200, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.scrollTo(rows.index(500, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    QRegion painted;
+    const TPaintSpy spy(view.viewport(), painted);
+    rows.shift();
+    QTRY_VERIFY(painted.contains(view.viewport()->rect()));
+    QCOMPARE(view.indexAt(QPoint(1, 1)).row(), 500);
 }
 
 void TestTaskRows::rowsFollowTheirTasksThroughSortsAndLocales()

@@ -20,9 +20,6 @@ void FillTaskRows(TTaskListModel &view, const TTaskList &list, QRgb defaultColor
     // A date text that is no date stands for now; by the day, that is today.
     const qint64 today = NowDateTime().day();
 
-    // Letting go of the map first leaves the model the only holder of its
-    // buffer, which it then refills in place.
-    rowMap = TRowMap();
     view.BeginRebuild(list, today, defaultColor);
     TRebuild rebuild{view, rowMap};
 

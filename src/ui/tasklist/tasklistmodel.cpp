@@ -83,26 +83,41 @@ QHash<int, QByteArray> TTaskListModel::roleNames() const
 void TTaskListModel::BeginRebuild(const TTaskList &list, qint64 today, QRgb defaultColor)
 {
     Q_ASSERT(!m_rebuilding);
-    beginResetModel();
     m_rebuilding = true;
-    // Unshared (the caller let go of its copy), the map keeps its buffer.
-    m_taskOfRow.clear();
-    m_taskOfRow.reserve(list.count());
+    // The new rows are built beside the shown ones: whether the view is
+    // told of a reset or only of changed rows depends on how many there
+    // turn out to be, and a reset must be announced before any row goes.
+    m_next.taskOfRow = TRowMap();
+    m_next.taskOfRow.reserve(list.count());
     // A copy costs a count per block: the rows' texts stay those of this
     // moment whatever happens to the live list until the next rebuild.
-    m_tasks = list;
-    m_today = today;
-    m_defaultColor = defaultColor;
+    m_next.tasks = list;
+    m_next.today = today;
+    m_next.defaultColor = defaultColor;
     m_keptRow = -1;
 }
 
 void TTaskListModel::EndRebuild()
 {
     Q_ASSERT(m_rebuilding);
-    m_keptRow = m_keepID != 0 ? rowOfTaskID(m_keepID) : -1;
     m_rebuilding = false;
+    const int rows = int(m_next.taskOfRow.size());
+    // As many rows as before (a sort, a status changed): every row may show
+    // another task, but the rows stay where they are, so the view repaints
+    // and lays nothing out; a million rows laid out again cost a frame's
+    // time several times over.
+    const bool sameRows = rows > 0 && rows == count();
+    if (!sameRows)
+        beginResetModel();
+    std::swap(m_rows, m_next);
+    // The old rows' list and map go now: only one of each outlives a rebuild.
+    m_next = TRows();
+    m_keptRow = m_keepID != 0 ? rowOfTaskID(m_keepID) : -1;
     m_keepID = 0;
-    endResetModel();
+    if (sameRows)
+        emit dataChanged(index(0), index(rows - 1));
+    else
+        endResetModel();
 }
 
 namespace {
@@ -131,20 +146,21 @@ private:
 
 TTaskRow TTaskListModel::row(int r) const
 {
-    const qint32 index = m_taskOfRow[r];
+    const qint32 index = m_rows.taskOfRow[r];
     const TDateDaysParser parse;
-    const TKeyAt task(m_tasks, index, parse);
+    const TKeyAt task(m_rows.tasks, index, parse);
     TTaskRow row;
     row.tag = index + 1;
-    StyleTaskRow(row, m_defaultColor, task.status() == TaskStatus::Completed,
-                 RowDueDay(task, m_today), RowStartDay(task, m_today), m_today);
+    StyleTaskRow(row, m_rows.defaultColor, task.status() == TaskStatus::Completed,
+                 RowDueDay(task, m_rows.today), RowStartDay(task, m_rows.today), m_rows.today);
     return row;
 }
 
 int TTaskListModel::rowOfTaskIndex(qsizetype task) const
 {
-    const auto found = std::lower_bound(m_taskOfRow.begin(), m_taskOfRow.end(), task);
-    return found != m_taskOfRow.end() && *found == task ? int(found - m_taskOfRow.begin()) : -1;
+    const auto found = std::lower_bound(m_rows.taskOfRow.begin(), m_rows.taskOfRow.end(), task);
+    return found != m_rows.taskOfRow.end() && *found == task ? int(found - m_rows.taskOfRow.begin())
+                                                             : -1;
 }
 
 int TTaskListModel::rowOfTaskID(qint64 id) const
@@ -153,7 +169,8 @@ int TTaskListModel::rowOfTaskID(qint64 id) const
         return -1;
     // The first task with the identity that has a row; nearly always the
     // only one with it.
-    for (qsizetype task = m_tasks.indexOfID(id); task >= 0; task = m_tasks.indexOfID(id, task + 1))
+    for (qsizetype task = m_rows.tasks.indexOfID(id); task >= 0;
+         task = m_rows.tasks.indexOfID(id, task + 1))
         if (const int row = rowOfTaskIndex(task); row >= 0)
             return row;
     return -1;
@@ -202,13 +219,13 @@ std::vector<int> TTaskListModel::rowsFound(const TSearchMatcher &search,
     // rows a little further on, so that the reads seldom wait.
     const auto findAmong = [&](int from, int to, std::vector<int> &found) {
         constexpr int RecordsAhead = 16, TitlesAhead = 8;
-        TTaskWalk records(m_tasks), titles(m_tasks), tasks(m_tasks);
+        TTaskWalk records(m_rows.tasks), titles(m_rows.tasks), tasks(m_rows.tasks);
         for (int k = from; k < to; ++k) {
             if (k + RecordsAhead < to)
-                PrefetchForRead(&records.to(m_taskOfRow[rowOf(k + RecordsAhead)]));
+                PrefetchForRead(&records.to(m_rows.taskOfRow[rowOf(k + RecordsAhead)]));
             if (k + TitlesAhead < to)
-                PrefetchForRead(titles.to(m_taskOfRow[rowOf(k + TitlesAhead)]).Title.data());
-            const TTaskItem &task = tasks.to(m_taskOfRow[rowOf(k)]);
+                PrefetchForRead(titles.to(m_rows.taskOfRow[rowOf(k + TitlesAhead)]).Title.data());
+            const TTaskItem &task = tasks.to(m_rows.taskOfRow[rowOf(k)]);
             if (std::any_of(fields.begin(), fields.end(), [&](const TTaskText &field) {
                     return field.visit(task, [&](auto text) { return search.foundIn(text); });
                 }))
@@ -253,6 +270,7 @@ void TTaskSearchFilter::setRowsModel(TTaskListModel *rows)
             refilter();
             endResetModel();
         });
+        connect(rows, &QAbstractItemModel::dataChanged, this, &TTaskSearchFilter::rowsChanged);
     }
     refilter();
     endResetModel();
@@ -278,6 +296,26 @@ void TTaskSearchFilter::refilter(bool narrowing)
     }
     const TSearchMatcher search(m_text);
     m_shown = narrowing ? m_rows->rowsFound(search, &m_shown) : m_rows->rowsFound(search);
+}
+
+void TTaskSearchFilter::rowsChanged()
+{
+    if (!filtering()) {
+        if (const int rows = rowCount(); rows > 0)
+            emit dataChanged(index(0, 0), index(rows - 1, 0));
+        return;
+    }
+    // The rows' texts changed: the search looks again. When as many rows
+    // show as before, the view only repaints, as it does for the rows.
+    std::vector<int> shown = m_rows->rowsFound(TSearchMatcher(m_text));
+    if (shown.size() != m_shown.size() || shown.empty()) {
+        beginResetModel();
+        m_shown = std::move(shown);
+        endResetModel();
+        return;
+    }
+    m_shown = std::move(shown);
+    emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
 }
 
 int TTaskSearchFilter::nearestShownRow(int source) const

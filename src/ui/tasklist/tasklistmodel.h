@@ -12,8 +12,10 @@
 namespace kelvra {
 
 // The rows of the task list: one per entry of the row map, rebuilt whole.
-// Rebuilding replaces the rows and resets the model once, so no widget is
-// touched per row and the view lays out and repaints once.
+// A rebuild that keeps the number of rows (a sort, a status changed) says
+// once that every row changed, so the view only repaints; one that changes
+// it resets the model once, and the view lays out its rows again. Either
+// way no widget is touched per row.
 //
 // A row is its task's index alone. Its texts are those of the task record
 // it was built from, which the model keeps, and its look is worked out from
@@ -40,17 +42,18 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // A rebuild: BeginRebuild removes every row and keeps a copy of `list`
-    // (its blocks shared, not copied), with the day (TDateTime::day()) and
-    // the default text colour the rows' looks follow; AppendRow adds a row
-    // showing task `task` of it; EndRebuild shows the rows. Tasks are
-    // appended in ascending index order.
+    // A rebuild: BeginRebuild starts new rows aside and keeps a copy of
+    // `list` (its blocks shared, not copied), with the day
+    // (TDateTime::day()) and the default text colour the rows' looks follow;
+    // AppendRow adds a row showing task `task` of it; EndRebuild shows the
+    // new rows in place of the old. Tasks are appended in ascending index
+    // order. Until EndRebuild the model shows the old rows.
     void BeginRebuild(const TTaskList &list, qint64 today, QRgb defaultColor);
     void AppendRow(qint32 task)
     {
-        Q_ASSERT(m_rebuilding && task >= 0 && task < m_tasks.count());
-        Q_ASSERT(m_taskOfRow.isEmpty() || m_taskOfRow.back() < task);
-        m_taskOfRow.append(task);
+        Q_ASSERT(m_rebuilding && task >= 0 && task < m_next.tasks.count());
+        Q_ASSERT(m_next.taskOfRow.isEmpty() || m_next.taskOfRow.back() < task);
+        m_next.taskOfRow.append(task);
     }
     void EndRebuild();
     // The next rebuild notes the row of the task with that identity as it
@@ -59,14 +62,14 @@ public:
     // The row the last rebuild gave that task, or -1.
     int keptRow() const { return m_keptRow; }
 
-    int count() const { return int(m_taskOfRow.size()); }
+    int count() const { return int(m_rows.taskOfRow.size()); }
     // For each row, its task's index in the list of the last rebuild.
-    const TRowMap &rowMap() const { return m_taskOfRow; }
+    const TRowMap &rowMap() const { return m_rows.taskOfRow; }
     // Row r's look. UI thread only: it reads the days the list keeps.
     TTaskRow row(int r) const;
-    qint32 taskIndexOfRow(int r) const { return m_taskOfRow[r]; }
+    qint32 taskIndexOfRow(int r) const { return m_rows.taskOfRow[r]; }
     // The task whose texts row r shows.
-    const TTaskItem &taskOfRow(int r) const { return m_tasks.ref(m_taskOfRow[r]); }
+    const TTaskItem &taskOfRow(int r) const { return m_rows.tasks.ref(m_rows.taskOfRow[r]); }
     // The first row showing the task with that identity, or -1.
     int rowOfTaskID(qint64 id) const;
     // The row showing the task at that index of the rebuilt list, or -1.
@@ -77,10 +80,16 @@ public:
                                const std::vector<int> *among = nullptr) const;
 
 private:
-    TTaskList m_tasks;   // the list as it was at the rebuild: the rows' tasks
-    TRowMap m_taskOfRow; // for each row, its task's index in m_tasks; ascending
-    qint64 m_today = 0;  // the day of the rebuild
-    QRgb m_defaultColor = DefaultRowTextColor;
+    // What one rebuild made.
+    struct TRows
+    {
+        TTaskList tasks;   // the list as it was at the rebuild: the rows' tasks
+        TRowMap taskOfRow; // for each row, its task's index in `tasks`; ascending
+        qint64 today = 0;  // the day of the rebuild
+        QRgb defaultColor = DefaultRowTextColor;
+    };
+    TRows m_rows; // shown
+    TRows m_next; // being rebuilt
     bool m_rebuilding = false;
     qint64 m_keepID = 0;
     int m_keptRow = -1;
@@ -90,15 +99,16 @@ private:
 // date, start date or recurrence contains the search text, ignoring case.
 // Rows keep their order. Without a search text every row shows as it is,
 // with no mapping to build; a new text or a rebuild of the rows resets
-// the model once, so the view lays out once whatever the number of rows.
+// the model once, so the view lays out once whatever the number of rows,
+// or, when as many rows show as before, says once that all changed.
 class TTaskSearchFilter : public QAbstractProxyModel
 {
     Q_OBJECT
 public:
     explicit TTaskSearchFilter(QObject *parent = nullptr);
 
-    // The rows model only ever resets (see TTaskListModel), so those are the
-    // only changes followed.
+    // The rows model only ever resets or changes all its rows at once (see
+    // TTaskListModel), so those are the only changes followed.
     void setRowsModel(TTaskListModel *rows);
     TTaskListModel *rowsModel() const { return m_rows; }
 
@@ -124,6 +134,8 @@ private:
     // Finds the shown rows again for the current text and rows; with
     // `narrowing`, among the rows shown now.
     void refilter(bool narrowing = false);
+    // Follows a rebuild of the rows that kept their number.
+    void rowsChanged();
     bool filtering() const { return !m_text.isEmpty(); }
 
     TTaskListModel *m_rows = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/lang/captions.h"
 #include "ui/style/icons.h"
 #include "ui/tasklist/colorfilterrect.h"
+#include "ui/tasklist/taskrowsview.h"
 #include "ui/widgets/choosercombobox.h"
 #include "ui/widgets/formbuild.h"
 
@@ -104,7 +105,7 @@ TTaskPageControls BuildTaskPage(QWidget *tasks)
                            QLineEdit::LeadingPosition);
     page->addWidget(c.edtSearch);
 
-    c.ListView1 = Make<QListView>(tasks, "ListView1");
+    c.ListView1 = Make<TTaskRowsView>(tasks, "ListView1");
     c.ListView1->setAlternatingRowColors(true);
     c.ListView1->setUniformItemSizes(true);
     c.ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
