@@ -241,21 +241,21 @@ TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEnt
     TTaskList::TArrangement order;
     if (std::is_sorted(entries.begin(), entries.end(), less))
         return order;
-    // A list far from its order (a new column) shows it within its first
-    // entries: more steps back than the split below would take, and it is
-    // sorted whole without copying entries aside first.
-    const size_t mostStepsBack = entries.size() / 16;
-    size_t stepsBack = 0;
-    for (size_t i = 1; i < entries.size() && stepsBack <= mostStepsBack; ++i)
-        stepsBack += less(entries[i], entries[i - 1]) ? 1 : 0;
-    if (stepsBack > mostStepsBack)
-        return wholeOrder(entries, less);
+    // Grown as they fill, not reserved for every entry: a list far from
+    // its order leaves them after a few entries.
     std::vector<TSortEntry> inOrder;
     std::vector<TSortEntry> outOfPlace;
-    inOrder.reserve(entries.size());
-    order.reserve(entries.size());
+    // A list far from its order shows it early on: more entries out of
+    // place than an eighth of those walked so far (a few more at the start),
+    // and it is sorted whole. That holds for a list in no order, and as
+    // well for one sorted by a date, whose runs of one day are each in the
+    // order of their titles: counting its steps back alone would take it
+    // for a list nearly sorted by title, and copy and compare a good part
+    // of it aside for nothing.
     const size_t mostOutOfPlace = entries.size() / 8;
+    size_t walked = 0;
     for (const TSortEntry &entry : entries) {
+        ++walked;
         if (inOrder.empty() || !less(entry, inOrder.back())) {
             inOrder.push_back(entry);
             continue;
@@ -264,11 +264,10 @@ TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEnt
         outOfPlace.push_back(inOrder.back());
         outOfPlace.push_back(entry);
         inOrder.pop_back();
-        if (outOfPlace.size() > mostOutOfPlace)
-            break;
+        if (outOfPlace.size() > std::min(mostOutOfPlace, walked / 8 + 1024))
+            return wholeOrder(entries, less);
     }
-    if (outOfPlace.size() > mostOutOfPlace)
-        return wholeOrder(entries, less);
+    order.reserve(entries.size());
     std::sort(outOfPlace.begin(), outOfPlace.end(), less);
     auto in = inOrder.cbegin();
     for (const TSortEntry &entry : outOfPlace) {
