@@ -1,6 +1,7 @@
 #include "core/dates/sortentries.h"
 
 #include "core/app/clock.h"
+#include "core/model/twoatatime.h"
 
 namespace kelvra::sorting {
 
@@ -30,11 +31,26 @@ TSortEntry TEntries::entry(qsizetype i)
 std::vector<TSortEntry> TEntries::all()
 {
     std::vector<TSortEntry> entries;
-    entries.reserve(size_t(m_list.count()));
-    walk([&](qsizetype i, const TTaskList::TKeyView &task) {
-        entries.push_back({m_byTitle ? 0 : m_keys.key(task), 0, {}, 0, qint32(i)});
-        addTitle(entries.back(), task.task());
-    });
+    const qsizetype n = m_list.count();
+    entries.reserve(size_t(n));
+    const auto into = [this](std::vector<TSortEntry> &to) {
+        return [this, &to](qsizetype i, const TTaskList::TKeyView &task) {
+            to.push_back({m_byTitle ? 0 : m_keys.key(task), 0, {}, 0, qint32(i)});
+            addTitle(to.back(), task.task());
+        };
+    };
+    // By title, a long list's records and titles are read in two halves on
+    // two cores, as the reads wait on memory apart; a date's key may read
+    // "now", once per sort, so by a date there is one walk.
+    if (!m_byTitle || !TTwoAtATime::worthIt(size_t(n))) {
+        walk(0, n, into(entries));
+        return entries;
+    }
+    const qsizetype half = m_list.halfWay();
+    std::vector<TSortEntry> second;
+    second.reserve(size_t(n - half));
+    TTwoAtATime::run([&] { walk(0, half, into(entries)); }, [&] { walk(half, n, into(second)); });
+    entries.insert(entries.end(), second.begin(), second.end());
     return entries;
 }
 

@@ -95,21 +95,22 @@ private:
     // and asking for those of a few tasks on lets the memory work
     // meanwhile. A small list's are in the cache, where asking would only
     // cost the look-ups.
-    template <typename Visit> void walk(Visit visit)
+    template <typename Visit> void walk(qsizetype from, qsizetype to, Visit visit)
     {
         if (m_list.count() <= 8192) {
-            m_list.forEachKey(m_keys.parser(), visit);
+            m_list.forEachKeyFrom(m_keys.parser(), from, to, visit);
             return;
         }
-        m_list.forEachKey(m_keys.parser(), [&](qsizetype i, const TTaskList::TKeyView &task) {
-            if (const TTaskItem *ahead = task.taskAhead(16)) {
-                PrefetchForRead(ahead);
-                PrefetchForRead(reinterpret_cast<const char *>(ahead) + sizeof(TTaskItem));
-            }
-            if (const TTaskItem *ahead = task.taskAhead(8))
-                PrefetchForRead(ahead->Title.data());
-            visit(i, task);
-        });
+        m_list.forEachKeyFrom(
+            m_keys.parser(), from, to, [&](qsizetype i, const TTaskList::TKeyView &task) {
+                if (const TTaskItem *ahead = task.taskAhead(16)) {
+                    PrefetchForRead(ahead);
+                    PrefetchForRead(reinterpret_cast<const char *>(ahead) + sizeof(TTaskItem));
+                }
+                if (const TTaskItem *ahead = task.taskAhead(8))
+                    PrefetchForRead(ahead->Title.data());
+                visit(i, task);
+            });
     }
 
     static void addTitle(TSortEntry &entry, const TTaskItem &task)

@@ -284,15 +284,29 @@ public:
     // keys block by block. UI thread only, as dueDay() is.
     template <typename Visit> void forEachKey(const TDateDaysParser &parse, Visit &&visit) const
     {
-        qsizetype i = 0;
-        for (const BlockPtr &pointer : m_blocks) {
-            const Block &block = *pointer;
+        forEachKeyFrom(parse, 0, count(), visit);
+    }
+    // The same for the tasks from `from` to `to`, which begin and end a
+    // block (halfWay()): two threads may walk two such parts side by side.
+    template <typename Visit>
+    void forEachKeyFrom(const TDateDaysParser &parse, qsizetype from, qsizetype to,
+                        Visit &&visit) const
+    {
+        if (from >= to)
+            return;
+        qsizetype i = from;
+        for (size_t b = blockOf(from); i < to; ++b) {
+            const Block &block = *m_blocks[b];
+            Q_ASSERT(m_starts[b] == i);
             if (block.generation != parse.generation())
                 block.startGeneration(parse.generation());
             for (size_t at = 0; at < block.records.size(); ++at, ++i)
                 visit(i, TKeyView(block, at, parse));
         }
     }
+    // The index of the first task of the block nearest the middle of the
+    // list: where a walk in two parts splits.
+    qsizetype halfWay() const { return m_blocks.empty() ? 0 : m_starts[blockOf(count() / 2)]; }
 
     void append(TTaskItem item);
     // Appends every task of `other`, which is left empty: its blocks move
