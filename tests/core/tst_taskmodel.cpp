@@ -1,4 +1,5 @@
 #include "core/app/clock.h"
+#include "core/model/backgroundrelease.h"
 #include "core/model/largememory.h"
 #include "core/model/slabs.h"
 #include "core/model/taskmodel.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void manyTasksBehaveAsOneList();
     void reorderingASharedListLeavesNoRecordBehind();
     void largeMemoryIsAlignedWholeAndGivenBackInParts();
+    void listsLetGoOfInTheBackgroundLeaveNothingBehind();
     void findTaskIndexByID();
 };
 
@@ -594,6 +596,36 @@ void TestTaskModel::largeMemoryIsAlignedWholeAndGivenBackInParts()
         QVERIFY(std::equal(copy.begin(), copy.end(), values.begin()));
         QCOMPARE(values.back(), 1u);
     }
+}
+
+void TestTaskModel::listsLetGoOfInTheBackgroundLeaveNothingBehind()
+{
+    // A list handed over holds the last copy of its records, or shares them
+    // with one still in use: the first go, whichever thread lets go of them,
+    // and the others stay whole meanwhile.
+    const std::size_t before = TSlabs::bytesInUse();
+    {
+        TBackgroundRelease release;
+        // Let go of at once, and on the thread.
+        for (const int tasks : {3000, 70000}) {
+            TTaskList kept;
+            TTaskList gone;
+            for (int i = 0; i < tasks; ++i) {
+                kept.append(ManyTask(i));
+                gone.append(ManyTask(i));
+            }
+            TTaskList shared = kept;
+            release.release(std::move(gone));
+            release.release(std::move(shared));
+            QCOMPARE(gone.count(), 0);
+            QCOMPARE(kept.count(), tasks);
+            for (int i = 0; i < tasks; i += 997)
+                QCOMPARE(kept.ref(i).Title, QString::number(i));
+        }
+    }
+    QVERIFY2(
+        TSlabs::bytesInUse() <= before + 64 * 1024,
+        qPrintable(QStringLiteral("%1 bytes of slabs left").arg(TSlabs::bytesInUse() - before)));
 }
 
 void TestTaskModel::findTaskIndexByID()

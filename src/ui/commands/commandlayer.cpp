@@ -56,11 +56,13 @@ bool TCommandLayer::Run(TCommandId id)
 bool TCommandLayer::Run(const QString &name, const std::function<void()> &action)
 {
     // The records are shared: keeping the list as it was copies pointers.
-    const TTaskList before = m_list;
+    TTaskList before = m_list;
     const qsizetype snapshots = m_history.size();
     QString failure;
     try {
         action();
+        // After a sort it holds the only copy of the old blocks.
+        m_release.release(std::move(before));
         return true;
     } catch (const std::exception &error) {
         failure = QString::fromLocal8Bit(error.what());

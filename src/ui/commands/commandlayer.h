@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/backgroundrelease.h"
 #include "core/model/taskmodel.h"
 #include "core/model/undoredohelper.h"
 
@@ -77,6 +78,8 @@ private:
     TTaskListHistory &m_history;
     std::function<void()> m_afterFailure;
     std::vector<TCommand> m_commands;
+    // Lets go of the list as it was before a command that went well.
+    TBackgroundRelease m_release;
 };
 
 } // namespace kelvra
