@@ -28,26 +28,25 @@ TSortEntry TEntries::entry(qsizetype i)
     return entry;
 }
 
-std::vector<TSortEntry> TEntries::all()
+std::vector<TTitleEntry> TEntries::titles()
 {
-    std::vector<TSortEntry> entries;
+    std::vector<TTitleEntry> entries;
     const qsizetype n = m_list.count();
     entries.reserve(size_t(n));
-    const auto into = [this](std::vector<TSortEntry> &to) {
-        return [this, &to](qsizetype i, const TTaskList::TKeyView &task) {
-            to.push_back({m_byTitle ? 0 : m_keys.key(task), 0, {}, 0, qint32(i)});
+    const auto into = [](std::vector<TTitleEntry> &to) {
+        return [&to](qsizetype i, const TTaskList::TKeyView &task) {
+            to.push_back({0, {}, 0, qint32(i)});
             addTitle(to.back(), task.task());
         };
     };
-    // By title, a long list's records and titles are read in two halves on
-    // two cores, as the reads wait on memory apart; a date's key may read
-    // "now", once per sort, so by a date there is one walk.
-    if (!m_byTitle || !TTwoAtATime::worthIt(size_t(n))) {
+    // A long list's records and titles are read in two halves on two
+    // cores: the reads wait on memory apart.
+    if (!TTwoAtATime::worthIt(size_t(n))) {
         walk(0, n, into(entries));
         return entries;
     }
     const qsizetype half = m_list.halfWay();
-    std::vector<TSortEntry> second;
+    std::vector<TTitleEntry> second;
     second.reserve(size_t(n - half));
     TTwoAtATime::run([&] { walk(0, half, into(entries)); }, [&] { walk(half, n, into(second)); });
     entries.insert(entries.end(), second.begin(), second.end());

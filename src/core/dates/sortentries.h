@@ -72,8 +72,8 @@ public:
 
     // Task i's entry.
     TSortEntry entry(qsizetype i);
-    // The entries of every task, in order, from one walk of the list.
-    std::vector<TSortEntry> all();
+    // The title entries of every task, in order, for a sort by title.
+    std::vector<TTitleEntry> titles();
     // The date and the record of every task, and the least and the most of
     // their dates: for a sort by a date, where only tasks that share a day
     // need their titles (entryOf()). The dates come from the days the list
@@ -113,7 +113,7 @@ private:
             });
     }
 
-    static void addTitle(TSortEntry &entry, const TTaskItem &task)
+    template <typename Entry> static void addTitle(Entry &entry, const TTaskItem &task)
     {
         entry.titleKey = titleKey(task.Title);
         entry.title = TTitleChars(task.Title);

@@ -58,6 +58,18 @@ struct TSortEntry
     qint32 index;
 };
 
+// One task's keys in a sort by title, which needs no date: a third less to
+// move about than a TSortEntry, and a sort of a long list by title spends
+// most of its time moving entries through memory.
+struct TTitleEntry
+{
+    quint64 titleKey;
+    TTitleChars title;
+    qint32 titleSize;
+    qint32 index;
+};
+static_assert(sizeof(TTitleEntry) == 24);
+
 // The order of one column and direction over sort entries.
 class TEntryLess
 {
@@ -80,7 +92,7 @@ public:
     }
 
     // Ordinal, as the title keys (titleKey()) and then the titles order.
-    static int compareTitles(const TSortEntry &l, const TSortEntry &r)
+    template <typename Entry> static int compareTitles(const Entry &l, const Entry &r)
     {
         if (l.titleKey != r.titleKey)
             return l.titleKey < r.titleKey ? -1 : 1;
@@ -102,14 +114,42 @@ public:
     }
 };
 
+// TEntryLess of a sort by title over title entries: the title, in the
+// direction of the sort, then the index.
+class TTitleLess
+{
+public:
+    explicit TTitleLess(bool ascending) : m_ascending(ascending) {}
+
+    bool operator()(const TTitleEntry &l, const TTitleEntry &r) const
+    {
+        const int byTitle = TEntryLess::compareTitles(l, r);
+        if (byTitle != 0)
+            return m_ascending ? byTitle < 0 : byTitle > 0;
+        return l.index < r.index;
+    }
+    bool byTitle() const { return true; }
+    bool ascending() const { return m_ascending; }
+    bool titlesDescending() const { return !m_ascending; }
+    bool sameKeys(const TTitleEntry &l, const TTitleEntry &r) const
+    {
+        return l.titleKey == r.titleKey;
+    }
+
+private:
+    bool m_ascending;
+};
+
 // The order of TEntryLess on the date and the title key alone: entries it
 // finds equal (TEntryLess::sameKeys) are ordered by their whole titles only.
 template <bool ByTitle, bool Ascending> struct TKeysLess
 {
-    bool operator()(const TSortEntry &l, const TSortEntry &r) const
+    template <typename Entry> bool operator()(const Entry &l, const Entry &r) const
     {
-        if (!ByTitle && l.date != r.date)
-            return Ascending ? l.date < r.date : l.date > r.date;
+        if constexpr (!ByTitle) {
+            if (l.date != r.date)
+                return Ascending ? l.date < r.date : l.date > r.date;
+        }
         return (ByTitle && !Ascending) ? r.titleKey < l.titleKey : l.titleKey < r.titleKey;
     }
 };

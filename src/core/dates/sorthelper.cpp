@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace kelvra {
@@ -42,8 +43,8 @@ int compareDates(TTaskText field, const TTaskItem &left, const TTaskItem &right,
 // constants, so that the comparer has no branch of its own), and each run
 // of equal keys then on the rest of its titles, read run by run while the
 // run's titles stay in the cache.
-template <typename KeysLess>
-void sortRange(TSortEntry *first, TSortEntry *last, const TEntryLess &less, TTitleRefiner &refiner)
+template <typename KeysLess, typename Entry, typename Less>
+void sortRange(Entry *first, Entry *last, const Less &less, TTitleRefinerOf<Entry> &refiner)
 {
     if (last - first <= 16) {
         insertionSort(first, last, less);
@@ -59,9 +60,9 @@ void sortRange(TSortEntry *first, TSortEntry *last, const TEntryLess &less, TTit
         std::sort(first, last, KeysLess());
     // Each run of equal keys is on its own: a long list's runs go two at a
     // time, split at the end of a run nearest the middle.
-    const auto refineRuns = [&less](TSortEntry *from, TSortEntry *to, TTitleRefiner &titles) {
-        for (TSortEntry *run = from; run != to;) {
-            TSortEntry *end = run + 1;
+    const auto refineRuns = [&less](Entry *from, Entry *to, TTitleRefinerOf<Entry> &titles) {
+        for (Entry *run = from; run != to;) {
+            Entry *end = run + 1;
             while (end != to && less.sameKeys(*run, *end))
                 ++end;
             // A few tasks of one day and kind, as most such runs are, are
@@ -77,19 +78,19 @@ void sortRange(TSortEntry *first, TSortEntry *last, const TEntryLess &less, TTit
         refineRuns(first, last, refiner);
         return;
     }
-    TSortEntry *const middle = first + (last - first) / 2;
-    TSortEntry *after = middle;
+    Entry *const middle = first + (last - first) / 2;
+    Entry *after = middle;
     while (after != last && less.sameKeys(after[-1], *after))
         ++after;
-    TSortEntry *before = middle;
+    Entry *before = middle;
     while (before != first && less.sameKeys(before[-1], *before))
         --before;
-    TSortEntry *const split = after - middle <= middle - before ? after : before;
+    Entry *const split = after - middle <= middle - before ? after : before;
     if (split == first || split == last) {
         refineRuns(first, last, refiner); // one run throughout
         return;
     }
-    TTitleRefiner other(refiner.descending());
+    TTitleRefinerOf<Entry> other(refiner.descending());
     TTwoAtATime::run([&] { refineRuns(first, split, refiner); },
                      [&] { refineRuns(split, last, other); });
 }
@@ -214,20 +215,23 @@ TTaskList::TArrangement orderByDays(const TDatedTasks &tasks, const TEntryLess &
 
 // The order of the entries (entry k is task k's) as `less` orders them;
 // the entries are left in that order too, or as they were.
-TTaskList::TArrangement wholeOrder(std::vector<TSortEntry> &entries, const TEntryLess &less)
+template <typename Entry, typename Less>
+TTaskList::TArrangement wholeOrder(std::vector<Entry> &entries, const Less &less)
 {
-    TTitleRefiner refiner(less.titlesDescending());
-    TSortEntry *const first = entries.data();
-    TSortEntry *const last = first + entries.size();
-    if (less.byTitle())
+    TTitleRefinerOf<Entry> refiner(less.titlesDescending());
+    Entry *const first = entries.data();
+    Entry *const last = first + entries.size();
+    if constexpr (std::is_same_v<Entry, TTitleEntry>) {
         less.ascending() ? sortRange<TKeysLess<true, true>>(first, last, less, refiner)
                          : sortRange<TKeysLess<true, false>>(first, last, less, refiner);
-    else
+    } else {
+        // Entries of a date column.
         less.ascending() ? sortRange<TKeysLess<false, true>>(first, last, less, refiner)
                          : sortRange<TKeysLess<false, false>>(first, last, less, refiner);
+    }
     TTaskList::TArrangement order;
     order.reserve(entries.size());
-    for (const TSortEntry &entry : entries)
+    for (const Entry &entry : entries)
         order.push_back(entry.index);
     return order;
 }
@@ -236,15 +240,16 @@ TTaskList::TArrangement wholeOrder(std::vector<TSortEntry> &entries, const TEntr
 // changed a status, is left as it is. A list nearly in order is split into
 // the entries in order and the few out of place, which are sorted and
 // merged back; anything else is sorted whole.
-TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEntryLess &less)
+template <typename Entry, typename Less>
+TTaskList::TArrangement sortedOrder(std::vector<Entry> &entries, const Less &less)
 {
     TTaskList::TArrangement order;
     if (std::is_sorted(entries.begin(), entries.end(), less))
         return order;
     // Grown as they fill, not reserved for every entry: a list far from
     // its order leaves them after a few entries.
-    std::vector<TSortEntry> inOrder;
-    std::vector<TSortEntry> outOfPlace;
+    std::vector<Entry> inOrder;
+    std::vector<Entry> outOfPlace;
     // A list far from its order shows it early on: more entries out of
     // place than an eighth of those walked so far (a few more at the start),
     // and it is sorted whole. That holds for a list in no order, and as
@@ -254,7 +259,7 @@ TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEnt
     // of it aside for nothing.
     const size_t mostOutOfPlace = entries.size() / 8;
     size_t walked = 0;
-    for (const TSortEntry &entry : entries) {
+    for (const Entry &entry : entries) {
         ++walked;
         if (inOrder.empty() || !less(entry, inOrder.back())) {
             inOrder.push_back(entry);
@@ -270,7 +275,7 @@ TTaskList::TArrangement sortedOrder(std::vector<TSortEntry> &entries, const TEnt
     order.reserve(entries.size());
     std::sort(outOfPlace.begin(), outOfPlace.end(), less);
     auto in = inOrder.cbegin();
-    for (const TSortEntry &entry : outOfPlace) {
+    for (const Entry &entry : outOfPlace) {
         for (; in != inOrder.cend() && !less(entry, *in); ++in)
             order.push_back(in->index);
         order.push_back(entry.index);
@@ -300,10 +305,10 @@ bool inOrder(const TDatedTasks &tasks, const TEntryLess &less)
 }
 
 // The order of a sort by title; empty when the list is in it already.
-TTaskList::TArrangement titleOrder(TEntries &keys, const TEntryLess &less)
+TTaskList::TArrangement titleOrder(TEntries &keys, bool ascending)
 {
-    std::vector<TSortEntry> entries = keys.all();
-    return sortedOrder(entries, less);
+    std::vector<TTitleEntry> entries = keys.titles();
+    return sortedOrder(entries, TTitleLess(ascending));
 }
 
 // The order of a sort by a date column; empty when the list is in it
@@ -496,7 +501,7 @@ void SortTaskList(TTaskList &list, qint32 column, bool ascending)
         // The same column the other way round, as a second click on its button.
         order = flippedOrder(list, keys, column == SortByTitle);
     } else {
-        order = column == SortByTitle ? titleOrder(keys, less) : dateOrder(keys, less);
+        order = column == SortByTitle ? titleOrder(keys, ascending) : dateOrder(keys, less);
     }
     if (!order.empty() && !isIdentity(order))
         list.reorder(order);

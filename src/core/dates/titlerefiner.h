@@ -15,13 +15,13 @@ namespace kelvra::sorting {
 // stretch ends. The entry taken out travels from bucket to bucket, each
 // displacing the one where it goes, until one belongs where it was taken:
 // each move reads only what the last one did not write.
-template <typename BucketOf>
-inline void moveToBuckets(TSortEntry *entries, quint32 *next, const quint32 *ends, size_t buckets,
+template <typename Entry, typename BucketOf>
+inline void moveToBuckets(Entry *entries, quint32 *next, const quint32 *ends, size_t buckets,
                           const BucketOf &bucketOf)
 {
     for (size_t b = 0; b < buckets; ++b) {
         while (next[b] < ends[b]) {
-            TSortEntry moving = entries[next[b]];
+            Entry moving = entries[next[b]];
             for (size_t to = bucketOf(moving); to != b; to = bucketOf(moving))
                 std::swap(moving, entries[next[to]++]);
             entries[next[b]++] = moving;
@@ -39,16 +39,18 @@ inline void moveToBuckets(TSortEntry *entries, quint32 *next, const quint32 *end
 // character-by-character comparison for every pair the sort looks at.
 //
 // Wholly in this header: the sort that uses it then inlines and specialises
-// its steps (out of line, a sort by title took a fifth longer).
-class TTitleRefiner
+// its steps (out of line, a sort by title took a fifth longer). Entries are
+// either kind of sort entry (TSortEntry, TTitleEntry): the refiner reads
+// only their titles, title keys and indexes.
+template <typename Entry> class TTitleRefinerOf
 {
 public:
-    explicit TTitleRefiner(bool descending) : m_descending(descending) {}
+    explicit TTitleRefinerOf(bool descending) : m_descending(descending) {}
     bool descending() const { return m_descending; }
 
     // [first, last) share their first `depth` units; their title keys are
     // free for this refiner's use.
-    void sort(TSortEntry *first, TSortEntry *last, qsizetype depth)
+    void sort(Entry *first, Entry *last, qsizetype depth)
     {
         m_pending.push_back({first, last, depth});
         while (!m_pending.empty()) {
@@ -60,10 +62,10 @@ public:
 
     // Orders [first, last) by their title keys alone, as integers, in this
     // refiner's direction.
-    void sortByKeys(TSortEntry *first, TSortEntry *last)
+    void sortByKeys(Entry *first, Entry *last)
     {
         quint64 differs = 0;
-        for (const TSortEntry *at = first; at != last; ++at)
+        for (const Entry *at = first; at != last; ++at)
             differs |= at->titleKey ^ first->titleKey;
         sortByKeyBytes(first, last, differs);
     }
@@ -71,20 +73,20 @@ public:
 private:
     struct TRange
     {
-        TSortEntry *first;
-        TSortEntry *last;
+        Entry *first;
+        Entry *last;
         qsizetype depth;
     };
 
     // How many characters one step reads: a run of titles all of one byte
     // per character (nearly every run) takes eight at a time, any other
     // four, as many as a 64-bit key holds.
-    static qsizetype stepOf(const TSortEntry *first, const TSortEntry *last)
+    static qsizetype stepOf(const Entry *first, const Entry *last)
     {
-        return std::any_of(first, last, [](const TSortEntry &e) { return e.title.wide(); }) ? 4 : 8;
+        return std::any_of(first, last, [](const Entry &e) { return e.title.wide(); }) ? 4 : 8;
     }
 
-    static bool endsBy(const TSortEntry &entry, qsizetype depth, qsizetype step)
+    static bool endsBy(const Entry &entry, qsizetype depth, qsizetype step)
     {
         return entry.titleSize <= depth + step;
     }
@@ -100,7 +102,7 @@ private:
         while (last - first > 1) {
             differs = 0;
             qsizetype shortest = first->titleSize;
-            for (TSortEntry *at = first; at != last; ++at) {
+            for (Entry *at = first; at != last; ++at) {
                 // The titles lie all over memory: ask for those a few
                 // entries on while this one is read.
                 if (last - at > 32)
@@ -129,8 +131,8 @@ private:
         // instead of a comparison sort of all of it, whose every other
         // comparison the processor guesses wrong.
         sortByKeyBytes(first, last, differs);
-        for (TSortEntry *same = first; same != last;) {
-            TSortEntry *end = same + 1;
+        for (Entry *same = first; same != last;) {
+            Entry *end = same + 1;
             while (end != last && end->titleKey == same->titleKey)
                 ++end;
             if (end - same > 1)
@@ -139,8 +141,8 @@ private:
         }
         // Entries still equal that go on past these units are ordered by the
         // units after them.
-        for (TSortEntry *run = first; run != last;) {
-            TSortEntry *end = run + 1;
+        for (Entry *run = first; run != last;) {
+            Entry *end = run + 1;
             if (!endsBy(*run, depth, step)) {
                 while (end != last && end->titleKey == run->titleKey && !endsBy(*end, depth, step))
                     ++end;
@@ -154,17 +156,17 @@ private:
     // Entries of one key: those whose titles end within its units go first
     // (last in a descending order), by their length and then their index;
     // the others, which the next units order, stay together.
-    void orderSameKey(TSortEntry *first, TSortEntry *last, qsizetype depth, qsizetype step) const
+    void orderSameKey(Entry *first, Entry *last, qsizetype depth, qsizetype step) const
     {
         const bool descending = m_descending;
-        TSortEntry *const middle = std::partition(
-            first, last, [=](const TSortEntry &e) { return endsBy(e, depth, step) != descending; });
-        TSortEntry *const from = descending ? middle : first;
-        TSortEntry *const to = descending ? last : middle;
+        Entry *const middle = std::partition(
+            first, last, [=](const Entry &e) { return endsBy(e, depth, step) != descending; });
+        Entry *const from = descending ? middle : first;
+        Entry *const to = descending ? last : middle;
         // Titles that end within one key differ only in their length (the
         // key pads the shorter with zeros); the same title keeps its tasks'
         // order.
-        const auto byLength = [descending](const TSortEntry &l, const TSortEntry &r) {
+        const auto byLength = [descending](const Entry &l, const Entry &r) {
             if (l.titleSize != r.titleSize)
                 return descending ? l.titleSize > r.titleSize : l.titleSize < r.titleSize;
             return l.index < r.index;
@@ -181,7 +183,7 @@ private:
     // The `step` units from `depth` on, padded with zeros. Equal keys of a
     // title that ends within them and of one that goes on make the first a
     // beginning of the second, which the ordinal order puts first.
-    static quint64 unitsAt(const TSortEntry &entry, qsizetype depth, qsizetype step)
+    static quint64 unitsAt(const Entry &entry, qsizetype depth, qsizetype step)
     {
         return step == 8 ? entry.title.eightAt(depth, entry.titleSize)
                          : entry.title.fourAt(depth, entry.titleSize);
@@ -192,10 +194,10 @@ private:
     // a part down, each part of one byte value on to the next byte that
     // differs within it; small parts sorted as integers.
     // `differs` is the bits in which some key differs from the first.
-    void sortByKeyBytes(TSortEntry *first, TSortEntry *last, quint64 differs)
+    void sortByKeyBytes(Entry *first, Entry *last, quint64 differs)
     {
         const bool descending = m_descending;
-        const auto keyLess = [descending](const TSortEntry &l, const TSortEntry &r) {
+        const auto keyLess = [descending](const Entry &l, const Entry &r) {
             return descending ? l.titleKey > r.titleKey : l.titleKey < r.titleKey;
         };
         m_parts.push_back({first, last});
@@ -213,7 +215,7 @@ private:
             if (!top) {
                 differs = 0;
                 const quint64 key = part.first->titleKey;
-                for (const TSortEntry *at = part.first + 1; at != part.last; ++at)
+                for (const Entry *at = part.first + 1; at != part.last; ++at)
                     differs |= at->titleKey ^ key;
             }
             top = false;
@@ -228,7 +230,7 @@ private:
             // stretch the range of the characters.
             const bool twoBytes = shift >= 8;
             size_t lowest1 = 255, highest1 = 0, lowest2 = 255, highest2 = 0;
-            for (const TSortEntry *at = part.first; at != part.last; ++at) {
+            for (const Entry *at = part.first; at != part.last; ++at) {
                 const size_t b1 = size_t(at->titleKey >> shift) & 0xFF;
                 const size_t b2 = twoBytes ? size_t(at->titleKey >> (shift - 8)) & 0xFF : 0;
                 lowest1 = std::min(lowest1, b1 == 0 ? 255 : b1);
@@ -245,7 +247,7 @@ private:
             const size_t width2 = pair ? widthOf(lowest2, highest2) : 1;
             const size_t buckets = width1 * width2;
             const int below = pair ? shift - 8 : shift; // the lowest bit the digit reads
-            const auto bucketOf = [=](const TSortEntry &entry) {
+            const auto bucketOf = [=](const Entry &entry) {
                 const size_t c1 = size_t(entry.titleKey >> shift) & 0xFF;
                 const size_t b1 = c1 == 0 ? 0 : c1 - lowest1 + 1;
                 const size_t c2 = size_t(entry.titleKey >> below) & 0xFF;
@@ -254,7 +256,7 @@ private:
             };
             std::array<quint32, MaxBuckets> counts;
             std::fill_n(counts.begin(), buckets, 0);
-            for (const TSortEntry *at = part.first; at != part.last; ++at)
+            for (const Entry *at = part.first; at != part.last; ++at)
                 ++counts[bucketOf(*at)];
             std::array<quint32, MaxBuckets> next;
             std::array<quint32, MaxBuckets> ends;
@@ -272,7 +274,7 @@ private:
                 // Copied aside to their buckets' places and back: each copy
                 // is on its own, where moves in place wait one on another.
                 m_scratch.resize(n);
-                for (const TSortEntry *at = part.first; at != part.last; ++at)
+                for (const Entry *at = part.first; at != part.last; ++at)
                     m_scratch[next[bucketOf(*at)]++] = *at;
                 std::copy(m_scratch.begin(), m_scratch.end(), part.first);
             }
@@ -297,14 +299,18 @@ private:
     static constexpr size_t MostCopied = size_t(1) << 16;
     struct TPart
     {
-        TSortEntry *first;
-        TSortEntry *last;
+        Entry *first;
+        Entry *last;
     };
 
     const bool m_descending;
     std::vector<TRange> m_pending;
     std::vector<TPart> m_parts;
-    std::vector<TSortEntry> m_scratch;
+    std::vector<Entry> m_scratch;
 };
+
+// The refiner of the entries of a sort by a date, and of a sort by title.
+using TTitleRefiner = TTitleRefinerOf<TSortEntry>;
+using TTitleEntryRefiner = TTitleRefinerOf<TTitleEntry>;
 
 } // namespace kelvra::sorting
