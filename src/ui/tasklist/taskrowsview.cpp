@@ -22,6 +22,14 @@ void TTaskRowsView::dataChanged(const QModelIndex &topLeft, const QModelIndex &b
         std::min(bottomRight.row(), lastShown.isValid() ? lastShown.row() : bottomRight.row());
     if (top > bottom)
         return;
+    // Far more rows than any screen shows: a point between rows fooled the
+    // look-ups above. The whole list in sight is repainted rather than each
+    // changed row's place worked out.
+    constexpr int MostInSight = 4096;
+    if (bottom - top > MostInSight) {
+        viewport()->update();
+        return;
+    }
     QAbstractItemView::dataChanged(model()->index(top, modelColumn(), rootIndex()),
                                    model()->index(bottom, modelColumn(), rootIndex()), roles);
 }
