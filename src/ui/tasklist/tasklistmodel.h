@@ -57,7 +57,8 @@ public:
     }
     void EndRebuild();
     // The next rebuild notes the row of the task with that identity as it
-    // passes (so finding the row again costs no search of its own).
+    // ends, from a walk of the list's keys (TTaskList::indexOfID), before
+    // the view is told of the new rows.
     void KeepRowOf(qint64 id) { m_keepID = id; }
     // The row the last rebuild gave that task, or -1.
     int keptRow() const { return m_keptRow; }
