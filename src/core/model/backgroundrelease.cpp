@@ -26,30 +26,28 @@ TBackgroundRelease::~TBackgroundRelease()
 
 void TBackgroundRelease::release(TTaskList &&list)
 {
-    if (list.count() >= LongList && handOver(list)) {
-        list = TTaskList();
-        return;
-    }
+    if (list.count() >= LongList)
+        handOver(list);
+    // Handed over, it was moved from; else it goes here.
     list = TTaskList();
 }
 
-bool TBackgroundRelease::handOver(TTaskList &list)
+void TBackgroundRelease::handOver(TTaskList &list)
 {
     const std::lock_guard lock(m_mutex);
     if (!m_thread.joinable()) {
         try {
             m_thread = std::thread([this] { run(); });
         } catch (const std::system_error &) {
-            return false; // no thread to be had: the list goes here and now
+            return; // no thread to be had: the list goes here and now
         }
     }
     try {
         m_lists.push_back(std::move(list));
     } catch (const std::bad_alloc &) {
-        return false;
+        return;
     }
     m_wake.notify_one();
-    return true;
 }
 
 void TBackgroundRelease::run()

@@ -31,9 +31,9 @@ public:
     void release(TTaskList &&list);
 
 private:
-    // Gives a long list to the thread, started if need be; false when
-    // there is no thread or no room.
-    bool handOver(TTaskList &list);
+    // Gives a long list to the thread, started if need be; leaves it as it
+    // is when there is no thread or no room.
+    void handOver(TTaskList &list);
     void run();
 
     std::mutex m_mutex;

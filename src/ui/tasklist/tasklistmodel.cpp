@@ -290,12 +290,15 @@ void TTaskSearchFilter::SetSearchText(const QString &text)
 
 void TTaskSearchFilter::refilter(bool narrowing)
 {
-    if (!filtering() || !m_rows) {
-        m_shown.clear();
-        return;
-    }
+    m_shown = shownRows(narrowing);
+}
+
+std::vector<int> TTaskSearchFilter::shownRows(bool narrowing) const
+{
+    if (!filtering() || !m_rows)
+        return {};
     const TSearchMatcher search(m_text);
-    m_shown = narrowing ? m_rows->rowsFound(search, &m_shown) : m_rows->rowsFound(search);
+    return narrowing ? m_rows->rowsFound(search, &m_shown) : m_rows->rowsFound(search);
 }
 
 void TTaskSearchFilter::rowsChanged()
@@ -307,7 +310,7 @@ void TTaskSearchFilter::rowsChanged()
     }
     // The rows' texts changed: the search looks again. When as many rows
     // show as before, the view only repaints, as it does for the rows.
-    std::vector<int> shown = m_rows->rowsFound(TSearchMatcher(m_text));
+    std::vector<int> shown = shownRows();
     if (shown.size() != m_shown.size() || shown.empty()) {
         beginResetModel();
         m_shown = std::move(shown);

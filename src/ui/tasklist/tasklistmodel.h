@@ -135,6 +135,8 @@ private:
     // Finds the shown rows again for the current text and rows; with
     // `narrowing`, among the rows shown now.
     void refilter(bool narrowing = false);
+    // The source rows that refilter() would show, leaving the shown ones be.
+    std::vector<int> shownRows(bool narrowing = false) const;
     // Follows a rebuild of the rows that kept their number.
     void rowsChanged();
     bool filtering() const { return !m_text.isEmpty(); }
