@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QTest>
+#include <numeric>
 #include <random>
 
 using namespace kelvra;
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void sortAgreesWithComparers();
     void sortAfterEachChangeAgreesWithComparers();
     void flippingTheDirectionAgreesWithComparers();
+    void sortByTitleBetweenOtherSortsIsStable_data();
+    void sortByTitleBetweenOtherSortsIsStable();
     void sortReadsDatesAgainAfterALocaleChange();
     void buttonsAlternateEachOnItsOwn();
 };
@@ -337,6 +340,87 @@ void TestSortHelper::flippingTheDirectionAgreesWithComparers()
         for (const TTaskItem &task : list)
             after << task.InternalID;
         QVERIFY2(after == before, qPrintable(QStringLiteral("column %1").arg(column)));
+    }
+}
+
+void TestSortHelper::sortByTitleBetweenOtherSortsIsStable_data()
+{
+    QTest::addColumn<int>("tasks");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("a short list") << 3000 << 60;
+    // Long enough for a whole sort by title to go byte by byte on two cores.
+    QTest::newRow("a long list") << 70000 << 5;
+}
+
+void TestSortHelper::sortByTitleBetweenOtherSortsIsStable()
+{
+    // A sort by title after a sort by another column orders the tasks it
+    // kept by what the last sort by title learnt of their titles: it must
+    // still give exactly the stable sort of the list as it stands (equal
+    // titles in the order the other sort left them), after every kind of
+    // change, after more changes than it places one by one, and after an
+    // older copy of the list (an undo) comes back.
+    QFETCH(int, tasks);
+    QFETCH(int, steps);
+    std::mt19937 random(20270102);
+    const QStringList titles = {"Udienza",          "Udienza Rossi", "Ud",     "alpha", "Zeta",
+                                "Udienza Rossi c.", "Udienze",       "Udienz", ""};
+    const auto randomTask = [&] {
+        QString title = titles[qsizetype(random() % titles.size())];
+        if (random() % 4 == 0)
+            title += QString::number(random() % 50);
+        return MakeTask(title, 1, DateText(kNow.date().addDays(int(random() % 40))));
+    };
+    TTaskList list;
+    for (int i = 0; i < tasks; ++i)
+        list.append(randomTask());
+    std::vector<TTaskList> copies;
+    const auto ids = [](const TTaskList &from) {
+        QList<qint64> ids;
+        for (const TTaskItem &task : from)
+            ids << task.InternalID;
+        return ids;
+    };
+    for (int step = 0; step < steps; ++step) {
+        const qsizetype at = qsizetype(random() % quint32(list.count()));
+        switch (random() % 7) {
+        case 0:
+            list.append(randomTask());
+            break;
+        case 1:
+            list.replace(at, randomTask());
+            break;
+        case 2:
+            list.removeAt(at);
+            break;
+        case 3:
+            list.insert(at, randomTask());
+            break;
+        case 4:
+            for (qsizetype k = 0; k < 200 && k < list.count(); ++k)
+                list.replace(qsizetype(random() % quint32(list.count())), randomTask());
+            break;
+        case 5:
+            if (!copies.empty())
+                list = copies[random() % copies.size()];
+            break;
+        default:
+            break;
+        }
+        copies.push_back(list);
+        SortTaskList(list, random() % 2 ? SortByDueDate : SortByStartDate, random() % 2 == 0);
+        const bool ascending = random() % 2 == 0;
+        const auto comparer = NewTaskComparer(SortByTitle, ascending);
+        std::vector<qsizetype> expected(size_t(list.count()));
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](qsizetype l, qsizetype r) {
+            return comparer->Compare(list.ref(l), list.ref(r)) < 0;
+        });
+        QList<qint64> expectedIDs;
+        for (const qsizetype i : expected)
+            expectedIDs << list.ref(i).InternalID;
+        SortTaskList(list, SortByTitle, ascending);
+        QVERIFY2(ids(list) == expectedIDs, qPrintable(QStringLiteral("step %1").arg(step)));
     }
 }
 

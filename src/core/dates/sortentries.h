@@ -72,6 +72,13 @@ public:
 
     // Task i's entry.
     TSortEntry entry(qsizetype i);
+    // Task i's entry of a sort by title.
+    TTitleEntry titleEntry(qsizetype i) const
+    {
+        TTitleEntry entry{0, {}, 0, qint32(i)};
+        addTitle(entry, m_list.ref(i));
+        return entry;
+    }
     // The title entries of every task, in order, for a sort by title.
     std::vector<TTitleEntry> titles();
     // The date and the record of every task, and the least and the most of

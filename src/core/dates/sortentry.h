@@ -5,6 +5,9 @@
 #include "core/dates/titlechars.h"
 #include "core/model/largememory.h"
 
+#include <algorithm>
+#include <vector>
+
 // The pieces that SortTaskList (sorthelper.cpp) builds a sort of the task
 // list from: its entries, their order, the refiner of titles.
 namespace kelvra::sorting {
@@ -166,6 +169,29 @@ template <bool Ascending> struct TDateLess
         return byTitle != 0 ? byTitle < 0 : l.index < r.index;
     }
 };
+
+// The indexes of `rest`, in their order, with those of the sorted entries
+// `placed` each put right after the last of `rest` that goes before it:
+// a binary search each, as `placed` are few. entryOf(i) is index i's entry.
+template <typename Entry, typename Less, typename EntryOf>
+TTaskList::TArrangement PlacedAmong(const std::vector<Entry> &placed,
+                                    const TTaskList::TArrangement &rest, const Less &less,
+                                    EntryOf entryOf)
+{
+    TTaskList::TArrangement order;
+    order.reserve(rest.size() + placed.size());
+    auto from = rest.cbegin();
+    for (const Entry &entry : placed) {
+        const auto at =
+            std::upper_bound(from, rest.cend(), entry,
+                             [&](const Entry &value, qint32 i) { return less(value, entryOf(i)); });
+        order.insert(order.end(), from, at);
+        order.push_back(entry.index);
+        from = at;
+    }
+    order.insert(order.end(), from, rest.cend());
+    return order;
+}
 
 // Orders a few entries with none of a general sort's set-up.
 template <typename T, typename Less> void insertionSort(T *first, T *last, const Less &less)

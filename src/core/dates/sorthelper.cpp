@@ -2,6 +2,7 @@
 
 #include "core/dates/sortentries.h"
 #include "core/dates/sortentry.h"
+#include "core/dates/titleranking.h"
 #include "core/dates/titlerefiner.h"
 #include "core/model/prefetch.h"
 #include "core/model/twoatatime.h"
@@ -43,11 +44,19 @@ int compareDates(TTaskText field, const TTaskItem &left, const TTaskItem &right,
 // constants, so that the comparer has no branch of its own), and each run
 // of equal keys then on the rest of its titles, read run by run while the
 // run's titles stay in the cache.
+//
+// Title entries come out with their title keys telling the title ranks
+// (TTitleRanking): 1 where the title is the one before it, 0 elsewhere.
+// Each run's titles are compared right after the run is sorted, while they
+// are still in the cache.
 template <typename KeysLess, typename Entry, typename Less>
 void sortRange(Entry *first, Entry *last, const Less &less, TTitleRefinerOf<Entry> &refiner)
 {
+    constexpr bool marks = std::is_same_v<Entry, TTitleEntry>;
     if (last - first <= 16) {
         insertionSort(first, last, less);
+        if constexpr (marks)
+            TTitleRanking::markSameTitles(first, last);
         return;
     }
     // A long list by title, whose keys are a few kinds of deed over and
@@ -71,6 +80,9 @@ void sortRange(Entry *first, Entry *last, const Less &less, TTitleRefinerOf<Entr
                 titles.sort(run, end, 4);
             else if (end - run > 1)
                 insertionSort(run, end, less);
+            // Runs of other keys hold other titles.
+            if constexpr (marks)
+                TTitleRanking::markSameTitles(run, end);
             run = end;
         }
     };
@@ -240,10 +252,15 @@ TTaskList::TArrangement wholeOrder(std::vector<Entry> &entries, const Less &less
 // changed a status, is left as it is. A list nearly in order is split into
 // the entries in order and the few out of place, which are sorted and
 // merged back; anything else is sorted whole.
+//
+// `inPlace` is set when the entries were left in the order given.
 template <typename Entry, typename Less>
-TTaskList::TArrangement sortedOrder(std::vector<Entry> &entries, const Less &less)
+TTaskList::TArrangement sortedOrder(std::vector<Entry> &entries, const Less &less,
+                                    bool *inPlace = nullptr)
 {
     TTaskList::TArrangement order;
+    if (inPlace)
+        *inPlace = false;
     if (std::is_sorted(entries.begin(), entries.end(), less))
         return order;
     // Grown as they fill, not reserved for every entry: a list far from
@@ -269,8 +286,11 @@ TTaskList::TArrangement sortedOrder(std::vector<Entry> &entries, const Less &les
         outOfPlace.push_back(inOrder.back());
         outOfPlace.push_back(entry);
         inOrder.pop_back();
-        if (outOfPlace.size() > std::min(mostOutOfPlace, walked / 8 + 1024))
+        if (outOfPlace.size() > std::min(mostOutOfPlace, walked / 8 + 1024)) {
+            if (inPlace)
+                *inPlace = true;
             return wholeOrder(entries, less);
+        }
     }
     order.reserve(entries.size());
     std::sort(outOfPlace.begin(), outOfPlace.end(), less);
@@ -305,10 +325,28 @@ bool inOrder(const TDatedTasks &tasks, const TEntryLess &less)
 }
 
 // The order of a sort by title; empty when the list is in it already.
-TTaskList::TArrangement titleOrder(TEntries &keys, bool ascending)
+// `ranks` is given the title ranks of the new order, or left empty when
+// the list's own stay right.
+TTaskList::TArrangement titleOrder(const TTaskList &list, TEntries &keys, bool ascending,
+                                   std::vector<quint32> &ranks)
 {
+    if (std::optional<TTaskList::TArrangement> byRanks =
+            TTitleRanking::order(list, keys, ascending, ranks))
+        return std::move(*byRanks);
     std::vector<TTitleEntry> entries = keys.titles();
-    return sortedOrder(entries, TTitleLess(ascending));
+    bool inPlace = false;
+    TTaskList::TArrangement order = sortedOrder(entries, TTitleLess(ascending), &inPlace);
+    if (inPlace) {
+        ranks = TTitleRanking::ranksAlong(entries.size(), ascending,
+                                          [&](size_t p) { return entries[p].titleKey != 0; });
+    } else {
+        // Entry k is still task k's: the entries were not moved.
+        ranks = TTitleRanking::ranksOfEntries(
+            entries.size(), ascending, [&](size_t p) -> const TTitleEntry & {
+                return entries[order.empty() ? p : size_t(order[p])];
+            });
+    }
+    return order;
 }
 
 // The order of a sort by a date column; empty when the list is in it
@@ -357,21 +395,7 @@ TTaskList::TArrangement placedOrder(const TTaskList &list, TEntries &keys, const
         else
             rest.push_back(qint32(i));
     }
-
-    TTaskList::TArrangement order;
-    order.reserve(size_t(list.count()));
-    auto from = rest.cbegin();
-    for (const TSortEntry &entry : placed) {
-        const auto at =
-            std::upper_bound(from, rest.cend(), entry, [&](const TSortEntry &value, qsizetype i) {
-                return less(value, keys.entry(i));
-            });
-        order.insert(order.end(), from, at);
-        order.push_back(entry.index);
-        from = at;
-    }
-    order.insert(order.end(), from, rest.cend());
-    return order;
+    return PlacedAmong(placed, rest, less, [&keys](qint32 i) { return keys.entry(i); });
 }
 
 // The order of a list sorted by the column in one direction, sorted the
@@ -491,6 +515,7 @@ void SortTaskList(TTaskList &list, qint32 column, bool ascending)
     const TTaskList::TOrder wanted{column, ascending, keys.keys().generation()};
 
     TTaskList::TArrangement order;
+    std::vector<quint32> ranks; // new title ranks of the new order
     const std::optional<TTaskList::TOrder> &known = list.knownOrder();
     if (known == wanted) {
         if (list.unorderedIndexes().empty())
@@ -501,10 +526,15 @@ void SortTaskList(TTaskList &list, qint32 column, bool ascending)
         // The same column the other way round, as a second click on its button.
         order = flippedOrder(list, keys, column == SortByTitle);
     } else {
-        order = column == SortByTitle ? titleOrder(keys, ascending) : dateOrder(keys, less);
+        order = column == SortByTitle ? titleOrder(list, keys, ascending, ranks)
+                                      : dateOrder(keys, less);
     }
+    if (!ranks.empty())
+        list.forgetTitleRanks(); // not carried through the reorder only to be replaced
     if (!order.empty() && !isIdentity(order))
         list.reorder(order);
+    if (!ranks.empty())
+        list.setTitleRanks(TTaskList::NewTitleRanking(), ranks);
     // Keys of "now" move on with the clock, so such an order is not kept.
     if (keys.keys().usedNow())
         list.forgetOrder();

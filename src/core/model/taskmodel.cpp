@@ -64,6 +64,8 @@ void TTaskList::appendEntry(Ptr record, quint64 key, quint32 generation)
         key = withoutDays(key);
     last->records.push_back(std::move(record));
     last->keys.push_back(key);
+    if (!last->titleRanks.empty())
+        last->titleRanks.push_back(Unranked);
     ++m_count;
 }
 
@@ -111,6 +113,8 @@ void TTaskList::insert(qsizetype i, TTaskItem item)
     const size_t at = size_t(i - m_starts[b]);
     block.records.insert(block.records.begin() + qsizetype(at), std::move(record));
     block.keys.insert(block.keys.begin() + qsizetype(at), key);
+    if (!block.titleRanks.empty())
+        block.titleRanks.insert(block.titleRanks.begin() + qsizetype(at), Unranked);
     ++m_count;
     for (size_t next = b + 1; next < m_starts.size(); ++next)
         ++m_starts[next];
@@ -125,6 +129,11 @@ void TTaskList::insert(qsizetype i, TTaskItem item)
     second->keys.assign(block.keys.begin() + half, block.keys.end());
     block.records.erase(block.records.begin() + half, block.records.end());
     block.keys.erase(block.keys.begin() + half, block.keys.end());
+    second->titleRanking = block.titleRanking;
+    if (!block.titleRanks.empty()) {
+        second->titleRanks.assign(block.titleRanks.begin() + half, block.titleRanks.end());
+        block.titleRanks.erase(block.titleRanks.begin() + half, block.titleRanks.end());
+    }
     m_blocks.insert(m_blocks.begin() + qsizetype(b) + 1, std::move(second));
     m_starts.insert(m_starts.begin() + qsizetype(b) + 1, m_starts[b] + half);
 }
@@ -137,6 +146,8 @@ void TTaskList::replace(qsizetype i, TTaskItem item)
     const auto [block, at] = locateForChange(i);
     block->keys[at] = keyOf(*record);
     block->records[at] = std::move(record);
+    if (!block->titleRanks.empty())
+        block->titleRanks[at] = Unranked;
     unordered(i);
 }
 
@@ -154,6 +165,8 @@ void TTaskList::removeAt(qsizetype i)
         Block &block = *m_blocks[b];
         block.records.erase(block.records.begin() + qsizetype(at));
         block.keys.erase(block.keys.begin() + qsizetype(at));
+        if (!block.titleRanks.empty())
+            block.titleRanks.erase(block.titleRanks.begin() + qsizetype(at));
         ++b;
     }
     --m_count;
@@ -174,6 +187,7 @@ void TTaskList::clear()
     m_blocks.clear();
     m_starts.clear();
     m_count = 0;
+    m_titleRanking = 0;
     forgetOrder();
 }
 
@@ -194,6 +208,8 @@ void TTaskList::truncate(qsizetype n)
             m_blocks[b].detach();
             m_blocks[b]->records.resize(keep);
             m_blocks[b]->keys.resize(keep);
+            if (!m_blocks[b]->titleRanks.empty())
+                m_blocks[b]->titleRanks.resize(keep);
         }
     }
     m_count = std::max<qsizetype>(n, 0);
@@ -220,6 +236,8 @@ void TTaskList::shareAt(qsizetype i, const TTaskList &other, qsizetype j)
     changed->records[place] = record;
     changed->keys[place] =
         changed->generation == from->generation ? from->keys[k] : withoutDays(from->keys[k]);
+    if (!changed->titleRanks.empty())
+        changed->titleRanks[place] = Unranked;
     forgetOrder();
 }
 
@@ -279,7 +297,8 @@ qsizetype TTaskList::ownBytes() const
         qsizetype(m_blocks.capacity() * sizeof(BlockPtr) + m_starts.capacity() * sizeof(qsizetype));
     for (const BlockPtr &block : m_blocks)
         bytes += qsizetype(sizeof(Block) + block->records.capacity() * sizeof(Ptr) +
-                           block->keys.capacity() * sizeof(quint64));
+                           block->keys.capacity() * sizeof(quint64) +
+                           block->titleRanks.capacity() * sizeof(quint32));
     return bytes;
 }
 
@@ -381,6 +400,11 @@ void TTaskList::reorder(const TArrangement &order)
         return;
     }
     const quint32 generation = m_blocks.empty() ? 0 : m_blocks.front()->generation;
+    // The title ranks travel with their tasks, for the next sort by title.
+    const quint32 ranking = m_titleRanking;
+    const bool carryRanks =
+        std::any_of(m_blocks.begin(), m_blocks.end(),
+                    [ranking](const BlockPtr &b) { return b->ranked(ranking); });
     // Told before any block is taken into the new arrangement, which shares it.
     std::vector<bool> own(m_blocks.size());
     for (size_t b = 0; b < m_blocks.size(); ++b)
@@ -412,6 +436,8 @@ void TTaskList::reorder(const TArrangement &order)
             BlockPtr block = reused < runEnd ? m_blocks[reused++] : BlockPtr(new Block);
             block->records.reserve(size_t(end - first));
             block->keys.reserve(size_t(end - first));
+            if (carryRanks)
+                block->titleRanks.reserve(size_t(end - first));
             starts.push_back(first);
             blocks.push_back(std::move(block));
             fresh.push_back(true);
@@ -435,6 +461,7 @@ void TTaskList::reorder(const TArrangement &order)
     };
     // Read in the new order, all over: in huge pages.
     std::vector<TPlace, TLargeAllocator<TPlace>> places(static_cast<size_t>(m_count));
+    std::vector<quint32> ranks(carryRanks ? size_t(m_count) : 0);
     // Nothing throws from here on: every vector filled below has its room,
     // and two at a time falls back to one thread rather than throw.
     const auto placeBlocks = [&](size_t fromBlock, size_t toBlock) {
@@ -443,6 +470,13 @@ void TTaskList::reorder(const TArrangement &order)
             const bool takeOver = own[b];
             const bool count = !own[b] && !stays[b];
             const bool sameDays = block.generation == generation;
+            if (carryRanks) {
+                quint32 *rank = ranks.data() + m_starts[b];
+                if (block.ranked(ranking))
+                    std::copy(block.titleRanks.begin(), block.titleRanks.end(), rank);
+                else
+                    std::fill_n(rank, block.records.size(), Unranked);
+            }
             TPlace *place = places.data() + m_starts[b];
             for (size_t at = 0; at < block.records.size(); ++at, ++place) {
                 place->key = sameDays ? block.keys[at] : withoutDays(block.keys[at]);
@@ -467,11 +501,16 @@ void TTaskList::reorder(const TArrangement &order)
             Block &block = *blocks[b];
             const qsizetype end = b + 1 < starts.size() ? starts[b + 1] : m_count;
             for (qsizetype i = starts[b]; i < end; ++i) {
-                if (i + 32 < m_count)
+                if (i + 32 < m_count) {
                     PrefetchForRead(&places[size_t(order[size_t(i + 32)])]);
+                    if (carryRanks)
+                        PrefetchForRead(&ranks[size_t(order[size_t(i + 32)])]);
+                }
                 const TPlace &from = places[size_t(order[size_t(i)])];
                 block.records.emplace_back(from.record, QAdoptSharedDataTag{});
                 block.keys.push_back(from.key);
+                if (carryRanks)
+                    block.titleRanks.push_back(ranks[size_t(order[size_t(i)])]);
             }
         }
     };
@@ -482,7 +521,9 @@ void TTaskList::reorder(const TArrangement &order)
             if (fresh[b]) {
                 blocks[b]->records.clear();
                 blocks[b]->keys.clear();
+                blocks[b]->titleRanks.clear();
                 blocks[b]->generation = generation;
+                blocks[b]->titleRanking = carryRanks ? ranking : 0;
             }
         }
     };
@@ -518,6 +559,11 @@ void TTaskList::reorderSharedBlock(const TArrangement &order)
     block->records.reserve(old.records.size());
     block->keys.reserve(old.keys.size());
     block->generation = old.generation;
+    const bool carryRanks = old.ranked(m_titleRanking);
+    if (carryRanks) {
+        block->titleRanks.reserve(old.records.size());
+        block->titleRanking = m_titleRanking;
+    }
     // Nothing throws from here on.
     for (size_t at = 0; at < old.records.size(); ++at) {
         if (at + 16 < old.records.size())
@@ -527,9 +573,36 @@ void TTaskList::reorderSharedBlock(const TArrangement &order)
     for (const qint32 from : order) {
         block->records.emplace_back(old.records[size_t(from)].data(), QAdoptSharedDataTag{});
         block->keys.push_back(old.keys[size_t(from)]);
+        if (carryRanks)
+            block->titleRanks.push_back(old.titleRanks[size_t(from)]);
     }
     m_blocks.front() = std::move(block);
     forgetOrder();
+}
+
+quint32 TTaskList::NewTitleRanking()
+{
+    // Rankings only tell apart the numberings of different sorts, so one
+    // counter serves every list; 0 stands for none.
+    static std::atomic<quint32> taken{0};
+    quint32 ranking = taken.fetch_add(1, std::memory_order_relaxed) + 1;
+    while (ranking == 0)
+        ranking = taken.fetch_add(1, std::memory_order_relaxed) + 1;
+    return ranking;
+}
+
+void TTaskList::setTitleRanks(quint32 ranking, const std::vector<quint32> &ranks)
+{
+    Q_ASSERT(ranking != 0 && ranks.size() == size_t(m_count));
+    // Written without a copy of a block that copies share: the ranks of a
+    // record are the same in any list that trusts this ranking.
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        Block &block = *m_blocks[b].data();
+        const auto first = ranks.begin() + m_starts[b];
+        block.titleRanks.assign(first, first + qsizetype(block.records.size()));
+        block.titleRanking = ranking;
+    }
+    m_titleRanking = ranking;
 }
 
 TTaskList::TFingerprint TTaskList::fingerprint() const

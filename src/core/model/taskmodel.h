@@ -142,6 +142,18 @@ class TTaskList
         // The TDateDaysParser::generation() the kept days were parsed under
         // (0: none yet).
         mutable quint32 generation = 0;
+        // Each task's title rank (titleRanking()) of the ranking
+        // `titleRanking`, Unranked for a task stored since; empty when the
+        // block has none. A rank belongs to its record, which never
+        // changes, so the ranks may be written into a block that copies
+        // share: a copy of another ranking does not trust them.
+        std::vector<quint32> titleRanks;
+        quint32 titleRanking = 0;
+
+        bool ranked(quint32 ranking) const
+        {
+            return ranking != 0 && titleRanking == ranking && !titleRanks.empty();
+        }
 
         // Forgets every kept day and keeps days for `next` from now on.
         void startGeneration(quint32 next) const
@@ -172,6 +184,39 @@ class TTaskList
     };
 
 public:
+    // Title ranks: the place of each task's title among the distinct
+    // titles of the list at a sort by title, equal titles one rank. Records
+    // never change, so the next sort by title orders the tasks kept since
+    // by their ranks, as integers, and compares titles only for the tasks
+    // stored after it. A ranking is one such numbering; every sort by title
+    // that gives ranks starts a new one.
+    static constexpr quint32 Unranked = ~quint32(0);
+    static quint32 NewTitleRanking();
+    // The ranking this list's ranks belong to; 0 when it has none.
+    quint32 titleRanking() const { return m_titleRanking; }
+    // Calls visit(index, rank) for every task in order: its rank in
+    // titleRanking(), or Unranked.
+    template <typename Visit> void forEachTitleRank(Visit &&visit) const
+    {
+        qsizetype i = 0;
+        for (const BlockPtr &block : m_blocks) {
+            const size_t n = block->records.size();
+            if (block->ranked(m_titleRanking)) {
+                for (size_t at = 0; at < n; ++at, ++i)
+                    visit(i, block->titleRanks[at]);
+            } else {
+                for (size_t at = 0; at < n; ++at, ++i)
+                    visit(i, Unranked);
+            }
+        }
+    }
+    // Gives every task its rank in `ranking` (a NewTitleRanking()):
+    // ranks[i] is task i's.
+    void setTitleRanks(quint32 ranking, const std::vector<quint32> &ranks);
+    // Trusts no rank from now on, as before a sort by title that gives new
+    // ones: a reorder then carries none along.
+    void forgetTitleRanks() { m_titleRanking = 0; }
+
     // Iterates the tasks as const references (no copies).
     class const_iterator
     {
@@ -519,6 +564,7 @@ private:
     // Which tasks the list holds, whatever their order: every change of the
     // tasks takes a new stamp, a sort keeps it, and a copy carries it.
     quint64 m_content = NewContentStamp();
+    quint32 m_titleRanking = 0; // titleRanking()
 };
 
 // The row map: for each shown row, in row order, the index of its task.
