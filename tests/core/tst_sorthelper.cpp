@@ -347,21 +347,26 @@ void TestSortHelper::sortByTitleBetweenOtherSortsIsStable_data()
 {
     QTest::addColumn<int>("tasks");
     QTest::addColumn<int>("steps");
-    QTest::newRow("a short list") << 3000 << 60;
+    // Whether the sort by a date is checked as well: the comparers read a
+    // date text at every comparison, too slow for a long list.
+    QTest::addColumn<bool>("checkDates");
+    QTest::newRow("a short list") << 3000 << 60 << true;
     // Long enough for a whole sort by title to go byte by byte on two cores.
-    QTest::newRow("a long list") << 70000 << 5;
+    QTest::newRow("a long list") << 70000 << 5 << false;
 }
 
 void TestSortHelper::sortByTitleBetweenOtherSortsIsStable()
 {
     // A sort by title after a sort by another column orders the tasks it
-    // kept by what the last sort by title learnt of their titles: it must
-    // still give exactly the stable sort of the list as it stands (equal
-    // titles in the order the other sort left them), after every kind of
-    // change, after more changes than it places one by one, and after an
-    // older copy of the list (an undo) comes back.
+    // kept by what the last sort by title learnt of their titles, and so
+    // does a sort by a date where dates tie: each must still give exactly
+    // the stable sort of the list as it stands (equal titles in the order
+    // the sort before left them), after every kind of change, after more
+    // changes than a sort places one by one, and after an older copy of
+    // the list (an undo) comes back.
     QFETCH(int, tasks);
     QFETCH(int, steps);
+    QFETCH(bool, checkDates);
     std::mt19937 random(20270102);
     const QStringList titles = {"Udienza",          "Udienza Rossi", "Ud",     "alpha", "Zeta",
                                 "Udienza Rossi c.", "Udienze",       "Udienz", ""};
@@ -369,7 +374,14 @@ void TestSortHelper::sortByTitleBetweenOtherSortsIsStable()
         QString title = titles[qsizetype(random() % titles.size())];
         if (random() % 4 == 0)
             title += QString::number(random() % 50);
-        return MakeTask(title, 1, DateText(kNow.date().addDays(int(random() % 40))));
+        const QDate due = kNow.date().addDays(int(random() % 40));
+        // Some at a time of day, some with no start ("now").
+        TTaskItem task =
+            MakeTask(title, 1,
+                     random() % 8 ? DateText(due) : due.toString(QStringLiteral("d/M/yyyy 09:30")));
+        if (random() % 2)
+            task.StartDate = DateText(kNow.date().addDays(int(random() % 30)));
+        return task;
     };
     TTaskList list;
     for (int i = 0; i < tasks; ++i)
@@ -408,19 +420,29 @@ void TestSortHelper::sortByTitleBetweenOtherSortsIsStable()
             break;
         }
         copies.push_back(list);
-        SortTaskList(list, random() % 2 ? SortByDueDate : SortByStartDate, random() % 2 == 0);
-        const bool ascending = random() % 2 == 0;
-        const auto comparer = NewTaskComparer(SortByTitle, ascending);
-        std::vector<qsizetype> expected(size_t(list.count()));
-        std::iota(expected.begin(), expected.end(), 0);
-        std::stable_sort(expected.begin(), expected.end(), [&](qsizetype l, qsizetype r) {
-            return comparer->Compare(list.ref(l), list.ref(r)) < 0;
-        });
-        QList<qint64> expectedIDs;
-        for (const qsizetype i : expected)
-            expectedIDs << list.ref(i).InternalID;
-        SortTaskList(list, SortByTitle, ascending);
-        QVERIFY2(ids(list) == expectedIDs, qPrintable(QStringLiteral("step %1").arg(step)));
+        // The other column's sort, whose date ties the titles break, then
+        // the sort by title.
+        const qint32 other = random() % 2 ? SortByDueDate : SortByStartDate;
+        for (const auto &[column, ascending] :
+             {std::pair(other, random() % 2 == 0),
+              std::pair(qint32(SortByTitle), random() % 2 == 0)}) {
+            if (column != SortByTitle && !checkDates) {
+                SortTaskList(list, column, ascending);
+                continue;
+            }
+            const auto comparer = NewTaskComparer(column, ascending);
+            std::vector<qsizetype> expected(size_t(list.count()));
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](qsizetype l, qsizetype r) {
+                return comparer->Compare(list.ref(l), list.ref(r)) < 0;
+            });
+            QList<qint64> expectedIDs;
+            for (const qsizetype i : expected)
+                expectedIDs << list.ref(i).InternalID;
+            SortTaskList(list, column, ascending);
+            QVERIFY2(ids(list) == expectedIDs,
+                     qPrintable(QStringLiteral("step %1 column %2").arg(step).arg(column)));
+        }
     }
 }
 

@@ -140,14 +140,55 @@ private:
     const bool m_ahead;
 };
 
+// A task of a day as a sort by a date orders it when the task has a title
+// rank: the rank stands for the title.
+struct TRankedEntry
+{
+    qint64 date;
+    quint32 rank;
+    qint32 index;
+};
+
+// Orders the indexes [first, last) of tasks of one day by their dates and
+// then their title ranks (titles from A to Z in both directions), equal
+// tasks by index, when every one of them has a rank; false, with nothing
+// moved, otherwise.
+template <bool Ascending>
+bool sortByRanks(const TDatedTasks &tasks, const std::vector<quint32> &ranks, qint32 *first,
+                 qint32 *last, std::vector<TRankedEntry> &day)
+{
+    day.clear();
+    for (const qint32 *at = first; at != last; ++at) {
+        const quint32 rank = ranks[size_t(*at)];
+        if (rank == TTaskList::Unranked)
+            return false;
+        day.push_back({tasks[size_t(*at)].date, rank, *at});
+    }
+    const auto less = [](const TRankedEntry &l, const TRankedEntry &r) {
+        if (l.date != r.date)
+            return Ascending ? l.date < r.date : l.date > r.date;
+        return l.rank != r.rank ? l.rank < r.rank : l.index < r.index;
+    };
+    if (day.size() <= 16)
+        insertionSort(day.data(), day.data() + day.size(), less);
+    else
+        std::sort(day.begin(), day.end(), less);
+    for (const TRankedEntry &entry : day)
+        *first++ = entry.index;
+    return true;
+}
+
 // The order of the tasks by a date column, when their days span not many
 // more days than there are tasks, as in any list of deadlines; empty
 // otherwise. Each task's index is counted straight into its day's place in
 // the order, and only the tasks of a day that has several are read and
 // sorted, day by day: their titles are read once, and stay in the cache
-// while the day is sorted on them.
+// while the day is sorted on them. A day whose tasks all have title ranks
+// (`ranks`, by index; empty when the list has none) is sorted on those,
+// and its records are not read at all.
 template <bool Ascending>
-TTaskList::TArrangement orderByDays(const TDatedTasks &tasks, const TEntryLess &less, TDates dates)
+TTaskList::TArrangement orderByDays(const TDatedTasks &tasks, const TEntryLess &less, TDates dates,
+                                    const std::vector<quint32> &ranks)
 {
     const size_t n = tasks.size();
     TTaskList::TArrangement order;
@@ -186,10 +227,14 @@ TTaskList::TArrangement orderByDays(const TDatedTasks &tasks, const TEntryLess &
         const TTaskReader reader(tasks, order, endOf(toDay));
         TTitleRefiner refiner(false);
         std::vector<TSortEntry> day;
+        std::vector<TRankedEntry> rankedDay;
         for (size_t d = fromDay; d < toDay; ++d) {
             const size_t b = crowded[d];
             const size_t start = b == 0 ? 0 : next[b - 1];
             const size_t end = next[b];
+            if (!ranks.empty() && sortByRanks<Ascending>(tasks, ranks, order.data() + start,
+                                                         order.data() + end, rankedDay))
+                continue;
             day.clear();
             bool oneMoment = true;
             for (size_t k = start; k < end; ++k) {
@@ -352,14 +397,21 @@ TTaskList::TArrangement titleOrder(const TTaskList &list, TEntries &keys, bool a
 // The order of a sort by a date column; empty when the list is in it
 // already. Only the tasks that share a date with others need their titles,
 // so the tasks' records are read only for those.
-TTaskList::TArrangement dateOrder(TEntries &keys, const TEntryLess &less)
+TTaskList::TArrangement dateOrder(const TTaskList &list, TEntries &keys, const TEntryLess &less)
 {
     TDates dates;
     const TDatedTasks tasks = keys.dated(dates);
     if (inOrder(tasks, less))
         return {};
-    TTaskList::TArrangement order = less.ascending() ? orderByDays<true>(tasks, less, dates)
-                                                     : orderByDays<false>(tasks, less, dates);
+    // The title ranks the list keeps from its last sort by title, by index.
+    std::vector<quint32> ranks;
+    if (list.titleRanking() != 0) {
+        ranks.resize(tasks.size());
+        list.forEachTitleRank([&ranks](qsizetype i, quint32 rank) { ranks[size_t(i)] = rank; });
+    }
+    TTaskList::TArrangement order = less.ascending()
+                                        ? orderByDays<true>(tasks, less, dates, ranks)
+                                        : orderByDays<false>(tasks, less, dates, ranks);
     if (!order.empty())
         return order;
     // Days too far apart for a walk day by day: every task's entry, read in
@@ -527,7 +579,7 @@ void SortTaskList(TTaskList &list, qint32 column, bool ascending)
         order = flippedOrder(list, keys, column == SortByTitle);
     } else {
         order = column == SortByTitle ? titleOrder(list, keys, ascending, ranks)
-                                      : dateOrder(keys, less);
+                                      : dateOrder(list, keys, less);
     }
     if (!ranks.empty())
         list.forgetTitleRanks(); // not carried through the reorder only to be replaced
