@@ -387,12 +387,6 @@ void TestSortHelper::sortByTitleBetweenOtherSortsIsStable()
     for (int i = 0; i < tasks; ++i)
         list.append(randomTask());
     std::vector<TTaskList> copies;
-    const auto ids = [](const TTaskList &from) {
-        QList<qint64> ids;
-        for (const TTaskItem &task : from)
-            ids << task.InternalID;
-        return ids;
-    };
     for (int step = 0; step < steps; ++step) {
         const qsizetype at = qsizetype(random() % quint32(list.count()));
         switch (random() % 7) {
@@ -430,17 +424,9 @@ void TestSortHelper::sortByTitleBetweenOtherSortsIsStable()
                 SortTaskList(list, column, ascending);
                 continue;
             }
-            const auto comparer = NewTaskComparer(column, ascending);
-            std::vector<qsizetype> expected(size_t(list.count()));
-            std::iota(expected.begin(), expected.end(), 0);
-            std::stable_sort(expected.begin(), expected.end(), [&](qsizetype l, qsizetype r) {
-                return comparer->Compare(list.ref(l), list.ref(r)) < 0;
-            });
-            QList<qint64> expectedIDs;
-            for (const qsizetype i : expected)
-                expectedIDs << list.ref(i).InternalID;
+            const QList<qint64> expected = StablySortedIds(list, column, ascending);
             SortTaskList(list, column, ascending);
-            QVERIFY2(ids(list) == expectedIDs,
+            QVERIFY2(Ids(list) == expected,
                      qPrintable(QStringLiteral("step %1 column %2").arg(step).arg(column)));
         }
     }

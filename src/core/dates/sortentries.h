@@ -73,10 +73,12 @@ public:
     // Task i's entry.
     TSortEntry entry(qsizetype i);
     // Task i's entry of a sort by title.
-    TTitleEntry titleEntry(qsizetype i) const
+    TTitleEntry titleEntry(qsizetype i) const { return titleEntryOf(m_list.ref(i), qint32(i)); }
+    // The entry of a sort by title of `task`, the task at `index`.
+    static TTitleEntry titleEntryOf(const TTaskItem &task, qint32 index)
     {
-        TTitleEntry entry{0, {}, 0, qint32(i)};
-        addTitle(entry, m_list.ref(i));
+        TTitleEntry entry{0, {}, 0, index};
+        addTitle(entry, task);
         return entry;
     }
     // The title entries of every task, in order, for a sort by title.

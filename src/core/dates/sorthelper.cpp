@@ -49,8 +49,11 @@ int compareDates(TTaskText field, const TTaskItem &left, const TTaskItem &right,
 // (TTitleRanking): 1 where the title is the one before it, 0 elsewhere.
 // Each run's titles are compared right after the run is sorted, while they
 // are still in the cache.
+//
+// `twoCores` false keeps the work on the calling thread.
 template <typename KeysLess, typename Entry, typename Less>
-void sortRange(Entry *first, Entry *last, const Less &less, TTitleRefinerOf<Entry> &refiner)
+void sortRange(Entry *first, Entry *last, const Less &less, TTitleRefinerOf<Entry> &refiner,
+               bool twoCores = true)
 {
     constexpr bool marks = std::is_same_v<Entry, TTitleEntry>;
     if (last - first <= 16) {
@@ -86,7 +89,7 @@ void sortRange(Entry *first, Entry *last, const Less &less, TTitleRefinerOf<Entr
             run = end;
         }
     };
-    if (!TTwoAtATime::worthIt(size_t(last - first))) {
+    if (!twoCores || !TTwoAtATime::worthIt(size_t(last - first))) {
         refineRuns(first, last, refiner);
         return;
     }
@@ -592,6 +595,31 @@ void SortTaskList(TTaskList &list, qint32 column, bool ascending)
         list.forgetOrder();
     else
         list.setKnownOrder(wanted);
+}
+
+std::vector<quint32> RankTitles(const TTaskList &list, const std::atomic<bool> &stop)
+{
+    std::vector<TTitleEntry> entries;
+    entries.reserve(size_t(list.count()));
+    qint32 index = 0;
+    for (const TTaskItem &task : list) {
+        entries.push_back(TEntries::titleEntryOf(task, index++));
+        if (index % 4096 == 0 && stop.load(std::memory_order_relaxed))
+            return {};
+    }
+    const TTitleLess less(true);
+    TTitleEntryRefiner refiner(false);
+    sortRange<TKeysLess<true, true>>(entries.data(), entries.data() + entries.size(), less, refiner,
+                                     false);
+    if (stop.load(std::memory_order_relaxed))
+        return {};
+    // The ranks in the order of the titles, then by index.
+    const std::vector<quint32> along = TTitleRanking::ranksAlong(
+        entries.size(), true, [&](size_t p) { return entries[p].titleKey != 0; });
+    std::vector<quint32> ranks(entries.size());
+    for (size_t p = 0; p < entries.size(); ++p)
+        ranks[size_t(entries[p].index)] = along[p];
+    return ranks;
 }
 
 qsizetype TSortButtons::buttonOf(qint32 column)

@@ -2,7 +2,9 @@
 
 #include "core/model/taskmodel.h"
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 namespace kelvra {
 
@@ -76,6 +78,12 @@ std::unique_ptr<TTaskComparer> NewTaskComparer(qint32 column, bool ascending);
 // once, so 100,000 tasks sort in a blink. Tasks that compare equal may end
 // in any order. UI thread only, as TTaskList::dueDay.
 void SortTaskList(TTaskList &list, qint32 column, bool ascending);
+
+// The title ranks (TTaskList::titleRanking()) of the tasks of `list`, by
+// index, as a sort by title gives them; empty when `stop` was set before
+// they were done. For a thread of its own while the list is in use: it
+// reads nothing but the records and their titles, and works on one core.
+std::vector<quint32> RankTitles(const TTaskList &list, const std::atomic<bool> &stop);
 
 // What a click on a sort button chose.
 struct TSortChoice

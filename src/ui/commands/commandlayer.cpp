@@ -27,7 +27,7 @@ bool Matches(const TCommandKey &key, const QKeyEvent *event)
 
 TCommandLayer::TCommandLayer(TTaskList &list, TTaskListHistory &history,
                              std::function<void()> afterFailure)
-    : m_list(list), m_history(history), m_afterFailure(std::move(afterFailure))
+    : m_list(list), m_history(history), m_afterFailure(std::move(afterFailure)), m_ranker(list)
 {}
 
 void TCommandLayer::Declare(TCommandId id, const QString &name, QList<TCommandKey> keys,
@@ -63,6 +63,7 @@ bool TCommandLayer::Run(const QString &name, const std::function<void()> &action
         action();
         // After a sort it holds the only copy of the old blocks.
         m_release.release(std::move(before));
+        m_ranker.rankWhenWorthIt();
         return true;
     } catch (const std::exception &error) {
         failure = QString::fromLocal8Bit(error.what());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dates/titlerankworker.h"
 #include "core/model/backgroundrelease.h"
 #include "core/model/taskmodel.h"
 #include "core/model/undoredohelper.h"
@@ -66,6 +67,10 @@ public:
     // as a click on a given row); false when it failed.
     bool Run(const QString &name, const std::function<void()> &action);
 
+    // The list has settled, as after its load and first sort: a long list
+    // gets its title ranks in the background (as after every command).
+    void ListSettled() { m_ranker.rankWhenWorthIt(); }
+
 private:
     struct TCommand
     {
@@ -80,6 +85,7 @@ private:
     std::vector<TCommand> m_commands;
     // Lets go of the list as it was before a command that went well.
     TBackgroundRelease m_release;
+    TTitleRankWorker m_ranker;
 };
 
 } // namespace kelvra

@@ -61,6 +61,8 @@ public:
     bool RunCommand(const QString &name, const std::function<void()> &action);
     // The command a key reaches, or null.
     const TCommandId *ForKey(const QKeyEvent *event) const;
+    // The list has settled after its load (TCommandLayer::ListSettled).
+    void ListSettled() { m_commands->ListSettled(); }
     // Runs a call of the calendar mirror when calendar sync is on; a failure
     // that reaches here is logged and the command goes on.
     void CalendarCall(const std::function<void()> &call);

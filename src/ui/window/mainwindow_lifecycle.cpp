@@ -181,6 +181,7 @@ void TForm1::StartUpListView()
         return;
     SortTasks();
     UpdateSortNotify();
+    FCommands->ListSettled();
 
     FFirstShow = false;
     WriteLog(msgStartupEnd, TLogLevel::INFO);
