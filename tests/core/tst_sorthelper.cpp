@@ -327,14 +327,12 @@ void TestSortHelper::flippingTheDirectionAgreesWithComparers()
         for (const TTaskItem &task : list)
             before << task.InternalID;
         for (const bool ascending : {false, true}) {
+            // Equal tasks keep their order in a flip as in any sort.
+            const QList<qint64> expected = StablySortedIds(list, column, ascending);
             SortTaskList(list, column, ascending);
-            const auto comparer = NewTaskComparer(column, ascending);
-            for (qsizetype i = 1; i < list.count(); ++i)
-                QVERIFY2(comparer->Compare(list.ref(i - 1), list.ref(i)) <= 0,
-                         qPrintable(QStringLiteral("column %1 ascending %2: out of order at %3")
-                                        .arg(column)
-                                        .arg(ascending)
-                                        .arg(i)));
+            QVERIFY2(
+                Ids(list) == expected,
+                qPrintable(QStringLiteral("column %1 ascending %2").arg(column).arg(ascending)));
         }
         QList<qint64> after;
         for (const TTaskItem &task : list)

@@ -462,12 +462,23 @@ TTaskList::TArrangement placedOrder(const TTaskList &list, TEntries &keys, const
 TTaskList::TArrangement flippedOrder(const TTaskList &list, TEntries &keys, bool byTitle)
 {
     const qsizetype n = list.count();
+    // Titles are told apart by their ranks where every task has one: the
+    // records are then not read.
+    std::vector<quint32> ranks;
+    if (byTitle && list.titleRanking() != 0) {
+        ranks.resize(size_t(n));
+        list.forEachTitleRank([&ranks](qsizetype i, quint32 rank) { ranks[size_t(i)] = rank; });
+        if (std::find(ranks.begin(), ranks.end(), TTaskList::Unranked) != ranks.end())
+            ranks.clear();
+    }
     std::vector<qsizetype> runStarts;
     qint64 lastDate = 0;
     const TCompactText *lastTitle = nullptr;
     for (qsizetype i = 0; i < n; ++i) {
         bool newRun = i == 0;
-        if (byTitle) {
+        if (!ranks.empty()) {
+            newRun = newRun || ranks[size_t(i)] != ranks[size_t(i - 1)];
+        } else if (byTitle) {
             const TCompactText &title = list.ref(i).Title;
             newRun = newRun || title != *lastTitle;
             lastTitle = &title;
