@@ -47,10 +47,10 @@ void TestTitleRankWorker::ranksReachTheListTheyWereMadeFor()
     TTaskList list = longList();
     SortTaskList(list, SortByDueDate, true);
     TTitleRankWorker worker(list);
-    worker.rankWhenWorthIt();
-    QVERIFY(worker.busy());
-    QTRY_VERIFY_WITH_TIMEOUT(!worker.busy(), 60000);
-    QVERIFY(list.titleRanking() != 0);
+    // Once the list rests.
+    worker.rankWhenIdle();
+    QVERIFY(!worker.busy());
+    QTRY_VERIFY_WITH_TIMEOUT(list.titleRanking() != 0, 60000);
     // The sorts that use them give the order of the comparers, equal
     // titles as the sort before left them.
     for (const bool ascending : {false, true}) {
@@ -64,7 +64,8 @@ void TestTitleRankWorker::ranksReachTheListTheyWereMadeFor()
 void TestTitleRankWorker::ranksOfAListChangedMeanwhileAreLetGo()
 {
     // Changed before the ranks can come back, which is only once events
-    // run: the ranks belong to a list that is no more.
+    // run: the ranks belong to a list that is no more. The list as it is
+    // now is ranked once it rests.
     const auto changes = std::vector<std::function<void(TTaskList &)>>{
         [](TTaskList &list) { list.replace(10, MakeTask(QStringLiteral("Zeta"))); },
         [](TTaskList &list) { SortTaskList(list, SortByDueDate, false); },
@@ -72,11 +73,12 @@ void TestTitleRankWorker::ranksOfAListChangedMeanwhileAreLetGo()
     for (const auto &change : changes) {
         TTaskList list = longList();
         TTitleRankWorker worker(list);
-        worker.rankWhenWorthIt();
+        worker.rankNow();
         QVERIFY(worker.busy());
         change(list);
         QTRY_VERIFY_WITH_TIMEOUT(!worker.busy(), 60000);
         QCOMPARE(list.titleRanking(), 0u);
+        QTRY_VERIFY_WITH_TIMEOUT(list.titleRanking() != 0, 60000);
         const QList<qint64> expected = StablySortedIds(list, SortByTitle, true);
         SortTaskList(list, SortByTitle, true);
         QCOMPARE(Ids(list), expected);
@@ -88,7 +90,7 @@ void TestTitleRankWorker::aRankingUnderWayStopsWithTheWorker()
     TTaskList list = longList();
     {
         TTitleRankWorker worker(list);
-        worker.rankWhenWorthIt();
+        worker.rankNow();
     }
     // Nothing came back, and the list is whole.
     QCoreApplication::processEvents();

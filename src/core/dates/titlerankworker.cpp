@@ -8,10 +8,19 @@ namespace {
 
 // Shorter lists sort by title within a frame: their first sort ranks them.
 constexpr qsizetype MinTasks = 65536;
+// How long the list is to be left alone before it is ranked: more than
+// between the keys of a quick succession of commands, less than a user
+// takes to look at the list and choose another column.
+constexpr int IdleMs = 300;
 
 } // namespace
 
-TTitleRankWorker::TTitleRankWorker(TTaskList &list) : m_list(list) {}
+TTitleRankWorker::TTitleRankWorker(TTaskList &list) : m_list(list)
+{
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(IdleMs);
+    connect(&m_idle, &QTimer::timeout, this, &TTitleRankWorker::rankNow);
+}
 
 TTitleRankWorker::~TTitleRankWorker()
 {
@@ -20,7 +29,13 @@ TTitleRankWorker::~TTitleRankWorker()
         m_thread.join();
 }
 
-void TTitleRankWorker::rankWhenWorthIt()
+void TTitleRankWorker::rankWhenIdle()
+{
+    if (m_list.count() >= MinTasks && m_list.titleRanking() == 0)
+        m_idle.start();
+}
+
+void TTitleRankWorker::rankNow()
 {
     if (m_running || m_list.count() < MinTasks || m_list.titleRanking() != 0)
         return;
@@ -53,8 +68,11 @@ void TTitleRankWorker::finish()
     std::vector<quint32> ranks = std::move(m_ranks);
     m_ranks = {};
     if (ranks.size() != size_t(m_list.count()) || m_list.titleRanking() != 0 ||
-        !m_list.holdsRecordsOf(m_print) || m_list.fingerprint() != m_print)
+        !m_list.holdsRecordsOf(m_print) || m_list.fingerprint() != m_print) {
+        // The list changed meanwhile: it is ranked again once it rests.
+        rankWhenIdle();
         return;
+    }
     m_list.setTitleRanks(TTaskList::NewTitleRanking(), ranks);
 }
 

@@ -3,6 +3,7 @@
 #include "core/model/taskmodel.h"
 
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -28,9 +29,15 @@ public:
     TTitleRankWorker(const TTitleRankWorker &) = delete;
     TTitleRankWorker &operator=(const TTitleRankWorker &) = delete;
 
+    // Ranks the list once it has been left alone for a moment (each call
+    // starts the wait again), when it is long and has no ranks: commands in
+    // quick succession, each of which would make the ranks of the list
+    // before it worthless, are not slowed by a ranking beside them. UI
+    // thread only.
+    void rankWhenIdle();
     // Starts ranking the list as it stands when it is long, has no ranks
-    // yet and no ranking is under way. UI thread only.
-    void rankWhenWorthIt();
+    // yet and no ranking is under way.
+    void rankNow();
     // Whether a ranking is under way (its ranks not yet back).
     bool busy() const { return m_running; }
 
@@ -48,6 +55,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     bool m_running = false;
+    QTimer m_idle;
 };
 
 } // namespace kelvra

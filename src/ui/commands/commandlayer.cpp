@@ -63,7 +63,7 @@ bool TCommandLayer::Run(const QString &name, const std::function<void()> &action
         action();
         // After a sort it holds the only copy of the old blocks.
         m_release.release(std::move(before));
-        m_ranker.rankWhenWorthIt();
+        m_ranker.rankWhenIdle();
         return true;
     } catch (const std::exception &error) {
         failure = QString::fromLocal8Bit(error.what());

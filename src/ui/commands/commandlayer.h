@@ -69,7 +69,7 @@ public:
 
     // The list has settled, as after its load and first sort: a long list
     // gets its title ranks in the background (as after every command).
-    void ListSettled() { m_ranker.rankWhenWorthIt(); }
+    void ListSettled() { m_ranker.rankWhenIdle(); }
 
 private:
     struct TCommand
