@@ -66,16 +66,20 @@ void TestTitleRankWorker::ranksOfAListChangedMeanwhileAreLetGo()
     // Changed before the ranks can come back, which is only once events
     // run: the ranks belong to a list that is no more. The list as it is
     // now is ranked once it rests.
-    const auto changes = std::vector<std::function<void(TTaskList &)>>{
-        [](TTaskList &list) { list.replace(10, MakeTask(QStringLiteral("Zeta"))); },
-        [](TTaskList &list) { SortTaskList(list, SortByDueDate, false); },
+    // A command about to run stops the ranking as well.
+    const auto changes = std::vector<std::function<void(TTaskList &, TTitleRankWorker &)>>{
+        [](TTaskList &list, TTitleRankWorker &) {
+            list.replace(10, MakeTask(QStringLiteral("Zeta")));
+        },
+        [](TTaskList &list, TTitleRankWorker &) { SortTaskList(list, SortByDueDate, false); },
+        [](TTaskList &, TTitleRankWorker &worker) { worker.makeWay(); },
     };
     for (const auto &change : changes) {
         TTaskList list = longList();
         TTitleRankWorker worker(list);
         worker.rankNow();
         QVERIFY(worker.busy());
-        change(list);
+        change(list, worker);
         QTRY_VERIFY_WITH_TIMEOUT(!worker.busy(), 60000);
         QCOMPARE(list.titleRanking(), 0u);
         QTRY_VERIFY_WITH_TIMEOUT(list.titleRanking() != 0, 60000);

@@ -38,6 +38,15 @@ int compareDates(TTaskText field, const TTaskItem &left, const TTaskItem &right,
     return byDate != 0 ? byDate : compareTitles(left.Title, right.Title);
 }
 
+// How a sort runs: on two cores where it is worth it, or on the calling
+// thread alone (a thread of its own, beside the user's work); and what
+// stops such a thread's sort early, the entries then in no useful order.
+struct TSortRun
+{
+    bool twoCores = true;
+    const std::atomic<bool> *stop = nullptr;
+};
+
 // Orders [first, last) as `less` does. Comparing whole titles again and
 // again reads titles all over memory: the entries are sorted on their
 // integer keys first (KeysLess, with the column and the direction as
@@ -49,11 +58,9 @@ int compareDates(TTaskText field, const TTaskItem &left, const TTaskItem &right,
 // (TTitleRanking): 1 where the title is the one before it, 0 elsewhere.
 // Each run's titles are compared right after the run is sorted, while they
 // are still in the cache.
-//
-// `twoCores` false keeps the work on the calling thread.
 template <typename KeysLess, typename Entry, typename Less>
 void sortRange(Entry *first, Entry *last, const Less &less, TTitleRefinerOf<Entry> &refiner,
-               bool twoCores = true)
+               TSortRun how = {})
 {
     constexpr bool marks = std::is_same_v<Entry, TTitleEntry>;
     if (last - first <= 16) {
@@ -72,8 +79,10 @@ void sortRange(Entry *first, Entry *last, const Less &less, TTitleRefinerOf<Entr
         std::sort(first, last, KeysLess());
     // Each run of equal keys is on its own: a long list's runs go two at a
     // time, split at the end of a run nearest the middle.
-    const auto refineRuns = [&less](Entry *from, Entry *to, TTitleRefinerOf<Entry> &titles) {
+    const auto refineRuns = [&less, how](Entry *from, Entry *to, TTitleRefinerOf<Entry> &titles) {
         for (Entry *run = from; run != to;) {
+            if (how.stop && how.stop->load(std::memory_order_relaxed))
+                return;
             Entry *end = run + 1;
             while (end != to && less.sameKeys(*run, *end))
                 ++end;
@@ -89,7 +98,7 @@ void sortRange(Entry *first, Entry *last, const Less &less, TTitleRefinerOf<Entr
             run = end;
         }
     };
-    if (!twoCores || !TTwoAtATime::worthIt(size_t(last - first))) {
+    if (!how.twoCores || !TTwoAtATime::worthIt(size_t(last - first))) {
         refineRuns(first, last, refiner);
         return;
     }
@@ -621,7 +630,7 @@ std::vector<quint32> RankTitles(const TTaskList &list, const std::atomic<bool> &
     const TTitleLess less(true);
     TTitleEntryRefiner refiner(false);
     sortRange<TKeysLess<true, true>>(entries.data(), entries.data() + entries.size(), less, refiner,
-                                     false);
+                                     {false, &stop});
     if (stop.load(std::memory_order_relaxed))
         return {};
     // The ranks in the order of the titles, then by index.

@@ -35,11 +35,19 @@ void TTitleRankWorker::rankWhenIdle()
         m_idle.start();
 }
 
+void TTitleRankWorker::makeWay()
+{
+    m_idle.stop();
+    if (m_running)
+        m_stop.store(true, std::memory_order_relaxed);
+}
+
 void TTitleRankWorker::rankNow()
 {
     if (m_running || m_list.count() < MinTasks || m_list.titleRanking() != 0)
         return;
     m_copy = m_list; // pointers to the same blocks
+    m_stop.store(false, std::memory_order_relaxed);
     m_running = true;
     try {
         m_thread = std::thread([this] { run(); });

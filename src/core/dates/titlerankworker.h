@@ -38,6 +38,10 @@ public:
     // Starts ranking the list as it stands when it is long, has no ranks
     // yet and no ranking is under way.
     void rankNow();
+    // A command is about to run: a ranking under way stops soon, leaving
+    // the cores and the memory to the command, whose change would make its
+    // ranks worthless anyway. The list is ranked again once it rests.
+    void makeWay();
     // Whether a ranking is under way (its ranks not yet back).
     bool busy() const { return m_running; }
 

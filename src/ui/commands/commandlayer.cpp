@@ -55,6 +55,7 @@ bool TCommandLayer::Run(TCommandId id)
 
 bool TCommandLayer::Run(const QString &name, const std::function<void()> &action)
 {
+    m_ranker.makeWay();
     // The records are shared: keeping the list as it was copies pointers.
     TTaskList before = m_list;
     const qsizetype snapshots = m_history.size();
