@@ -366,8 +366,19 @@ void TestSortHelper::sortByTitleBetweenOtherSortsIsStable()
     QFETCH(int, steps);
     QFETCH(bool, checkDates);
     std::mt19937 random(20270102);
-    const QStringList titles = {"Udienza",          "Udienza Rossi", "Ud",     "alpha", "Zeta",
-                                "Udienza Rossi c.", "Udienze",       "Udienz", ""};
+    // A title that ends in a NUL looks, within a key, like the same title
+    // without it: only the lengths tell them apart.
+    const QStringList titles = {"Udienza",
+                                "Udienza Rossi",
+                                "Ud",
+                                "alpha",
+                                "Zeta",
+                                "Udienza Rossi c.",
+                                "Udienze",
+                                "Udienz",
+                                "",
+                                QStringLiteral("Udienza") + QChar(0),
+                                QStringLiteral("Ud") + QChar(0)};
     const auto randomTask = [&] {
         QString title = titles[qsizetype(random() % titles.size())];
         if (random() % 4 == 0)

@@ -55,9 +55,9 @@ struct TSortRun
 // run's titles stay in the cache.
 //
 // Title entries come out with their title keys telling the title ranks
-// (TTitleRanking): 1 where the title is the one before it, 0 elsewhere.
-// Each run's titles are compared right after the run is sorted, while they
-// are still in the cache.
+// (TTitleRanking): 1 where the title is the one before it, 0 elsewhere, as
+// the refiner marks them; the titles of a run of a few, just compared, are
+// compared once more while they are in the cache.
 template <typename KeysLess, typename Entry, typename Less>
 void sortRange(Entry *first, Entry *last, const Less &less, TTitleRefinerOf<Entry> &refiner,
                TSortRun how = {})
@@ -88,13 +88,15 @@ void sortRange(Entry *first, Entry *last, const Less &less, TTitleRefinerOf<Entr
                 ++end;
             // A few tasks of one day and kind, as most such runs are, are
             // compared whole; more go through the refiner.
-            if (end - run > 8)
+            // Runs of other keys hold other titles: the marks of one run
+            // tell all.
+            if (end - run > 8) {
                 titles.sort(run, end, 4);
-            else if (end - run > 1)
+            } else {
                 insertionSort(run, end, less);
-            // Runs of other keys hold other titles.
-            if constexpr (marks)
-                TTitleRanking::markSameTitles(run, end);
+                if constexpr (marks)
+                    TTitleRanking::markSameTitles(run, end);
+            }
             run = end;
         }
     };

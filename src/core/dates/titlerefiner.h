@@ -49,7 +49,11 @@ public:
     bool descending() const { return m_descending; }
 
     // [first, last) share their first `depth` units; their title keys are
-    // free for this refiner's use.
+    // free for this refiner's use. They come out with their title keys
+    // telling which titles repeat the one before them (1) and which do not
+    // (0), the first's 0: the refiner knows it without reading a title, as
+    // the titles that end within the same key and have the same length are
+    // the same.
     void sort(Entry *first, Entry *last, qsizetype depth)
     {
         m_pending.push_back({first, last, depth});
@@ -135,12 +139,15 @@ private:
             Entry *end = same + 1;
             while (end != last && end->titleKey == same->titleKey)
                 ++end;
+            // One alone is in its place, and marked there.
             if (end - same > 1)
                 orderSameKey(same, end, depth, step);
+            else if (endsBy(*same, depth, step))
+                same->titleKey = 0;
             same = end;
         }
         // Entries still equal that go on past these units are ordered by the
-        // units after them.
+        // units after them; one alone is a title of its own.
         for (Entry *run = first; run != last;) {
             Entry *end = run + 1;
             if (!endsBy(*run, depth, step)) {
@@ -148,6 +155,8 @@ private:
                     ++end;
                 if (end - run > 1)
                     m_pending.push_back({run, end, depth + step});
+                else
+                    run->titleKey = 0;
             }
             run = end;
         }
@@ -155,7 +164,8 @@ private:
 
     // Entries of one key: those whose titles end within its units go first
     // (last in a descending order), by their length and then their index;
-    // the others, which the next units order, stay together.
+    // the others, which the next units order, stay together. Those that end
+    // are marked (sort()): their keys are spent.
     void orderSameKey(Entry *first, Entry *last, qsizetype depth, qsizetype step) const
     {
         const bool descending = m_descending;
@@ -178,6 +188,8 @@ private:
             std::sort(from, to, byLength);
         else if (to - from > 1)
             insertionSort(from, to, byLength);
+        for (Entry *at = from; at != to; ++at)
+            at->titleKey = at != from && at[-1].titleSize == at->titleSize ? 1 : 0;
     }
 
     // The `step` units from `depth` on, padded with zeros. Equal keys of a
