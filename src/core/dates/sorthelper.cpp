@@ -482,12 +482,13 @@ TTaskList::TArrangement flippedOrder(const TTaskList &list, TEntries &keys, bool
         if (std::find(ranks.begin(), ranks.end(), TTaskList::Unranked) != ranks.end())
             ranks.clear();
     }
+    const bool byRank = !ranks.empty();
     std::vector<qsizetype> runStarts;
     qint64 lastDate = 0;
     const TCompactText *lastTitle = nullptr;
     for (qsizetype i = 0; i < n; ++i) {
         bool newRun = i == 0;
-        if (!ranks.empty()) {
+        if (byRank) {
             newRun = newRun || ranks[size_t(i)] != ranks[size_t(i - 1)];
         } else if (byTitle) {
             const TCompactText &title = list.ref(i).Title;

@@ -6,6 +6,7 @@
 #include "core/model/twoatatime.h"
 
 #include <atomic>
+#include <type_traits>
 
 namespace kelvra {
 
@@ -494,24 +495,32 @@ void TTaskList::reorder(const TArrangement &order)
             }
         }
     };
+    // A loop of its own with the ranks and one without, as tight as it
+    // was before there were ranks: it runs a million times.
+    const auto fillBlock = [&](auto carry, Block &block, qsizetype first, qsizetype end) {
+        constexpr bool carried = decltype(carry)::value;
+        for (qsizetype i = first; i < end; ++i) {
+            if (i + 32 < m_count) {
+                PrefetchForRead(&places[size_t(order[size_t(i + 32)])]);
+                if constexpr (carried)
+                    PrefetchForRead(&ranks[size_t(order[size_t(i + 32)])]);
+            }
+            const TPlace &from = places[size_t(order[size_t(i)])];
+            block.records.emplace_back(from.record, QAdoptSharedDataTag{});
+            block.keys.push_back(from.key);
+            if constexpr (carried)
+                block.titleRanks.push_back(ranks[size_t(order[size_t(i)])]);
+        }
+    };
     const auto fillBlocks = [&](size_t fromBlock, size_t toBlock) {
         for (size_t b = fromBlock; b < toBlock; ++b) {
             if (!fresh[b])
                 continue;
-            Block &block = *blocks[b];
             const qsizetype end = b + 1 < starts.size() ? starts[b + 1] : m_count;
-            for (qsizetype i = starts[b]; i < end; ++i) {
-                if (i + 32 < m_count) {
-                    PrefetchForRead(&places[size_t(order[size_t(i + 32)])]);
-                    if (carryRanks)
-                        PrefetchForRead(&ranks[size_t(order[size_t(i + 32)])]);
-                }
-                const TPlace &from = places[size_t(order[size_t(i)])];
-                block.records.emplace_back(from.record, QAdoptSharedDataTag{});
-                block.keys.push_back(from.key);
-                if (carryRanks)
-                    block.titleRanks.push_back(ranks[size_t(order[size_t(i)])]);
-            }
+            if (carryRanks)
+                fillBlock(std::true_type(), *blocks[b], starts[b], end);
+            else
+                fillBlock(std::false_type(), *blocks[b], starts[b], end);
         }
     };
     // The blocks filled anew are emptied only once every record is placed:
