@@ -418,11 +418,7 @@ TTaskList::TArrangement dateOrder(const TTaskList &list, TEntries &keys, const T
     if (inOrder(tasks, less))
         return {};
     // The title ranks the list keeps from its last sort by title, by index.
-    std::vector<quint32> ranks;
-    if (list.titleRanking() != 0) {
-        ranks.resize(tasks.size());
-        list.forEachTitleRank([&ranks](qsizetype i, quint32 rank) { ranks[size_t(i)] = rank; });
-    }
+    const std::vector<quint32> ranks = list.titleRanks();
     TTaskList::TArrangement order = less.ascending()
                                         ? orderByDays<true>(tasks, less, dates, ranks)
                                         : orderByDays<false>(tasks, less, dates, ranks);
@@ -475,13 +471,9 @@ TTaskList::TArrangement flippedOrder(const TTaskList &list, TEntries &keys, bool
     const qsizetype n = list.count();
     // Titles are told apart by their ranks where every task has one: the
     // records are then not read.
-    std::vector<quint32> ranks;
-    if (byTitle && list.titleRanking() != 0) {
-        ranks.resize(size_t(n));
-        list.forEachTitleRank([&ranks](qsizetype i, quint32 rank) { ranks[size_t(i)] = rank; });
-        if (std::find(ranks.begin(), ranks.end(), TTaskList::Unranked) != ranks.end())
-            ranks.clear();
-    }
+    std::vector<quint32> ranks = byTitle ? list.titleRanks() : std::vector<quint32>();
+    if (std::find(ranks.begin(), ranks.end(), TTaskList::Unranked) != ranks.end())
+        ranks.clear();
     const bool byRank = !ranks.empty();
     std::vector<qsizetype> runStarts;
     qint64 lastDate = 0;

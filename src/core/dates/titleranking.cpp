@@ -10,19 +10,18 @@ std::optional<TTaskList::TArrangement> TTitleRanking::order(const TTaskList &lis
 {
     ranks.clear();
     const size_t n = size_t(list.count());
-    if (list.titleRanking() == 0 || n < 2)
+    const std::vector<quint32> rankOf = list.titleRanks();
+    if (rankOf.empty() || n < 2)
         return std::nullopt;
     constexpr quint32 Unranked = TTaskList::Unranked;
-    std::vector<quint32> rankOf(n);
     std::vector<qint32> unranked;
     quint32 most = 0;
-    list.forEachTitleRank([&](qsizetype i, quint32 rank) {
-        rankOf[size_t(i)] = rank;
-        if (rank == Unranked)
+    for (size_t i = 0; i < n; ++i) {
+        if (rankOf[i] == Unranked)
             unranked.push_back(qint32(i));
         else
-            most = std::max(most, rank);
-    });
+            most = std::max(most, rankOf[i]);
+    }
     // Each task without a rank costs a binary search among the others, a
     // title read at each step: beyond a few hundredths of the list, a whole
     // sort is quicker. Ranks left from a much longer list would make the

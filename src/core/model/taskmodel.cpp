@@ -600,6 +600,21 @@ quint32 TTaskList::NewTitleRanking()
     return ranking;
 }
 
+std::vector<quint32> TTaskList::titleRanks() const
+{
+    std::vector<quint32> ranks;
+    if (m_titleRanking == 0)
+        return ranks;
+    ranks.reserve(size_t(m_count));
+    for (const BlockPtr &block : m_blocks) {
+        if (block->ranked(m_titleRanking))
+            ranks.insert(ranks.end(), block->titleRanks.begin(), block->titleRanks.end());
+        else
+            ranks.insert(ranks.end(), block->records.size(), Unranked);
+    }
+    return ranks;
+}
+
 void TTaskList::setTitleRanks(quint32 ranking, const std::vector<quint32> &ranks)
 {
     Q_ASSERT(ranking != 0 && ranks.size() == size_t(m_count));

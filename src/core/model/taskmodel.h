@@ -194,22 +194,9 @@ public:
     static quint32 NewTitleRanking();
     // The ranking this list's ranks belong to; 0 when it has none.
     quint32 titleRanking() const { return m_titleRanking; }
-    // Calls visit(index, rank) for every task in order: its rank in
-    // titleRanking(), or Unranked.
-    template <typename Visit> void forEachTitleRank(Visit &&visit) const
-    {
-        qsizetype i = 0;
-        for (const BlockPtr &block : m_blocks) {
-            const size_t n = block->records.size();
-            if (block->ranked(m_titleRanking)) {
-                for (size_t at = 0; at < n; ++at, ++i)
-                    visit(i, block->titleRanks[at]);
-            } else {
-                for (size_t at = 0; at < n; ++at, ++i)
-                    visit(i, Unranked);
-            }
-        }
-    }
+    // Every task's rank in titleRanking(), or Unranked, by index; empty
+    // when the list has no ranking.
+    std::vector<quint32> titleRanks() const;
     // Gives every task its rank in `ranking` (a NewTitleRanking()):
     // ranks[i] is task i's.
     void setTitleRanks(quint32 ranking, const std::vector<quint32> &ranks);
